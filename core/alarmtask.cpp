@@ -1,0 +1,6 @@
+#include "alarmtask.h"
+
+int registerAlarmTaskType()
+{
+    return qRegisterMetaType<ALARMTASK>("ALARMTASK");
+}

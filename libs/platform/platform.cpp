@@ -1,0 +1,87 @@
+#include "platform.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace platform {
+
+QString appDataDir()
+{
+    const QByteArray env = qgetenv("VARDELLO_APPDATA");
+    if (!env.isEmpty())
+        return QDir::cleanPath(QString::fromLocal8Bit(env));
+    if (::access("/var/lib", W_OK) == 0)
+        return QStringLiteral("/var/lib");
+    return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
+}
+
+bool acquireSingleInstance(const QString &name)
+{
+    const QString dir = appDataDir();
+    QDir().mkpath(dir);
+    const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // Without a lock file we cannot tell; refusing to start would lock the operator out.
+        qWarning() << "single instance: cannot open lock file" << path;
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The descriptor stays open on purpose: the lock lives as long as this process.
+    return true;
+}
+
+static QString autoStartDir()
+{
+    QString base = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"));
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return base + QStringLiteral("/autostart");
+}
+
+QString autoStartEntryPath(const QString &name)
+{
+    return autoStartDir() + QLatin1Char('/') + name + QStringLiteral(".desktop");
+}
+
+bool setAutoStart(const QString &name, const QString &exePath, bool on)
+{
+    const QString path = autoStartEntryPath(name);
+    if (!on)
+        return !QFileInfo::exists(path) || QFile::remove(path);
+
+    QDir().mkpath(autoStartDir());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QString exec = exePath;
+    exec.replace(QLatin1Char('"'), QStringLiteral("\\\""));
+    const QString entry = QStringLiteral("[Desktop Entry]\n"
+                                         "Type=Application\n"
+                                         "Name=%1\n"
+                                         "Exec=\"%2\"\n"
+                                         "X-GNOME-Autostart-enabled=true\n")
+                              .arg(name, exec);
+    file.write(entry.toUtf8());
+    return file.commit();
+}
+
+bool controlService(const QString &serviceName, bool start)
+{
+    qInfo().noquote() << QStringLiteral("service \"%1\": %2 requested; no such service to control on this system")
+                             .arg(serviceName, start ? QStringLiteral("start") : QStringLiteral("stop"));
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,26 @@
+#pragma once
+// Operating-system services the programs need, in their Linux form.
+
+#include <QString>
+
+namespace platform {
+
+// Machine-wide application-data folder, without a trailing slash:
+// $VARDELLO_APPDATA when set, else /var/lib when writable, else the user's generic data location.
+QString appDataDir();
+
+// Single instance per machine: an exclusive advisory lock on "<appDataDir>/<name>.lock".
+// The first caller keeps the lock until the process ends (the kernel drops it then); a later caller
+// in another process gets false.
+bool acquireSingleInstance(const QString &name);
+
+// Start with the desktop session: an XDG autostart entry "<name>.desktop" under
+// $XDG_CONFIG_HOME/autostart (default ~/.config/autostart).
+QString autoStartEntryPath(const QString &name);
+bool setAutoStart(const QString &name, const QString &exePath, bool on);
+
+// Starts or stops a system service. Only the services the programs know have a Linux counterpart;
+// for the others the request is logged and reported as done.
+bool controlService(const QString &serviceName, bool start);
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// A small machine-wide key/value store in place of the Windows registry. Keys are written as the
+// registry paths the programs know ("HKEY_LOCAL_MACHINE\\SYSTEM\\..."); the store is one INI file
+// under the application-data folder, so both programs and several processes can share it.
+
+#include <QString>
+#include <QVariant>
+
+namespace platform {
+
+class Registry
+{
+public:
+    static QVariant value(const QString &key, const QString &name, const QVariant &defaultValue = QVariant());
+    static void setValue(const QString &key, const QString &name, const QVariant &value);
+    static void remove(const QString &key, const QString &name);
+    static bool contains(const QString &key, const QString &name);
+
+    // Path of the file behind the store.
+    static QString storePath();
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariantList>
+
+// One SQLite file through one named Qt connection that belongs to this object alone; the connection is
+// removed when the object goes. Objects are used only in the thread that made them.
+//
+// Statement results: exeSQL gives the number of rows changed (0 or more) or -1; getScalar 0 or -1.
+// Every value that comes from outside the program is passed in `binds` (positional "?" placeholders).
+class ZqSqlLite : public QObject
+{
+    Q_OBJECT
+public:
+    ZqSqlLite(const QString &dbPath, bool openNow, QObject *parent = nullptr);
+    explicit ZqSqlLite(QObject *parent = nullptr);
+    ~ZqSqlLite() override;
+
+    void setPath(const QString &dbPath, bool openNow);
+    QString path() const { return m_path; }
+    bool open();
+    bool isOpen() const;
+    void close();
+    QString getConnectionName() const { return m_connectionName; }
+    QSqlDatabase database() const;
+
+    int exeSQL(const QString &sql, const QVariantList &binds = QVariantList());
+    int getScalar(const QString &sql, QString &value, const QVariantList &binds = QVariantList());
+    QStringList getTableColumns(const QString &table);
+    QStringList getDBTables();
+
+    // Text of the last failure, for logs.
+    QString lastError() const { return m_lastError; }
+
+private:
+    void removeConnection();
+
+    QString m_path;
+    QString m_connectionName;
+    QString m_lastError;
+};

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build (and, with "test", the tests) need; only what is missing.
+set -euo pipefail
+
+build_pkgs=(
+    cmake make g++ pkg-config
+    qtbase5-dev libqt5sql5-sqlite libqt5serialport5-dev
+    qtmultimedia5-dev libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    qttools5-dev qttools5-dev-tools
+    libpcap-dev libsnmp-dev libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libssl-dev
+)
+test_pkgs=(
+    socat python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
+    xvfb xauth imagemagick clang libclang-rt-14-dev libbenchmark-dev
+)
+
+wanted=("${build_pkgs[@]}")
+if [ "${1:-}" = "test" ]; then
+    wanted+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${wanted[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$p")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

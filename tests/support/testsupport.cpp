@@ -1,0 +1,47 @@
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace vtest {
+
+namespace {
+std::unique_ptr<QTemporaryDir> root;
+int freshCounter = 0;
+} // namespace
+
+void prepareEnvironment()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!root) {
+        root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vardello-test-XXXXXX"));
+        QDir().mkpath(root->path() + QStringLiteral("/appdata"));
+        QDir().mkpath(root->path() + QStringLiteral("/config"));
+    }
+    qputenv("VARDELLO_APPDATA", QFile::encodeName(root->path() + QStringLiteral("/appdata")));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root->path() + QStringLiteral("/config")));
+}
+
+QString tempRoot()
+{
+    prepareEnvironment();
+    return root->path();
+}
+
+QString freshAppData()
+{
+    const QString path = tempRoot() + QStringLiteral("/appdata-%1").arg(++freshCounter);
+    QDir().mkpath(path);
+    qputenv("VARDELLO_APPDATA", QFile::encodeName(path));
+    return path;
+}
+
+QString binDir()
+{
+    return QStringLiteral(VARDELLO_BINARY_DIR "/bin");
+}
+
+} // namespace vtest

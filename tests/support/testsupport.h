@@ -1,0 +1,37 @@
+#pragma once
+// Shared test fixture: every test process runs in its own temporary application-data folder and XDG
+// config folder, so no test ever touches the machine's real data folder or autostart entries.
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+
+namespace vtest {
+
+// Creates the process's temporary root and points VARDELLO_APPDATA and XDG_CONFIG_HOME into it.
+// Also selects the offscreen platform unless the caller chose one. Called by VARDELLO_TEST_MAIN before the
+// application object exists.
+void prepareEnvironment();
+
+// The process's temporary root folder (removed when the process ends).
+QString tempRoot();
+
+// Points VARDELLO_APPDATA at a new, empty folder under the temporary root and returns it. Use it where a
+// test needs a fresh data folder (then call Globa::initPaths again).
+QString freshAppData();
+
+// Absolute path of the program's executable folder in the build tree.
+QString binDir();
+
+} // namespace vtest
+
+#define VARDELLO_TEST_MAIN(TestObject)                                                                       \
+    int main(int argc, char *argv[])                                                                        \
+    {                                                                                                        \
+        vtest::prepareEnvironment();                                                                         \
+        QApplication app(argc, argv);                                                                        \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }
