@@ -23,6 +23,10 @@ QString freshAppData();
 // Absolute path of the program's executable folder in the build tree.
 QString binDir();
 
+// Whole content of a file (empty when it cannot be read) and its SHA-256, to show a file was left untouched.
+QByteArray readFile(const QString &path);
+QByteArray fileHash(const QString &path);
+
 } // namespace vtest
 
 #define VARDELLO_TEST_MAIN(TestObject)                                                                       \
