@@ -1,0 +1,4 @@
+#include "imonitorholder.h"
+
+IUnitFactory::~IUnitFactory() = default;
+IMonitorHolder::~IMonitorHolder() = default;
