@@ -1,0 +1,38 @@
+#pragma once
+
+#include "xlsxcells.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVector>
+
+// Parsers of the package parts a workbook reader needs. Each refuses (returns false) malformed XML, a
+// document type declaration, an unexpected root element or a value it cannot place.
+namespace QXlsx {
+namespace detail {
+
+struct Relationship
+{
+    QString id;
+    QString type;
+    QString target; // part name for internal targets
+    bool external = false;
+};
+
+struct SheetEntry
+{
+    QString name;
+    QString relId;
+};
+
+// "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels"; the package's own relationships for "".
+QString relationshipsPartFor(const QString &partName);
+
+// Relationships of the part sourcePart, targets resolved to part names.
+bool parseRelationships(const QByteArray &xml, const QString &sourcePart, QVector<Relationship> *out);
+bool parseWorkbook(const QByteArray &xml, QVector<SheetEntry> *out);
+bool parseSharedStrings(const QByteArray &xml, QVector<QString> *out);
+bool parseWorksheet(const QByteArray &xml, const QVector<QString> &sharedStrings, SheetCells *cells);
+
+} // namespace detail
+} // namespace QXlsx

@@ -1,0 +1,64 @@
+#include "xlsxzipreader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <minizip/unzip.h>
+
+namespace QXlsx {
+namespace detail {
+
+ZipReader::ZipReader(const QString &path)
+{
+    // Only regular files: opening a FIFO or device would block or read forever.
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return;
+    m_zip = unzOpen64(QFile::encodeName(path).constData());
+}
+
+ZipReader::~ZipReader()
+{
+    if (m_zip)
+        unzClose(m_zip);
+}
+
+ZipReader::Status ZipReader::read(const QString &name, qint64 limit, QByteArray *out)
+{
+    out->clear();
+    if (!m_zip)
+        return Status::Broken;
+    constexpr int caseInsensitive = 2;
+    if (unzLocateFile(m_zip, name.toUtf8().constData(), caseInsensitive) != UNZ_OK)
+        return Status::Missing;
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return Status::Broken;
+    // Encrypted entries are not part of a workbook; the stated size is only a hint, the loop enforces the limit.
+    if ((info.flag & 1) || info.uncompressed_size > quint64(limit))
+        return Status::Broken;
+    if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+        return Status::Broken;
+    out->reserve(int(info.uncompressed_size));
+    char buffer[65536];
+    for (;;) {
+        const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
+        if (n < 0 || out->size() + qint64(n) > limit) {
+            unzCloseCurrentFile(m_zip);
+            out->clear();
+            return Status::Broken;
+        }
+        if (n == 0)
+            break;
+        out->append(buffer, n);
+    }
+    // Closing reports a CRC mismatch once the whole entry has been read.
+    if (unzCloseCurrentFile(m_zip) != UNZ_OK) {
+        out->clear();
+        return Status::Broken;
+    }
+    return Status::Ok;
+}
+
+} // namespace detail
+} // namespace QXlsx
