@@ -14,8 +14,8 @@ namespace QXlsx {
 
 namespace {
 
-// No part of a workbook this program reads comes near this; it only bounds what a hostile file costs.
-constexpr qint64 MaxPartBytes = 256 * 1024 * 1024;
+// A device list of 10 000 rows takes about 3 MB; this only bounds what a hostile file costs.
+constexpr qint64 MaxPartBytes = 64 * 1024 * 1024;
 
 bool endsWith(const QString &type, const char *suffix)
 {

@@ -150,6 +150,8 @@ BAD_SHEETS = {
             '</sheetData></worksheet>' % MAIN),
     "wrong_root": '<?xml version="1.0"?><chartsheet xmlns="%s"/>' % MAIN,
 }
+# Larger than any part the reader takes (64 MiB), though it compresses to little.
+BAD_SHEETS["oversized"] = '<row r="1"><c r="A1"><v>1</v></c></row>' + " " * (65 << 20)
 for key, body in BAD_SHEETS.items():
     package("bad_%s.xlsx" % key, [("Device", "xl/worksheets/sheet1.xml", body)], shared=SHARED)
 

@@ -39,7 +39,7 @@ ZipReader::Status ZipReader::read(const QString &name, qint64 limit, QByteArray 
         return Status::Broken;
     if (unzOpenCurrentFile(m_zip) != UNZ_OK)
         return Status::Broken;
-    out->reserve(int(info.uncompressed_size));
+    out->reserve(int(qMin<quint64>(info.uncompressed_size, 16 * 1024 * 1024)));
     char buffer[65536];
     for (;;) {
         const int n = unzReadCurrentFile(m_zip, buffer, sizeof buffer);
