@@ -1,0 +1,34 @@
+#pragma once
+// The program's message boxes: one body for the four icons, fixed size, translated button texts.
+//
+// Every modal box of the program runs through runMessageBox, which is also the one test seam: an
+// installed answerer (or the VARDELLO_MSGBOX_ANSWER environment variable, for tests that start the
+// program as a process) answers the box instead of the user, so no test ever blocks.
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+int msgCritical(QWidget *parent, const QString &title, const QString &text,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+int msgInformation(QWidget *parent, const QString &title, const QString &text,
+                   QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+int msgWarning(QWidget *parent, const QString &title, const QString &text,
+               QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+               QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+int msgQuestion(QWidget *parent, const QString &title, const QString &text,
+                QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+// Sets the translated texts of the OK, Cancel, Yes and No buttons present in `buttons`.
+void msgBoxButtonTexts(QMessageBox::StandardButtons buttons, QMessageBox *box);
+
+// Runs a prepared box modally and returns the button that closed it (the result of exec()).
+int runMessageBox(QMessageBox &box);
+
+// Test seam. The answerer sees the fully built box and returns the result the box would have returned.
+using MessageBoxAnswerer = std::function<int(QMessageBox &box)>;
+void setMessageBoxAnswerer(MessageBoxAnswerer answerer);
