@@ -44,7 +44,7 @@ public:
     // Starts polling a unit (replacing an attached unit with the same key).
     virtual void attachUnit(IDeviceUnitPtr unit);
     // Stops polling a unit and takes it out of the unit registry when it is the unit registered under its
-    // key, so that a reload of all devices builds and polls it again.
+    // key, so that a reload of all devices builds and polls it again. An override calls this base.
     virtual void detachUnit(IDeviceUnitPtr unit);
     // Polls one unit now; called from onRequestTimer for every attached unit. The base does nothing.
     virtual void requestUnit(IDeviceUnitPtr unit);

@@ -482,10 +482,12 @@ private slots:
 
         capturedDebug.clear();
         const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
-        storeDevicePersist({unknownHost, PersistPtr(), unknownData, base, data, laterHost});
+        auto badKey = hostReport(11, QStringLiteral("01"));
+        badKey->hostKey = QStringLiteral("11x");
+        storeDevicePersist({unknownHost, badKey, PersistPtr(), unknownData, base, data, laterHost});
         qInstallMessageHandler(previous);
 
-        QVERIFY2(capturedDebug.contains(QStringLiteral("Null host! 99")), qPrintable(capturedDebug.join('|')));
+        QCOMPARE(capturedDebug, (QStringList{"Null host! 99", "Null host! 11x"}));
         QCOMPARE(rec->battCurrent.load(), 3.5f);
         QCOMPARE(rec->battTemp.load(), 0.0f);
         QCOMPARE(rec->upsCommOk.load(), 1);

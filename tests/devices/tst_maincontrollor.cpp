@@ -533,8 +533,22 @@ private slots:
         QVERIFY(!m.guest(0)->isRunning());
         QVERIFY(!m.guest(1)->isRunning());
         m.probe(SNMP_MODULE_NAME)->setShutdownHook(nullptr);
+
+        // A unit left registered for a holder that is gone reaches no poller and no factory.
+        auto stray = std::make_shared<IDeviceUnit>();
+        stray->setDevId(QStringLiteral("1"));
+        stray->setIp(QStringLiteral("10.0.0.1"));
+        stray->holderIndex = 0;
+        GlobalDevUnits::addUnit(stray);
+        testjournal::clear();
+        ctl->handleDevManage(1, 1, {});
+        ctl->disableDev(1);
+        ctl->loadGlobalDev();
+        QVERIFY(testjournal::entries().isEmpty());
+        GlobalDevUnits::clearClient();
+
         ctl.reset(); // the destructor finishes again: nothing more to release
-        QCOMPARE(calls(SNMP_MODULE_NAME, {"releaseModule"}).size(), 1);
+        QVERIFY(testjournal::entries().isEmpty());
     }
 
     // The whole road, wired as the main window wires it: hub signals queued to the controller in its
