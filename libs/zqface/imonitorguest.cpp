@@ -7,13 +7,15 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <limits>
 
 std::atomic<int> IMonitorGuest::s_pollSeconds{5};
 
 void IMonitorGuest::updatePollConfig(int pollSeconds, int, int, int)
 {
-    // A period below one second would make the timer spin.
-    s_pollSeconds = std::max(1, pollSeconds);
+    // A period below one second would make the timer spin; one whose milliseconds overflow an int (the
+    // value comes from the settings file) would give the timer a negative interval.
+    s_pollSeconds = std::min(std::max(1, pollSeconds), std::numeric_limits<int>::max() / 1000);
 }
 
 int IMonitorGuest::pollPeriod()

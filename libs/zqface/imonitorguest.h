@@ -23,8 +23,8 @@ class IMonitorGuest : public QThread
 {
     Q_OBJECT
 public:
-    // Poll period in seconds for every poller (at least 1). The other three values are accepted for the
-    // callers' sake and not used; the program passes 0.
+    // Poll period in seconds for every poller (at least 1, at most what fits an int in milliseconds). The
+    // other three values are accepted for the callers' sake and not used; the program passes 0.
     static void updatePollConfig(int pollSeconds, int reserved1, int reserved2, int reserved3);
     static int pollPeriod();
 

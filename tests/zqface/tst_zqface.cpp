@@ -8,6 +8,8 @@
 #include <QAtomicInteger>
 #include <QSignalSpy>
 
+#include <limits>
+
 namespace {
 
 IDeviceUnitPtr makeUnit(const QString &devId, const QString &ip = QStringLiteral("10.0.0.1"))
@@ -173,12 +175,21 @@ private slots:
         QVERIFY(guest.attachedUnits().isEmpty());
     }
 
-    void pollPeriodHasAFloor()
+    void pollPeriodBounds_data()
     {
-        IMonitorGuest::updatePollConfig(0, 0, 0, 0);
-        QCOMPARE(IMonitorGuest::pollPeriod(), 1);
-        IMonitorGuest::updatePollConfig(7, 0, 0, 0);
-        QCOMPARE(IMonitorGuest::pollPeriod(), 7);
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("period");
+        QTest::newRow("zero") << 0 << 1;
+        QTest::newRow("negative") << -5 << 1;
+        QTest::newRow("plain") << 7 << 7;
+        QTest::newRow("milliseconds would overflow") << std::numeric_limits<int>::max() << std::numeric_limits<int>::max() / 1000;
+    }
+    void pollPeriodBounds()
+    {
+        QFETCH(int, requested);
+        QFETCH(int, period);
+        IMonitorGuest::updatePollConfig(requested, 0, 0, 0);
+        QCOMPARE(IMonitorGuest::pollPeriod(), period);
     }
 
     void emitterDeliversQueued()
