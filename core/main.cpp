@@ -1,17 +1,103 @@
+#include "core/common.h"
 #include "core/globa.h"
+#include "core/logindialog.h"
+#include "core/msgbox.h"
+#include "mainwindow/mainwindow.h"
 #include "outputmessage.h"
+#include "platform.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QFile>
+#include <QFont>
+#include <QLocale>
+#include <QMessageBox>
 #include <QTranslator>
+
+#include <memory>
+
+namespace {
+
+// The system locale's name in lower case: "zh_cn", "zh_tw", "en_us", ...
+QString systemLanguage()
+{
+    return QLocale::system().name().toLower();
+}
+
+// One instance per machine: the lock of the platform layer, named after the product.
+bool checkSingleInstance()
+{
+    return platform::acquireSingleInstance(PRODUCT_NAME);
+}
+
+void showAlreadyRunning()
+{
+    QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QObject::tr("Program is running."),
+                    QMessageBox::Ok, nullptr, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    msgBoxButtonTexts(QMessageBox::Ok, &box);
+    box.setFixedSize(400, 600);
+    runMessageBox(box);
+}
+
+QString readStyleSheet()
+{
+    QFile file(QStringLiteral(":/qss/style.css"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray data = file.readAll();
+    file.close();
+    const int nul = data.indexOf('\0');
+    if (nul >= 0)
+        data.truncate(nul);
+    return QString::fromUtf8(data);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Q_INIT_RESOURCE(vardello);
+    Q_INIT_RESOURCE(vardello_lang);
+
     Globa::initPaths();
     qInstallMessageHandler(zq::outputMessage);
     QTranslator translator;
     Globa globa;
-    qInfo().noquote() << QStringLiteral("[%1][%2],program start").arg(app.applicationName(), app.applicationVersion());
-    return 0;
+
+    const QString locale = systemLanguage();
+    int language = 0;
+    if (locale == QLatin1String("zh_cn")) {
+        translator.load(QStringLiteral(":/language/lang_cn.qm"));
+        QCoreApplication::installTranslator(&translator);
+        language = 1;
+    } else if (locale == QLatin1String("zh_tw")) {
+        translator.load(QStringLiteral(":/language/lang_cn_tw.qm"));
+        QCoreApplication::installTranslator(&translator);
+        language = 2;
+    }
+    qInfo().noquote() << QStringLiteral("system locale %1, language %2").arg(locale).arg(language);
+
+    if (!checkSingleInstance()) {
+        showAlreadyRunning();
+        return 0;
+    }
+    Globa::language = language;
+
+    app.setStyleSheet(readStyleSheet());
+    // The forms are laid out at fixed positions for a compact dialog font; the default 9 pt sans of
+    // Linux desktops is wider and clips their labels, 8 pt fits them.
+    QFont font = QApplication::font();
+    font.setPointSize(8);
+    QApplication::setFont(font);
+
+    LoginDialog login;
+    if (login.autoLogin() > 0 && login.exec() != QDialog::Accepted)
+        return 0;
+
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    window->show();
+    const int code = app.exec();
+    window.reset();
+    return code;
 }

@@ -1,0 +1,618 @@
+#include "mainwindow/mainwindow.h"
+
+#include "core/common.h"
+#include "core/globa.h"
+#include "core/msgbox.h"
+#include "devices/zodarovudeviv.h"
+#include "ipersist.h"
+#include "ui_mainwindow.h"
+#include "zqface.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QSettings>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTime>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
+{
+    ui->setupUi(this);
+    setWindowTitle(PRODUCT_NAME + QStringLiteral("   "));
+    setMinimumWidth(1366);
+    setMinimumHeight(768);
+
+    qRegisterMetaType<PersistList>("PersistList");
+    qRegisterMetaType<IDeviceUnitPtr>("IDeviceUnitPtr");
+    qRegisterMetaType<QByteArrayPtr>("QByteArrayPtr");
+
+    readINIFile();
+    registerAlarmTaskType();
+    createMenus();
+    createToolBar();
+    createCentralWidget();
+    createStatusBar();
+    createTrayIcon();
+    createTimers();
+    // Workers are created and wired here once they exist.
+    applyAuthority();
+    Globa::batchAdding = false;
+
+    qInfo().noquote() << QStringLiteral("[%1][%2],program start").arg(Globa::curUserName, Globa::curUserAuthority);
+}
+
+MainWindow::~MainWindow()
+{
+    delete ui;
+}
+
+// ---- construction -----------------------------------------------------------------------------------
+
+void MainWindow::readINIFile()
+{
+    QSettings ini(QStringLiteral(":/initfile/config.ini"), QSettings::IniFormat);
+    QString group;
+    switch (Globa::language) {
+    case 0:
+        group = QStringLiteral("EN");
+        break;
+    case 1:
+        group = QStringLiteral("CN");
+        break;
+    case 2:
+        group = QStringLiteral("TW");
+        break;
+    default:
+        break;
+    }
+    const auto text = [&ini, &group](const char *key) {
+        return ini.value(QStringLiteral("%1/%2").arg(group, QLatin1String(key)), QString()).toString();
+    };
+    Globa::aboutTexts.company = text("Company");
+    Globa::aboutTexts.address = text("Address");
+    Globa::aboutTexts.tel = text("Tel");
+    Globa::aboutTexts.version = text("Vol");
+    Globa::aboutTexts.copyright = text("Copyright");
+    Globa::aboutTexts.url = text("Url");
+}
+
+void MainWindow::registerAlarmTaskType()
+{
+    deviceManager = nullptr;
+    eventThread = nullptr;
+    eventThreadHost = nullptr;
+    controller = nullptr;
+    controllerHost = nullptr;
+    mailThread = nullptr;
+    smtpLogThread = nullptr;
+    smsThread = nullptr;
+    smsLogThread = nullptr;
+    dataStore = nullptr;
+    areaTree = nullptr;
+    areaView = nullptr;
+    showForm = nullptr;
+    eventForm = nullptr;
+    voiceMuted = false;
+    qRegisterMetaType<ALARMTASK>("ALARMTASK");
+}
+
+void MainWindow::createMenus()
+{
+    const auto add = [this](QMenu *menu, const char *name, const QString &text, const char *icon, const char *slot) {
+        QAction *action = new QAction(QIcon(QLatin1String(icon)), text, this);
+        action->setObjectName(QLatin1String(name));
+        menu->addAction(action);
+        connect(action, SIGNAL(triggered()), this, slot);
+        return action;
+    };
+    const auto menu = [this](const char *name, const QString &title) {
+        QMenu *m = ui->menuBar->addMenu(title);
+        m->setObjectName(QLatin1String(name));
+        return m;
+    };
+
+    systemMenu = menu("systemMenu", tr("System(&S)"));
+    systemSettingAction = add(systemMenu, "systemSettingAction", tr("System Setting"), ":/resfile/sys_setting.png",
+                              SLOT(SystemSetting()));
+    emailSettingAction = add(systemMenu, "emailSettingAction", tr("Email Setting"), ":/resfile/email_setting.png",
+                             SLOT(MailSetting()));
+    smsSettingAction = add(systemMenu, "smsSettingAction", tr("SMS Setting"), ":/resfile/sms_setting.png",
+                           SLOT(SMSSetting()));
+    exportSettingAction = add(systemMenu, "exportSettingAction", tr("Export Setting"), ":/resfile/sys_export.png",
+                              SLOT(ExpSetting()));
+    importSettingAction = add(systemMenu, "importSettingAction", tr("Import Setting"), ":/resfile/sys_import.png",
+                              SLOT(ImpSetting()));
+    quitAction = add(systemMenu, "quitAction", tr("Quit"), ":/resfile/exit.png", SLOT(close()));
+
+    deviceMenu = menu("deviceMenu", tr("Device(&D)"));
+    launchDeviceAction = add(deviceMenu, "launchDeviceAction", tr("Launch Device"), ":/resfile/dev_lauch.png",
+                             SLOT(LauchDevice()));
+    deviceMenu->addSeparator();
+    searchDeviceAction = add(deviceMenu, "searchDeviceAction", tr("Search Device"), ":/resfile/dev_search.png",
+                             SLOT(SearchDevice()));
+    deviceMenu->addSeparator();
+    addDeviceAction = add(deviceMenu, "addDeviceAction", tr("Add Device"), ":/resfile/dev_add.png", SLOT(AddDevice()));
+    updateDeviceAction = add(deviceMenu, "updateDeviceAction", tr("Update Device"), ":/resfile/dev_update.png",
+                             SLOT(UpdateDevice()));
+    deleteDeviceAction = add(deviceMenu, "deleteDeviceAction", tr("Delete Device"), ":/resfile/dev_del.png",
+                             SLOT(DelDevice()));
+    deviceMenu->addSeparator();
+    exportDeviceAction = add(deviceMenu, "exportDeviceAction", tr("Export Device"), ":/resfile/dev_export.png",
+                             SLOT(ExpDevice()));
+    importDeviceAction = add(deviceMenu, "importDeviceAction", tr("Import Device"), ":/resfile/dev_import.png",
+                             SLOT(ImpDevice()));
+
+    eventMenu = menu("eventMenu", tr("Event(&E)"));
+    voiceConfirmAction = add(eventMenu, "voiceConfirmAction", tr("Voice Confirm"),
+                             Globa::sysParam.sys9 == 1 ? ":/resfile/voice.png" : ":/resfile/close_voice.png",
+                             SLOT(CloseVoice()));
+    voiceConfirmAction->setEnabled(false);
+    eventConfirmAction = add(eventMenu, "eventConfirmAction", tr("Event Confirm"), ":/resfile/event_confirm.png",
+                             SLOT(EventConfirm()));
+
+    userMenu = menu("userMenu", tr("User(&U)"));
+    changePasswordAction = add(userMenu, "changePasswordAction", tr("Change Password"), ":/resfile/user_chpsw.png",
+                               SLOT(ChangePsw()));
+    userManagerAction = add(userMenu, "userManagerAction", tr("User Manager"), ":/resfile/user_manager.png",
+                            SLOT(UserManager()));
+
+    logMenu = menu("logMenu", tr("Log(&L)"));
+    smsLogAction = add(logMenu, "smsLogAction", tr("SMS Log"), ":/resfile/sms_log.png", SLOT(SMSLog()));
+    dataLogAction = add(logMenu, "dataLogAction", tr("Data Log"), ":/resfile/data_log.png", SLOT(DataLog()));
+    eventLogAction = add(logMenu, "eventLogAction", tr("Event Log"), ":/resfile/event_log.png", SLOT(EventLog()));
+
+    viewMenu = menu("viewMenu", tr("View(&V)"));
+    iconViewAction = add(viewMenu, "iconViewAction", tr("Icon"), ":/resfile/show_icon.png", SLOT(IconView()));
+    tableViewAction = add(viewMenu, "tableViewAction", tr("Table"), ":/resfile/show_detail.png", SLOT(SpecificView()));
+    mapViewAction = add(viewMenu, "mapViewAction", tr("Map"), ":/resfile/show_map.png", SLOT(MapView()));
+    parentAreaAction = add(viewMenu, "parentAreaAction", tr("Parent Area"), ":/resfile/go_parent.png",
+                           SLOT(goToParentArea()));
+    setViewMenuTexts();
+
+    aboutMenu = menu("aboutMenu", tr("About(&A)"));
+    aboutAction = add(aboutMenu, "aboutAction", tr("About"), ":/resfile/about.png", SLOT(AboutView()));
+}
+
+void MainWindow::setViewMenuTexts()
+{
+    const struct {
+        QAction *action;
+        int mode;
+        QString text;
+    } views[] = {
+        {iconViewAction, 0, tr("Icon")},
+        {tableViewAction, 1, tr("Table")},
+        {mapViewAction, 3, tr("Map")},
+    };
+    for (const auto &v : views)
+        v.action->setText(v.mode == Globa::viewMode ? v.text + QStringLiteral("    ") + CHECK_MARK : v.text);
+}
+
+void MainWindow::createToolBar()
+{
+    QToolBar *bar = ui->mainToolBar;
+    bar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    bar->setIconSize(QSize(35, 35));
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    QLabel *logo = new QLabel(bar);
+    logo->setObjectName(QStringLiteral("logoLabel"));
+    logo->setPixmap(QPixmap::fromImage(QImage(Globa::language == 1 ? QStringLiteral(":/resfile/brenmoor_cn.png")
+                                                                    : QStringLiteral(":/resfile/brenmoor_en.png"))));
+    logo->setStyleSheet(QStringLiteral("background-color: #397CBF;"));
+    bar->addWidget(logo);
+
+    treeToggleAction = new QAction(this);
+    treeToggleAction->setObjectName(QStringLiteral("treeToggleAction"));
+    if (Globa::displayTree != 0) {
+        treeToggleAction->setIcon(QIcon(QStringLiteral(":/resfile/sideCtrl.png")));
+        treeToggleAction->setText(tr("Hide Tree"));
+    } else {
+        treeToggleAction->setIcon(QIcon(QStringLiteral(":/resfile/sideCtrl2.png")));
+        treeToggleAction->setText(tr("Show Tree"));
+    }
+    connect(treeToggleAction, SIGNAL(triggered()), this, SLOT(dispOrHideTree()));
+    connect(&zodarovUdeviv, SIGNAL(toHideOrShowTree()), this, SLOT(dispOrHideTree()));
+
+    bar->addAction(treeToggleAction);
+    bar->addAction(parentAreaAction);
+    bar->addSeparator();
+    bar->addAction(addDeviceAction);
+    bar->addAction(updateDeviceAction);
+    bar->addAction(deleteDeviceAction);
+    bar->addAction(voiceConfirmAction);
+    bar->addAction(eventConfirmAction);
+    bar->addSeparator();
+    bar->addAction(smsLogAction);
+    bar->addAction(dataLogAction);
+    bar->addAction(eventLogAction);
+    bar->addSeparator();
+    bar->addAction(emailSettingAction);
+    bar->addAction(smsSettingAction);
+    bar->addAction(systemSettingAction);
+    bar->addSeparator();
+    bar->addAction(quitAction);
+}
+
+void MainWindow::createCentralWidget()
+{
+    QSplitter *hSplitter = new QSplitter(Qt::Horizontal, this);
+    hSplitter->setObjectName(QStringLiteral("hSplitter"));
+    hSplitter->setHandleWidth(5);
+    QSplitter *vSplitter = new QSplitter(Qt::Vertical, hSplitter);
+    vSplitter->setObjectName(QStringLiteral("vSplitter"));
+    vSplitter->setHandleWidth(1);
+
+    // The area tree goes left of vSplitter once it exists.
+    hSplitter->addWidget(vSplitter);
+    hSplitter->setStretchFactor(hSplitter->indexOf(vSplitter), 1);
+
+    // Holds the device page host and the area view, one of them visible at a time.
+    QWidget *container = new QWidget(vSplitter);
+    container->setObjectName(QStringLiteral("viewContainer"));
+    QVBoxLayout *layout = new QVBoxLayout(container);
+    layout->setAlignment(Qt::AlignCenter);
+    vSplitter->addWidget(container);
+    // The live alarm list goes below the container once it exists.
+    vSplitter->setStretchFactor(0, 1);
+
+    setCentralWidget(hSplitter);
+}
+
+void MainWindow::createStatusBar()
+{
+    QStatusBar *bar = ui->statusBar;
+    bar->setSizeGripEnabled(false);
+    const auto label = [bar](const char *name) {
+        QLabel *l = new QLabel(bar);
+        l->setObjectName(QLatin1String(name));
+        return l;
+    };
+    userLabel = label("userLabel");
+    authorityLabel = label("authorityLabel");
+    areaLabel = label("areaLabel");
+    devTotalLabel = label("devTotalLabel");
+    abnormalLabel = label("abnormalLabel");
+    selectedLabel = label("selectedLabel");
+    systemTimeLabel = label("systemTimeLabel");
+    runTimeLabel = label("runTimeLabel");
+    for (QLabel *l : {userLabel, authorityLabel, areaLabel, devTotalLabel, abnormalLabel, selectedLabel})
+        bar->addWidget(l);
+    bar->addPermanentWidget(systemTimeLabel);
+    bar->addPermanentWidget(runTimeLabel);
+}
+
+void MainWindow::createTrayIcon()
+{
+    hideAction = new QAction(tr("Hide"), this);
+    hideAction->setObjectName(QStringLiteral("hideAction"));
+    connect(hideAction, SIGNAL(triggered()), this, SLOT(hide()));
+    showAction = new QAction(tr("Show"), this);
+    showAction->setObjectName(QStringLiteral("showAction"));
+    connect(showAction, SIGNAL(triggered()), this, SLOT(show()));
+
+    trayMenu = new QMenu(this);
+    trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    trayMenu->addAction(showAction);
+    trayMenu->addAction(hideAction);
+    trayMenu->addSeparator();
+    trayMenu->addAction(quitAction);
+
+    trayIcon = new QSystemTrayIcon(this);
+    trayIcon->setObjectName(QStringLiteral("trayIcon"));
+    trayIcon->setContextMenu(trayMenu);
+    trayIcon->setIcon(QIcon(QStringLiteral(":/resfile/program_logo.png")));
+    connect(trayIcon, SIGNAL(activated(QSystemTrayIcon::ActivationReason)), this,
+            SLOT(trayIconActivated(QSystemTrayIcon::ActivationReason)));
+    // Without a tray (no desktop panel) the icon shows up once one appears; the window works the same.
+    trayIcon->setVisible(true);
+}
+
+void MainWindow::createTimers()
+{
+    const auto timer = [this](const char *name, int ms, const char *slot) {
+        QTimer *t = new QTimer(this);
+        t->setObjectName(QLatin1String(name));
+        t->setInterval(ms);
+        connect(t, SIGNAL(timeout()), this, slot);
+        t->start();
+        return t;
+    };
+    statusTimer = timer("statusTimer", 200, SLOT(StatusTimerOut()));
+    secondTimer = timer("secondTimer", 1000, SLOT(SecondTimerOut()));
+    refreshTimer = timer("refreshTimer", 1000, SLOT(SecondRefreshTimerOut()));
+    SecondRefreshTimerOut();
+}
+
+void MainWindow::applyAuthority()
+{
+    QList<QAction *> disabled;
+    if (Globa::curUserPower == 1)
+        disabled = {emailSettingAction, smsSettingAction,   exportSettingAction, importSettingAction,
+                    searchDeviceAction, addDeviceAction,    updateDeviceAction,  deleteDeviceAction,
+                    importDeviceAction, exportDeviceAction, userManagerAction};
+    else if (Globa::curUserPower == 2)
+        disabled = {userManagerAction};
+    for (QAction *a : qAsConst(disabled))
+        a->setEnabled(false);
+}
+
+// ---- status bar and timers ---------------------------------------------------------------------------
+
+QString MainWindow::formatRunTime(unsigned seconds)
+{
+    const unsigned days = seconds >= 86400 ? seconds / 86400 : 0;
+    unsigned rest = seconds - 86400 * days;
+    const unsigned hours = rest >= 3600 ? rest / 3600 : 0;
+    rest -= 3600 * hours;
+    const unsigned minutes = rest >= 60 ? rest / 60 : 0;
+    rest -= 60 * minutes;
+    const QString hms = QStringLiteral("%1:%2:%3")
+                            .arg(hours, 2, 10, QLatin1Char('0'))
+                            .arg(minutes, 2, 10, QLatin1Char('0'))
+                            .arg(rest, 2, 10, QLatin1Char('0'));
+    return days > 0 ? QStringLiteral("%1-%2").arg(days).arg(hms) : hms;
+}
+
+void MainWindow::StatusTimerOut()
+{
+    areaLabel->setText(tr("Area: %1 ").arg(Globa::curAreaName));
+    devTotalLabel->setText(tr("Devices Total: %1 ").arg(Globa::devTotal));
+    abnormalLabel->setText(tr("Unnormal: %1 ").arg(Globa::devAbnormal));
+    selectedLabel->setText(Globa::curDevId == -1 ? QString() : tr("Selected: %1 ").arg(Globa::curDevName));
+}
+
+void MainWindow::SecondTimerOut()
+{
+    ++Globa::runSeconds;
+}
+
+void MainWindow::SecondRefreshTimerOut()
+{
+    userLabel->setText(tr("User: %1 ").arg(Globa::curUserName));
+    authorityLabel->setText(tr("Authority: %1 ").arg(Globa::curUserAuthority));
+    systemTimeLabel->setText(tr("System Time: %1 ").arg(QTime::currentTime().toString()));
+    runTimeLabel->setText(tr("Run Time: %1 ").arg(formatRunTime(static_cast<unsigned>(Globa::runSeconds))));
+}
+
+void MainWindow::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::DoubleClick)
+        show();
+}
+
+// ---- views -------------------------------------------------------------------------------------------
+
+void MainWindow::ShowAreaOrDev(int mode)
+{
+    if (mode != 0 && mode != 1)
+        return;
+    const bool canWrite = Globa::curUserPower >= 2;
+    // The area view and the device page host are shown and hidden here once they exist.
+    if (mode == 1) {
+        launchDeviceAction->setEnabled(false);
+        updateDeviceAction->setEnabled(false);
+        deleteDeviceAction->setEnabled(canWrite);
+        parentAreaAction->setEnabled(Globa::curAreaId != 1);
+    } else {
+        launchDeviceAction->setEnabled(true);
+        updateDeviceAction->setEnabled(canWrite);
+        deleteDeviceAction->setEnabled(canWrite);
+        parentAreaAction->setEnabled(true);
+    }
+}
+
+void MainWindow::IconView()
+{
+    Globa::viewMode = 0;
+    setViewMenuTexts();
+    // The area view is rebuilt in the new mode here once it exists.
+}
+
+void MainWindow::SpecificView()
+{
+    Globa::viewMode = 1;
+    setViewMenuTexts();
+    // The area view is rebuilt in the new mode here once it exists.
+}
+
+void MainWindow::MapView()
+{
+    Globa::viewMode = 3;
+    setViewMenuTexts();
+    // The area view is rebuilt in the new mode here once it exists.
+}
+
+void MainWindow::goToParentArea()
+{
+    // Stub: needs the area view.
+}
+
+void MainWindow::dispOrHideTree()
+{
+    // Stub: needs the area tree (nothing to toggle without it).
+}
+
+// ---- voice action ------------------------------------------------------------------------------------
+
+void MainWindow::disableVoiceAction()
+{
+    voiceConfirmAction->setEnabled(false);
+}
+
+void MainWindow::setVoiceAction(bool on)
+{
+    if (!on) {
+        disableVoiceAction();
+        return;
+    }
+    voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/voice.png")));
+    voiceConfirmAction->setEnabled(true);
+}
+
+void MainWindow::CloseVoice()
+{
+    // The sound presenter is muted and unmuted here once it exists.
+    if (!voiceMuted) {
+        voiceMuted = true;
+        disableVoiceAction();
+    } else {
+        voiceMuted = false;
+        setVoiceAction(true);
+    }
+}
+
+// ---- launchers whose dialogs and workers join later ----------------------------------------------------
+
+void MainWindow::addDeviceFromSearch(QString)
+{
+    // Stub: needs the device manager.
+}
+
+void MainWindow::onNoticeImportResult(int, QString)
+{
+    // Stub: needs the device import.
+}
+
+void MainWindow::SystemSetting()
+{
+    // Stub: needs the system settings dialog.
+}
+
+void MainWindow::MailSetting()
+{
+    // Stub: needs the e-mail settings dialog.
+}
+
+void MainWindow::SMSSetting()
+{
+    // Stub: needs the SMS settings dialog.
+}
+
+void MainWindow::ExpSetting()
+{
+    // Stub: settings export.
+}
+
+void MainWindow::ImpSetting()
+{
+    // Stub: settings import.
+}
+
+void MainWindow::SearchDevice()
+{
+    // Stub: needs the device search dialog.
+}
+
+void MainWindow::AddDevice()
+{
+    // Stub: needs the device manager.
+}
+
+void MainWindow::UpdateDevice()
+{
+    // Stub: needs the device manager.
+}
+
+void MainWindow::DelDevice()
+{
+    // Stub: needs the device manager.
+}
+
+void MainWindow::LauchDevice()
+{
+    // Stub: needs the device manager.
+}
+
+void MainWindow::ImpDevice()
+{
+    // Stub: needs the device import.
+}
+
+void MainWindow::ExpDevice()
+{
+    // Stub: device-list export.
+}
+
+void MainWindow::EventConfirm()
+{
+    // Stub: needs the event confirm dialog.
+}
+
+void MainWindow::ChangePsw()
+{
+    // Stub: needs the password dialog.
+}
+
+void MainWindow::UserManager()
+{
+    // Stub: needs the user manager dialog.
+}
+
+void MainWindow::SMSLog()
+{
+    // Stub: needs the SMS log browser.
+}
+
+void MainWindow::DataLog()
+{
+    // Stub: needs the data log browser.
+}
+
+void MainWindow::EventLog()
+{
+    // Stub: needs the event log browser.
+}
+
+void MainWindow::AboutView()
+{
+    // Stub: needs the about dialog.
+}
+
+void MainWindow::ManagerAlarm(ALARMTASK)
+{
+    // Stub: alarm dispatch needs the presenters and senders.
+}
+
+void MainWindow::voiceConfirmed(ALARMTASK)
+{
+    // Stub: alarm dispatch needs the presenters and senders.
+}
+
+void MainWindow::updatePollConfig(int)
+{
+    // Stub: needs the controller.
+}
+
+// ---- quitting ----------------------------------------------------------------------------------------
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const int answer = msgInformation(this, PRODUCT_NAME, tr("Are you sure to quit?"),
+                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+    if (answer != QMessageBox::Yes) {
+        event->ignore();
+        return;
+    }
+    quitApplication();
+    event->accept();
+}
+
+void MainWindow::quitApplication()
+{
+    hide();
+    // The host threads are stopped and the workers deleted here, in their fixed order, once they exist.
+    Globa::clearDevs();
+    Globa::clearAreas();
+    Globa::SaveGlobaToFile();
+    qInfo() << "user quit";
+}
