@@ -29,8 +29,8 @@ convert -size 128x128 xc:none \
 for variant in en cn; do
     sub="UPS Monitor"
     [ "$variant" = cn ] && sub="UPS  Monitor  CN"
-    convert -size 170x50 xc:'#397CBF' \
-        -font "$font" -pointsize 22 -fill white -gravity north -annotate +0+4 "Brenmoor" \
+    convert -size 128x50 xc:'#397CBF' \
+        -font "$font" -pointsize 19 -fill white -gravity north -annotate +0+4 "Brenmoor" \
         -pointsize 10 -fill '#DDEEFF' -gravity south -annotate +0+5 "$sub" \
         "${png_opts[@]}" "brenmoor_$variant.png"
 done
