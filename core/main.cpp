@@ -83,6 +83,11 @@ int main(int argc, char *argv[])
         return 0;
     }
     Globa::language = language;
+    // Globa built its name tables before any translator was installed; rebuild them in the chosen language.
+    if (language != 0) {
+        Globa::initAlarmNames();
+        Globa::initAuthorityNames();
+    }
 
     app.setStyleSheet(readStyleSheet());
     // The forms are laid out at fixed positions for a compact dialog font; the default 9 pt sans of

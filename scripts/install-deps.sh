@@ -11,7 +11,7 @@ build_pkgs=(
 )
 test_pkgs=(
     socat python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
-    xvfb xauth imagemagick clang libclang-rt-14-dev libbenchmark-dev
+    xvfb xauth imagemagick xdotool clang libclang-rt-14-dev libbenchmark-dev
 )
 
 wanted=("${build_pkgs[@]}")

@@ -160,14 +160,20 @@ private slots:
     void autoLoginOnStart_data()
     {
         QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<bool>("loggedIn");
-        QTest::newRow("stored credentials match") << "jzjsh" << true;
-        QTest::newRow("password changed since") << "old-password" << false;
+        QTest::addColumn<QString>("authority");
+        QTest::newRow("stored credentials match") << "jzjsh" << "en_US.UTF-8" << true << "Administrator";
+        // The authority names follow the chosen language.
+        QTest::newRow("simplified Chinese") << "jzjsh" << "zh_CN.UTF-8" << true << QStringLiteral("管理员");
+        QTest::newRow("password changed since") << "old-password" << "en_US.UTF-8" << false << QString();
     }
     void autoLoginOnStart()
     {
         QFETCH(QString, password);
+        QFETCH(QString, locale);
         QFETCH(bool, loggedIn);
+        QFETCH(QString, authority);
         const QString appData = vtest::freshAppData();
         {
             Globa::initPaths();
@@ -177,10 +183,10 @@ private slots:
             Globa::sysParam.sys6 = MyCrypt::Encrypt(password, QString(), 1);
             Globa::SaveGlobaToFile();
         }
-        auto p = startProgram(appData, QStringLiteral("en_US.UTF-8"), QStringLiteral("ok"));
+        auto p = startProgram(appData, locale, QStringLiteral("ok"));
         QVERIFY(p->waitForStarted(10000));
         QString out;
-        const QString started = QStringLiteral("[admin][Administrator],program start");
+        const QString started = QStringLiteral("[admin][%1],program start").arg(authority);
         const QString wrong = QStringLiteral("message box answered 1024: [Vardello] Account or password wrong!");
         QTRY_VERIFY_WITH_TIMEOUT((out += allOutput(*p), out.contains(loggedIn ? started : wrong)), 20000);
         QTest::qWait(300);
@@ -193,7 +199,7 @@ private slots:
         } else {
             // One box, automatic login switched off in the file, and the dialog waits for the user.
             QCOMPARE(out.count(QStringLiteral("message box answered")), 1);
-            QVERIFY(!out.contains(started));
+            QVERIFY(!out.contains(QStringLiteral("program start")));
             QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 0);
         }
         p->kill();
