@@ -3,6 +3,7 @@
 #include "core/common.h"
 #include "core/globa.h"
 #include "core/msgbox.h"
+#include "devices/maincontrollor.h"
 #include "devices/zodarovudeviv.h"
 #include "ipersist.h"
 #include "ui_mainwindow.h"
@@ -20,6 +21,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTime>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -43,15 +45,20 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     createStatusBar();
     createTrayIcon();
     createTimers();
-    // Workers are created and wired here once they exist.
+    createWorkers();
     applyAuthority();
     Globa::batchAdding = false;
+    // The controller starts only once every connection exists.
+    emit zodarovUdeviv.toInitCtrllor();
 
     qInfo().noquote() << QStringLiteral("[%1][%2],program start").arg(Globa::curUserName, Globa::curUserAuthority);
 }
 
 MainWindow::~MainWindow()
 {
+    // Normally done by the confirmed quit; a window destroyed without it must not leave its host
+    // thread running.
+    stopController();
     delete ui;
 }
 
@@ -588,9 +595,53 @@ void MainWindow::voiceConfirmed(ALARMTASK)
     // Stub: alarm dispatch needs the presenters and senders.
 }
 
-void MainWindow::updatePollConfig(int)
+void MainWindow::updatePollConfig(int interval)
 {
-    // Stub: needs the controller.
+    if (controller)
+        controller->updatePollConfig(interval);
+}
+
+// ---- workers ----------------------------------------------------------------------------------------
+
+void MainWindow::createWorkers()
+{
+    // The plug-ins load in this thread while the controller is constructed; its slots then run in its
+    // own thread.
+    controller = new MainControllor;
+    connect(&zodarovUdeviv, SIGNAL(toUpdatePollConfig(int)), this, SLOT(updatePollConfig(int)),
+            Qt::QueuedConnection);
+    connect(&zodarovUdeviv, SIGNAL(toLoadGlobalDev()), controller, SLOT(loadGlobalDev()), Qt::QueuedConnection);
+    connect(&zodarovUdeviv, SIGNAL(toInitCtrllor()), controller, SLOT(init()), Qt::QueuedConnection);
+    connect(&zodarovUdeviv, SIGNAL(toFinishCtrllor()), controller, SLOT(finish()), Qt::QueuedConnection);
+    connect(&zodarovUdeviv, SIGNAL(toUpdateDev(int)), controller, SLOT(updateDev(int)), Qt::QueuedConnection);
+    connect(&zodarovUdeviv, SIGNAL(toDisableDev(int)), controller, SLOT(disableDev(int)), Qt::QueuedConnection);
+    connect(&zodarovUdeviv, SIGNAL(toHandleDevManage(int,int,QStringList)), controller,
+            SLOT(handleDevManage(int,int,QStringList)), Qt::QueuedConnection);
+    connect(&zodarovUdeviv, SIGNAL(toConfigGuest(QString,int,QVariantMap)), controller,
+            SLOT(configGuest(QString,int,QVariantMap)), Qt::QueuedConnection);
+    controllerHost = new QThread(this);
+    controller->moveToThread(controllerHost);
+    controllerHost->start(QThread::InheritPriority);
+}
+
+void MainWindow::stopController()
+{
+    if (controllerHost) {
+        controllerHost->quit();
+        controllerHost->wait();
+    }
+    deleteWorker(controller);
+    deleteWorker(controllerHost);
+}
+
+template <typename T>
+void MainWindow::deleteWorker(T *&worker)
+{
+    if (!worker)
+        return;
+    QObject::disconnect(worker, nullptr, nullptr, nullptr);
+    delete worker;
+    worker = nullptr;
 }
 
 // ---- quitting ----------------------------------------------------------------------------------------
@@ -610,7 +661,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::quitApplication()
 {
     hide();
-    // The host threads are stopped and the workers deleted here, in their fixed order, once they exist.
+    stopController();
     Globa::clearDevs();
     Globa::clearAreas();
     Globa::SaveGlobaToFile();

@@ -103,6 +103,11 @@ private:
     void disableVoiceAction();
     void setViewMenuTexts();
     void quitApplication();
+    void createWorkers();
+    void stopController();
+    // Disconnects a worker's signals, deletes it and clears the member.
+    template <typename T>
+    void deleteWorker(T *&worker);
 
     QMenu *systemMenu = nullptr;
     QAction *systemSettingAction = nullptr;
