@@ -16,6 +16,11 @@ public:
     static void remove(const QString &key, const QString &name);
     static bool contains(const QString &key, const QString &name);
 
+    // Opens a key, creating it when missing, as the registry does: *existed tells which. A created key
+    // exists from then on even without values. False when the store cannot be written.
+    static bool createKey(const QString &key, bool *existed = nullptr);
+    static bool keyExists(const QString &key);
+
     // Path of the file behind the store.
     static QString storePath();
 };

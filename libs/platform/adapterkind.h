@@ -1,0 +1,16 @@
+#pragma once
+// Which network adapters are PCI cards. On Linux an adapter is PCI when the bus of its device,
+// /sys/class/net/<name>/device/subsystem, is a name ending in "pci". Virtual adapters have no device.
+//
+// The environment variable VARDELLO_PCI_ADAPTERS names interfaces to treat as PCI whatever their bus
+// (separated by commas or blanks); tests over veth pairs use it.
+
+#include <QString>
+
+namespace platform {
+
+bool isPciAdapter(const QString &interfaceName);
+// The same test below another class folder than /sys/class/net.
+bool isPciAdapter(const QString &interfaceName, const QString &sysClassNet);
+
+} // namespace platform
