@@ -149,7 +149,8 @@ bool Channel::open(const QByteArray &device, const OpenOptions &options, QString
     m_pcap = pcap_create(device.constData(), errbuf);
     if (!m_pcap)
         return fail(QString::fromLocal8Bit(errbuf));
-    pcap_set_snaplen(m_pcap, 65536);
+    pcap_set_snaplen(m_pcap, options.snapLength);
+    pcap_set_buffer_size(m_pcap, options.bufferBytes);
     pcap_set_promisc(m_pcap, options.promiscuous ? 1 : 0);
     pcap_set_timeout(m_pcap, options.readTimeoutMs);
     // Without immediate mode every frame waits for the read time-out.

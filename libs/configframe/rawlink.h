@@ -37,6 +37,11 @@ QString ipv4Text(quint32 storedAddress);
 
 struct OpenOptions {
     int readTimeoutMs = 500;
+    // libpcap's Linux ring has one slot per frame sized by the snapshot length (64 KiB on adapters with
+    // offloads), so 65536 leaves room for only about 30 frames and a burst of replies overflows it.
+    // 2048 holds any standard Ethernet frame whole and gives the ring about two thousand slots.
+    int snapLength = 2048;
+    int bufferBytes = 4 * 1024 * 1024;
     bool promiscuous = false;
     bool incomingOnly = true;  // frames this host sends are not captured
 };
@@ -49,7 +54,7 @@ public:
     Channel(const Channel &) = delete;
     Channel &operator=(const Channel &) = delete;
 
-    // Opens an Ethernet adapter for capture and sending: immediate mode, snapshot 65536, non-blocking.
+    // Opens an Ethernet adapter for capture and sending: immediate mode, non-blocking.
     bool open(const QByteArray &device, const OpenOptions &options, QString *error = nullptr);
     bool setFilter(const QByteArray &expression, quint32 netmask, QString *error = nullptr);
     bool send(const QByteArray &frame);

@@ -9,6 +9,7 @@
 #include "testsupport.h"
 
 #include <QCryptographicHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -355,6 +356,17 @@ private slots:
         QVERIFY(run.frames.size() > 20);
         QVERIFY2(run.endMs >= MyPcapListenThread::MaxCaptureMs && run.endMs < MyPcapListenThread::MaxCaptureMs + 1500,
                  qPrintable(QString::number(run.endMs)));
+    }
+
+    // Many cards answering at once: every reply is captured and parsed, none lost in the capture ring.
+    void burstOfReplies()
+    {
+        QVERIFY(cards(0, {"--count", "250", "--mac", "00:1a:2b:00:10:00", "--ip", "10.60.0.1"}));
+        const QStringList ips = replyIps(search(0));
+        QCOMPARE(ips.size(), 250);
+        QCOMPARE(QSet<QString>(ips.begin(), ips.end()).size(), 250);
+        QVERIFY(ips.contains("10.60.0.1"));
+        QVERIFY(ips.contains("10.60.0.250"));
     }
 
     // One search over two adapters: each card answers the adapter it is on, each capture ends once.
