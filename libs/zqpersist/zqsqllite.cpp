@@ -101,30 +101,49 @@ static bool runQuery(QSqlQuery &query, const QString &sql, const QVariantList &b
     return query.exec();
 }
 
-int ZqSqlLite::exeSQL(const QString &sql, const QVariantList &binds)
+bool ZqSqlLite::runStatement(QSqlQuery &query, const QString &sql, const QVariantList &binds)
 {
     if (!isOpen())
-        return -1;
-    QSqlQuery query(database());
+        return false;
     if (!runQuery(query, sql, binds)) {
         m_lastError = query.lastError().text();
-        return -1;
+        return false;
     }
+    return true;
+}
+
+int ZqSqlLite::exeSQL(const QString &sql, const QVariantList &binds)
+{
+    QSqlQuery query(database());
+    if (!runStatement(query, sql, binds))
+        return -1;
     return qMax(0, query.numRowsAffected());
 }
 
 int ZqSqlLite::getScalar(const QString &sql, QString &value, const QVariantList &binds)
 {
     value.clear();
-    if (!isOpen())
-        return -1;
     QSqlQuery query(database());
-    if (!runQuery(query, sql, binds)) {
-        m_lastError = query.lastError().text();
+    if (!runStatement(query, sql, binds))
         return -1;
-    }
     if (query.next())
         value = query.value(0).toString();
+    return 0;
+}
+
+int ZqSqlLite::exeInsert(const QString &sql, const QVariantList &binds, qint64 &newId)
+{
+    newId = -1;
+    QSqlQuery query(database());
+    if (!runStatement(query, sql, binds))
+        return -1;
+    bool ok = false;
+    const qint64 id = query.lastInsertId().toLongLong(&ok);
+    if (!ok) {
+        m_lastError = QStringLiteral("no id from the insert");
+        return -2;
+    }
+    newId = id;
     return 0;
 }
 

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlQuery;
+
 // One SQLite file through one named Qt connection that belongs to this object alone; the connection is
 // removed when the object goes. Objects are used only in the thread that made them.
 //
@@ -28,6 +30,9 @@ public:
 
     int exeSQL(const QString &sql, const QVariantList &binds = QVariantList());
     int getScalar(const QString &sql, QString &value, const QVariantList &binds = QVariantList());
+    // Runs one INSERT and hands back the rowid the insert itself made (never a later MAX(id)).
+    // Result 0; -1 when the statement fails; -2 when it ran but yielded no id.
+    int exeInsert(const QString &sql, const QVariantList &binds, qint64 &newId);
     QStringList getTableColumns(const QString &table);
     QStringList getDBTables();
 
@@ -36,6 +41,8 @@ public:
 
 private:
     void removeConnection();
+    // Runs one statement on this connection; false (and lastError) when closed or failing.
+    bool runStatement(QSqlQuery &query, const QString &sql, const QVariantList &binds);
 
     QString m_path;
     QString m_connectionName;

@@ -1,0 +1,174 @@
+#pragma once
+// What the device manager, dialog and import tests share: a fresh data folder with the program's own
+// database files, a known protocol table, a recorder for message boxes, a driver for modal dialogs and
+// a plain reader of table rows.
+
+#include "core/globa.h"
+#include "core/msgbox.h"
+#include "core/mydatabase.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStringList>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace devtest {
+
+// Protocol descriptions the tests use; "0106", "0107" and "0111" report a number of batteries.
+inline QMap<QString, QString> protocols()
+{
+    return {{QStringLiteral("0106"), QStringLiteral("Three-phase UPS")},
+            {QStringLiteral("0107"), QStringLiteral("Modular UPS")},
+            {QStringLiteral("0108"), QStringLiteral("UPS-MIB")},
+            {QStringLiteral("0111"), QStringLiteral("HF UPS")},
+            {QStringLiteral("0200"), QStringLiteral("Sensor")}};
+}
+
+// A new, empty data folder with every database file as a first start makes it.
+inline void freshData()
+{
+    vtest::freshAppData();
+    Globa::initPaths();
+    Globa::createTables();
+    Globa::clearDevs();
+    Globa::clearAreas();
+    Globa::batchAdding = false;
+    Globa::curDevId = -1;
+    Globa::curAreaId = -1;
+    Globa::sysParam.sys1 = 0;
+    Globa::protocolMap = protocols();
+}
+
+// Every message box is answered with OK (or its default button) and written down as "title|text".
+// Boxes asked for outside the GUI thread are counted too: there must never be any.
+struct BoxRecorder {
+    QStringList boxes;
+    std::atomic<int> offGuiThread{0};
+    BoxRecorder()
+    {
+        setMessageBoxAnswerer([this](QMessageBox &box) {
+            if (QThread::currentThread() != qApp->thread()) {
+                ++offGuiThread;
+                return int(QMessageBox::Ok);
+            }
+            boxes << box.windowTitle() + QLatin1Char('|') + box.text();
+            return box.defaultButton() ? int(box.standardButton(box.defaultButton())) : int(QMessageBox::Ok);
+        });
+    }
+    ~BoxRecorder() { setMessageBoxAnswerer(nullptr); }
+};
+
+// Runs `act` on the next modal dialog of type T as soon as its exec() shows it.
+template <class T>
+void onNextModal(std::function<void(T *)> act)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, act] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            act(dialog);
+        }
+    });
+    timer->start();
+}
+
+// A named widget of a dialog; a missing one ends the test run.
+template <class T>
+T *child(QWidget *dialog, const char *name)
+{
+    T *w = dialog->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("no widget %s", name);
+    return w;
+}
+
+// Closes the next modal dialog of type T with its close button or its Cancel button.
+template <class T>
+void closeNextModal(bool byCloseButton)
+{
+    onNextModal<T>([byCloseButton](T *dialog) {
+        if (byCloseButton)
+            dialog->close();
+        else
+            child<QPushButton>(dialog, "pbn_cancel")->click();
+    });
+}
+
+// Rows of a query as display texts (NULL as an empty text), or an empty list when it fails.
+inline QList<QStringList> rows(const QString &dbPath, const QString &sql, const QVariantList &binds = {})
+{
+    MyDatabase db(dbPath);
+    QStandardItemModel model;
+    QList<QStringList> result;
+    const int n = db.getTable(sql, &model, binds);
+    for (int r = 0; r < n; ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c)
+            row << model.index(r, c).data().toString();
+        result << row;
+    }
+    return result;
+}
+
+inline int scalarInt(const QString &dbPath, const QString &sql, const QVariantList &binds = {})
+{
+    MyDatabase db(dbPath);
+    QString value;
+    return db.getScalar(sql, value, binds) < 0 ? -1 : value.toInt();
+}
+
+inline int deviceRows()
+{
+    return scalarInt(Globa::areaDevDbPath, QStringLiteral("SELECT COUNT(*) FROM Devices"));
+}
+
+// Table and map hold the same devices: same ids, and each id with the same ip, name, area, code and
+// battery number (a stored number below 1 is 1 in the record).
+inline QString tableAndMapDiffer()
+{
+    const auto table = rows(Globa::areaDevDbPath,
+                            QStringLiteral("SELECT id,ip,name,aid,mibCode,batNum FROM Devices ORDER BY id"));
+    QMap<int, std::shared_ptr<_UPS>> map;
+    {
+        QReadLocker lock(&Globa::devLock);
+        map = Globa::devMap;
+    }
+    if (table.size() != map.size())
+        return QStringLiteral("%1 rows, %2 records").arg(table.size()).arg(map.size());
+    for (QStringList row : table) {
+        const int batteries = row.at(5).toInt();
+        row[5] = QString::number(batteries <= 0 ? 1 : batteries);
+        const auto rec = map.value(row.at(0).toInt());
+        if (!rec)
+            return QStringLiteral("row %1 has no record").arg(row.at(0));
+        const QStringList fromRecord{QString::number(rec->id), rec->ip, rec->name, QString::number(rec->aid),
+                                     rec->mibCode, QString::number(rec->batNum)};
+        if (fromRecord != row)
+            return QStringLiteral("row %1 vs record %2").arg(row.join(QLatin1Char('|')),
+                                                              fromRecord.join(QLatin1Char('|')));
+    }
+    return QString();
+}
+
+inline std::shared_ptr<_UPS> makeRecord(int id, const QString &ip, int aid = 1)
+{
+    auto rec = std::make_shared<_UPS>();
+    rec->id = id;
+    rec->ip = ip;
+    rec->name = ip;
+    rec->aid = aid;
+    rec->mibCode = QStringLiteral("0108");
+    rec->batNum = 1;
+    return rec;
+}
+
+} // namespace devtest
