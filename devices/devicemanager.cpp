@@ -435,10 +435,14 @@ int DeviceManager::removeDevice(int id)
 void DeviceManager::loadDevices()
 {
     QMutexLocker lock(&addMutex);
-    loadDevicesLocked();
+    const bool loaded = loadDevicesLocked();
+    lock.unlock();
+    // Told outside the lock: a receiver in this thread may add a device at once.
+    if (loaded)
+        emit zodarovUdeviv.toLoadGlobalDev();
 }
 
-void DeviceManager::loadDevicesLocked()
+bool DeviceManager::loadDevicesLocked()
 {
     QStandardItemModel model;
     int rows;
@@ -448,7 +452,7 @@ void DeviceManager::loadDevicesLocked()
         db.close();
     }
     if (rows < 0)
-        return;
+        return false;
     QMap<int, std::shared_ptr<_UPS>> devices;
     for (int r = 0; r < rows; ++r) {
         const auto text = [&](int column) { return model.index(r, column).data(Qt::DisplayRole).toString(); };
@@ -472,7 +476,7 @@ void DeviceManager::loadDevicesLocked()
         QWriteLocker mapLock(&Globa::devLock);
         Globa::devMap.swap(devices);
     }
-    emit zodarovUdeviv.toLoadGlobalDev();
+    return true;
 }
 
 bool DeviceManager::replaceDatabase(const QString &checkedFile)
@@ -494,7 +498,10 @@ bool DeviceManager::replaceDatabase(const QString &checkedFile)
     }
     if (!renameOver(checkedFile, current))
         return false;
-    loadDevicesLocked();
+    const bool loaded = loadDevicesLocked();
+    lock.unlock();
+    if (loaded)
+        emit zodarovUdeviv.toLoadGlobalDev();
     return true;
 }
 

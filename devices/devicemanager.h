@@ -85,7 +85,7 @@ private:
                   bool quiet);
     int addRange(const QString &firstIp, const QString &name, const QString &aid, const QString &mibCode,
                  int batNum, int count);
-    void loadDevicesLocked();
+    bool loadDevicesLocked(); // false when the table does not read
     static bool showsBoxes(bool quiet);
     static void deviceBox(const QString &text);
 
