@@ -3,7 +3,12 @@
 #include "core/common.h"
 #include "core/globa.h"
 #include "core/msgbox.h"
+#include "events/eventform.h"
+#include "events/eventthread.h"
+#include "mainwindow/areamanagewidget.h"
+#include "devices/devicemanager.h"
 #include "devices/maincontrollor.h"
+#include "devices/mypcapdriverinstall.h"
 #include "devices/zodarovudeviv.h"
 #include "ipersist.h"
 #include "ui_mainwindow.h"
@@ -11,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -48,6 +54,10 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     createWorkers();
     applyAuthority();
     Globa::batchAdding = false;
+    importThread.setWorkers(deviceManager, areaTree);
+    connect(&importThread, SIGNAL(toNoticeImportResult(int,QString)), this, SLOT(onNoticeImportResult(int,QString)),
+            Qt::QueuedConnection);
+    MyPcapDriverInstall().Init_Driver();
     // The controller starts only once every connection exists.
     emit zodarovUdeviv.toInitCtrllor();
 
@@ -56,9 +66,11 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
 
 MainWindow::~MainWindow()
 {
-    // Normally done by the confirmed quit; a window destroyed without it must not leave its host
-    // thread running.
+    // Normally done by the confirmed quit; a window destroyed without it must not leave threads running.
+    importThread.stop();
     stopController();
+    deleteWorker(eventThread);
+    deleteWorker(deviceManager);
     delete ui;
 }
 
@@ -259,7 +271,8 @@ void MainWindow::createCentralWidget()
     vSplitter->setObjectName(QStringLiteral("vSplitter"));
     vSplitter->setHandleWidth(1);
 
-    // The area tree goes left of vSplitter once it exists.
+    areaTree = new areaManageWidget(hSplitter);
+    hSplitter->addWidget(areaTree);
     hSplitter->addWidget(vSplitter);
     hSplitter->setStretchFactor(hSplitter->indexOf(vSplitter), 1);
 
@@ -269,7 +282,8 @@ void MainWindow::createCentralWidget()
     QVBoxLayout *layout = new QVBoxLayout(container);
     layout->setAlignment(Qt::AlignCenter);
     vSplitter->addWidget(container);
-    // The live alarm list goes below the container once it exists.
+    eventForm = new EventForm(vSplitter);
+    vSplitter->addWidget(eventForm);
     vSplitter->setStretchFactor(0, 1);
 
     setCentralWidget(hSplitter);
@@ -480,14 +494,24 @@ void MainWindow::CloseVoice()
 
 // ---- launchers whose dialogs and workers join later ----------------------------------------------------
 
-void MainWindow::addDeviceFromSearch(QString)
+void MainWindow::addDeviceFromSearch(QString ip)
 {
-    // Stub: needs the device manager.
+    if (deviceManager)
+        deviceManager->addDeviceRecord(ip, ip, QStringLiteral("1"), DEFAULT_MIB_CODE, 1);
 }
 
-void MainWindow::onNoticeImportResult(int, QString)
+void MainWindow::onNoticeImportResult(int code, QString text)
 {
-    // Stub: needs the device import.
+    setCursor(Qt::ArrowCursor);
+    if (code != 0) {
+        msgCritical(this, PRODUCT_NAME, text, QMessageBox::Ok);
+        return;
+    }
+    if (areaTree) {
+        areaTree->loadFromSQL();
+        areaTree->loadDevToArea();
+    }
+    msgInformation(this, PRODUCT_NAME, text, QMessageBox::Ok);
 }
 
 void MainWindow::SystemSetting()
@@ -522,27 +546,41 @@ void MainWindow::SearchDevice()
 
 void MainWindow::AddDevice()
 {
-    // Stub: needs the device manager.
+    if (deviceManager)
+        deviceManager->AddDev();
 }
 
 void MainWindow::UpdateDevice()
 {
-    // Stub: needs the device manager.
+    if (deviceManager)
+        deviceManager->ChangeDev();
 }
 
 void MainWindow::DelDevice()
 {
-    // Stub: needs the device manager.
+    if (deviceManager)
+        deviceManager->DeleteDev();
 }
 
 void MainWindow::LauchDevice()
 {
-    // Stub: needs the device manager.
+    if (deviceManager)
+        deviceManager->LaunchDev();
 }
 
 void MainWindow::ImpDevice()
 {
-    // Stub: needs the device import.
+    if (importThread.isRunning()) {
+        msgWarning(this, PRODUCT_NAME, tr("Please wait until last importing job finished!"), QMessageBox::Ok);
+        return;
+    }
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open File"), QString(),
+                                                      QStringLiteral("Database (*.db);;Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    setCursor(Qt::WaitCursor);
+    importThread.setFilePath(path);
+    importThread.start(QThread::InheritPriority);
 }
 
 void MainWindow::ExpDevice()
@@ -605,6 +643,23 @@ void MainWindow::updatePollConfig(int interval)
 
 void MainWindow::createWorkers()
 {
+    deviceManager = new DeviceManager(nullptr);
+    if (areaTree) {
+        connect(deviceManager, SIGNAL(signalUpdateTree(int,int)), areaTree, SLOT(UpdateTree(int,int)),
+                Qt::QueuedConnection);
+        connect(areaTree, SIGNAL(updateDevPos(int,int,int)), deviceManager, SLOT(DragDev(int,int,int)));
+        connect(areaTree, SIGNAL(updateDevArea(QString,QString)), deviceManager, SLOT(DragDev(QString,QString)));
+        connect(areaTree, SIGNAL(signalChangeDev(int)), deviceManager, SLOT(ChangeDev(int)));
+        connect(areaTree, SIGNAL(signalLaunchDev(int)), deviceManager, SLOT(LaunchDevFun(int)));
+        connect(areaTree, SIGNAL(signalAddDev(int)), deviceManager, SLOT(AddDev(int)));
+        // Reaches the tree on the first pass of the event loop, after the constructor.
+        emit deviceManager->signalUpdateTree(-1, 3);
+    }
+    if (eventForm)
+        connect(deviceManager, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)));
+
+    eventThread = new EventThread;
+
     // The plug-ins load in this thread while the controller is constructed; its slots then run in its
     // own thread.
     controller = new MainControllor;
@@ -622,6 +677,8 @@ void MainWindow::createWorkers()
     controllerHost = new QThread(this);
     controller->moveToThread(controllerHost);
     controllerHost->start(QThread::InheritPriority);
+
+    connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
 }
 
 void MainWindow::stopController()
@@ -661,9 +718,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 void MainWindow::quitApplication()
 {
     hide();
+    importThread.stop();
     stopController();
     Globa::clearDevs();
     Globa::clearAreas();
+    deleteWorker(eventThread);
+    deleteWorker(deviceManager);
     Globa::SaveGlobaToFile();
     qInfo() << "user quit";
 }

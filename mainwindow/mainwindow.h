@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/alarmtask.h"
+#include "devices/importdevicethread.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -180,6 +181,8 @@ private:
     EventForm *eventForm = nullptr;
 
     bool voiceMuted = false;
+
+    ImportDeviceThread importThread;
 
     Ui_MainWindow *ui = nullptr;
 };

@@ -2,6 +2,7 @@
 // timers, tray icon, the about texts and quitting.
 
 #include "core/globa.h"
+#include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mainwindow.h"
 #include "startuptest.h"
 #include "testsupport.h"
@@ -11,10 +12,13 @@
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QWidgetAction>
 
 #include <memory>
@@ -505,6 +509,39 @@ private slots:
         }
         QCOMPARE(vtest::fileHash(Globa::paramPath), before);
         QVERIFY(!log.contains(QStringLiteral("user quit")));
+    }
+
+    // The window's device manager is wired: a device found by the search lands in the table, the map
+    // and (queued) the tree.
+    void workersWired()
+    {
+        auto w = makeWindow();
+        const int before = Globa::devCount();
+        QMetaObject::invokeMethod(w.get(), "addDeviceFromSearch", Q_ARG(QString, QStringLiteral("10.9.8.7")));
+        QCOMPARE(Globa::devCount(), before + 1);
+        auto dev = Globa::getDevByIp(QStringLiteral("10.9.8.7"));
+        QVERIFY(dev);
+        QCOMPARE(dev->name.get(), QStringLiteral("10.9.8.7"));
+        QCOMPARE(dev->mibCode.get(), QStringLiteral("0108"));
+        QCOMPARE(dev->aid.load(), 1);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(Globa::areaDevDbPath);
+        QVERIFY(db.open());
+        {
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("SELECT id, name, mibCode, batNum FROM Devices WHERE ip = '10.9.8.7'")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), dev->id.load());
+            QCOMPARE(q.value(2).toString(), QStringLiteral("0108"));
+            QCOMPARE(q.value(3).toInt(), 1);
+        }
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+
+        auto *tree = w->findChild<areaManageWidget *>();
+        QVERIFY(tree);
+        QTRY_VERIFY(!tree->tree()->findItems(QStringLiteral("10.9.8.7"), Qt::MatchContains | Qt::MatchRecursive).isEmpty());
     }
 
     void quitConfirmed()
