@@ -1,0 +1,58 @@
+#pragma once
+// A private snmpd for tests and benchmarks: its own configuration, persistent folder and loopback
+// endpoints, with UPS-MIB and sensor-table data served from a state file by tools/upsagent/upsagent.py.
+
+#include <QMap>
+#include <QPair>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace snmptest {
+
+// Objects of the agent, OID -> (snmpd pass type, value). Written to the state file as "OID TYPE VALUE".
+using AgentState = QMap<QString, QPair<QString, QString>>;
+
+// A complete UPS: identity, battery, three-phase input, output and bypass, ratings, an empty alarm table,
+// the test group and the control group, and a sensor table with module 1 present and module 2 absent.
+AgentState fullUpsState();
+// Adds a row to the UPS alarm table naming well-known alarm `code` (1..24).
+void addAlarm(AgentState &state, int row, int code);
+
+// A UDP port on 127.0.0.1 that nothing listens on right now.
+quint16 freeUdpPort();
+
+class SnmpdRunner
+{
+public:
+    explicit SnmpdRunner(const QString &folder);
+    ~SnmpdRunner();
+
+    // Extra snmpd.conf lines (users, communities); call before start().
+    void addConfig(const QString &line) { m_extra << line; }
+    // Starts snmpd listening on each endpoint ("127.0.0.1:16100"); true once it answers.
+    bool start(const QStringList &endpoints);
+    void stop();
+    // Freezes and thaws the agent (SIGSTOP/SIGCONT): an agent that stops answering and comes back.
+    void pause();
+    void resume();
+
+    void writeState(const AgentState &state);
+    // Lines of accepted SETs, "OID TYPE VALUE".
+    QStringList sets() const;
+    void clearSets();
+    QString log() const;
+    QString folder() const { return m_folder; }
+    // Environment for net-snmp command-line tools, so they never touch the machine's net-snmp folder.
+    QProcessEnvironment toolEnvironment() const;
+
+private:
+    QString m_folder;
+    QStringList m_extra;
+    QProcess m_proc;
+};
+
+// Runs a net-snmp tool (snmptrap, snmpget) with the runner's environment; true when it exits 0.
+bool runTool(const SnmpdRunner &runner, const QString &program, const QStringList &args, QString *output = nullptr);
+
+} // namespace snmptest
