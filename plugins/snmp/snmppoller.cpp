@@ -550,15 +550,17 @@ void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
     if (d->cycle) {
         auto it = m_cycles.find(d->cycle);
         if (it != m_cycles.end()) {
-            if (answered)
+            if (answered) {
                 ++it->answered;
+                it->lastAnswer = m_clock.elapsed() - it->started;
+            }
             if (--it->outstanding <= 0) {
                 const qint64 ms = m_clock.elapsed() - it->started;
                 qDebug().noquote() << QStringLiteral("SNMPModule: poll round of %1 devices (%2 answered) took %3 ms")
                                           .arg(it->devices)
                                           .arg(it->answered)
                                           .arg(ms);
-                emit cycleFinished(it->devices, it->answered, ms);
+                emit cycleFinished(it->devices, it->answered, ms, it->lastAnswer);
                 m_cycles.erase(it);
             }
         }

@@ -43,8 +43,9 @@ public:
     void manageUnit(IDeviceUnitPtr unit, const QString &target, int command, const QStringList &args);
 
 signals:
-    // A poll round finished: how many devices it polled, how many answered, and how long it took.
-    void cycleFinished(int devices, int answered, qint64 msecs);
+    // A poll round finished: how many devices it polled, how many answered, how long it took, and when
+    // the last answer came in.
+    void cycleFinished(int devices, int answered, qint64 msecs, qint64 answeredMsecs);
 
 protected:
     void run() override;
@@ -115,6 +116,7 @@ private:
         int outstanding = 0;
         int answered = 0;
         qint64 started = 0;
+        qint64 lastAnswer = 0;
     };
     QHash<quint64, CycleStat> m_cycles;
 };

@@ -131,7 +131,6 @@ bool SnmpdRunner::start(const QStringList &endpoints)
     if (!conf.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     QTextStream out(&conf);
-    out << "agentaddress " << QStringList(endpoints).replaceInStrings(QRegExp("^"), "udp:").join(',') << "\n";
     out << "sysDescr Vardello test agent\n";
     out << "sysContact ops@brenmoor.example\n";
     out << "sysLocation Rack 7\n";
@@ -147,7 +146,12 @@ bool SnmpdRunner::start(const QStringList &endpoints)
     m_proc.setProcessEnvironment(toolEnvironment());
     m_proc.setProcessChannelMode(QProcess::MergedChannels);
     m_proc.setStandardOutputFile(m_folder + "/snmpd.log");
-    m_proc.start("/usr/sbin/snmpd", {"-f", "-Lo", "-C", "-c", conf.fileName(), "-m", "", "-p", m_folder + "/snmpd.pid"});
+    // Endpoints go on the command line: a configuration line cannot hold hundreds of them.
+    QStringList listen;
+    for (const QString &e : endpoints)
+        listen << QStringLiteral("udp:") + e;
+    m_proc.start("/usr/sbin/snmpd", {"-f", "-Lo", "-C", "-c", conf.fileName(), "-m", "", "-p", m_folder + "/snmpd.pid",
+                                     listen.join(',')});
     if (!m_proc.waitForStarted(5000))
         return false;
     // Ready when the log says so (it prints its version once every endpoint is open).
