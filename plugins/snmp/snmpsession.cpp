@@ -5,6 +5,8 @@
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QtDebug>
 
 #include <cstring>
@@ -293,6 +295,12 @@ void initNetSnmp()
         netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_LOAD, 1);
         netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
         netsnmp_config_remember(strdup("mibs :"));
+        // net-snmp still creates folders (certificate indexes) in its persistent folder at start; keep
+        // them in a throwaway folder of our own instead of the machine's net-snmp folder.
+        static QTemporaryDir persistent(QDir::tempPath() + QStringLiteral("/SNMPModule-XXXXXX"));
+        if (persistent.isValid())
+            netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR,
+                                  QFile::encodeName(persistent.path()).constData());
         snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, logToQt, nullptr);
         snmp_enable_calllog();
         init_snmp("SNMPModule");
