@@ -7,6 +7,7 @@
 #include "testsupport.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +112,14 @@ inline void setText(QWidget *parent, const char *name, const QString &text)
 {
     if (auto *edit = child<QLineEdit>(parent, name))
         edit->setText(text);
+}
+
+inline QStringList comboTexts(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
 }
 
 inline void click(QWidget *parent, const char *name)
