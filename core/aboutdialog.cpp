@@ -79,12 +79,18 @@ QString AboutDialog::styleSheetFor(int language)
 
 AboutTexts AboutDialog::readAboutTexts(int language)
 {
-    const QString group = language == 1 ? QStringLiteral("CN") : language == 2 ? QStringLiteral("TW") : QStringLiteral("EN");
+    QString group;
+    if (language == 0)
+        group = QStringLiteral("EN");
+    else if (language == 1)
+        group = QStringLiteral("CN");
+    else if (language == 2)
+        group = QStringLiteral("TW");
     QSettings ini(QStringLiteral(":/initfile/config.ini"), QSettings::IniFormat);
     // The template holds Chinese texts.
     ini.setIniCodec("UTF-8");
     const auto text = [&ini, &group](const char *key) {
-        return ini.value(QStringLiteral("%1/%2").arg(group, QLatin1String(key))).toString();
+        return group.isEmpty() ? QString() : ini.value(QStringLiteral("%1/%2").arg(group, QLatin1String(key))).toString();
     };
     AboutTexts texts;
     texts.company = text("Company");

@@ -15,7 +15,7 @@ public:
     explicit AboutDialog(QWidget *parent = nullptr);
 
     // The about texts of ":/initfile/config.ini" in the group of a Globa::language value:
-    // "CN" simplified Chinese, "TW" traditional Chinese, "EN" any other.
+    // 0 "EN", 1 "CN", 2 "TW"; the template has no group for other languages (empty texts).
     static AboutTexts readAboutTexts(int language);
     // The dialog's style sheet for a Globa::language value.
     static QString styleSheetFor(int language);

@@ -45,10 +45,11 @@ private slots:
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("address");
-        QTest::newRow("English") << 0 << "Brenmoor Power Systems" << "18 Brenmoor Industrial Park, Ostrel";
-        QTest::newRow("simplified Chinese") << 1 << "布伦摩尔电源系统有限公司" << "布伦摩尔工业园 18 号";
-        QTest::newRow("traditional Chinese") << 2 << "布倫摩爾電源系統有限公司" << "布倫摩爾工業園 18 號";
-        QTest::newRow("any other language") << 3 << "Brenmoor Power Systems" << "18 Brenmoor Industrial Park, Ostrel";
+        const QString address = QStringLiteral("12 Harbour Road, Ostrel"); // a comma inside stays one text
+        QTest::newRow("English") << 0 << "Brenmoor Power Systems" << address;
+        QTest::newRow("simplified Chinese") << 1 << "布伦摩尔电源系统有限公司" << address;
+        QTest::newRow("traditional Chinese") << 2 << "布倫摩爾電源系統有限公司" << address;
+        QTest::newRow("no group for another language") << 3 << "" << "";
     }
     void aboutTemplate()
     {
@@ -58,6 +59,11 @@ private slots:
         const AboutTexts t = AboutDialog::readAboutTexts(language);
         QCOMPARE(t.company, company);
         QCOMPARE(t.address, address);
+        if (company.isEmpty()) {
+            for (const QString &text : {t.tel, t.version, t.copyright, t.url})
+                QVERIFY(text.isEmpty());
+            return;
+        }
         QCOMPARE(t.version, QStringLiteral("1.0.17"));
         QVERIFY(!t.tel.isEmpty());
         QVERIFY(t.copyright.startsWith(QLatin1String("2024 ")));

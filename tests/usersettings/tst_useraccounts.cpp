@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(table->horizontalHeaderItem(1)->text(), QStringLiteral("Authority"));
         QCOMPARE(table->columnWidth(0), 160);
         QCOMPARE(table->columnWidth(1), 160);
-        QVERIFY(!table->verticalHeader()->isVisible() || table->verticalHeader()->isHidden());
+        QVERIFY(table->verticalHeader()->isHidden());
         QCOMPARE(table->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(table->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(table->selectionMode(), QAbstractItemView::SingleSelection);
