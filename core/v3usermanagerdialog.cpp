@@ -4,6 +4,7 @@
 #include "core/globa.h"
 #include "core/myinputdialog.h"
 #include "core/mydatabase.h"
+#include "devices/devicepersist.h"
 #include "devices/zodarovudeviv.h"
 
 #include "ui_v3usermanagerdialog.h"
@@ -31,18 +32,6 @@ QString decodePassword(const QString &stored)
     if (zero >= 0)
         bytes.truncate(zero);
     return QString::fromLatin1(bytes);
-}
-
-// The user as the SNMP module takes it: modes as text, passwords decoded to bytes, keyed by field name.
-QVariantMap usmUserToMap(const EUsm &user)
-{
-    QVariantMap map;
-    map.insert(user.USM_NO.getName(), user.USM_NO.value());
-    map.insert(user.AUTH_MODE.getName(), user.AUTH_MODE.value());
-    map.insert(user.USM_PASS.getName(), QByteArray::fromBase64(user.USM_PASS.value().toLatin1()));
-    map.insert(user.KEY_MODE.getName(), user.KEY_MODE.value());
-    map.insert(user.KEY_PASS.getName(), QByteArray::fromBase64(user.KEY_PASS.value().toLatin1()));
-    return map;
 }
 
 // One user name has at most one row: the old rows go before the new one is written.
@@ -221,7 +210,7 @@ void V3UserManagerDialog::on_pbn_adduser_clicked()
         replaceUser(connectionOf(db), user);
         db.close();
     }
-    emit zodarovUdeviv.toConfigGuest(SNMP_MODULE_NAME, AddOrReplaceUser, usmUserToMap(user));
+    emit zodarovUdeviv.toConfigGuest(SNMP_MODULE_NAME, AddOrReplaceUser, namedVarsToMap(user));
 
     for (int i = ui->cbb_users->count() - 1; i >= 0; --i)
         if (ui->cbb_users->itemText(i) == name)
@@ -242,7 +231,7 @@ void V3UserManagerDialog::on_pbn_deluser_clicked()
         user.deleteFromDB(connectionOf(db), user.USM_NO);
         db.close();
     }
-    emit zodarovUdeviv.toConfigGuest(SNMP_MODULE_NAME, DeleteUser, usmUserToMap(user));
+    emit zodarovUdeviv.toConfigGuest(SNMP_MODULE_NAME, DeleteUser, namedVarsToMap(user));
 
     ui->cbb_users->removeItem(ui->cbb_users->currentIndex());
     if (ui->cbb_users->count() > 0) {
@@ -273,7 +262,7 @@ void V3UserManagerDialog::on_pbn_ok_clicked()
                 db.close();
             }
         }
-        emit zodarovUdeviv.toConfigGuest(SNMP_MODULE_NAME, AddOrReplaceUser, usmUserToMap(user));
+        emit zodarovUdeviv.toConfigGuest(SNMP_MODULE_NAME, AddOrReplaceUser, namedVarsToMap(user));
     }
     accept();
 }

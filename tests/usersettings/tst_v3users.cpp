@@ -45,15 +45,6 @@ QString enabledFields(QWidget *d)
     return s;
 }
 
-// Picks an entry with the keyboard, as a user would; the combo reports it as activated.
-void choose(QComboBox *box, int index)
-{
-    QVERIFY(box->isEnabled() && box->count() > 1);
-    box->setCurrentIndex(index > 0 ? index - 1 : 1);
-    QTest::keyClick(box, index > 0 ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(box->currentIndex(), index);
-}
-
 void addThroughInput(V3UserManagerDialog &dialog, const QString &name, bool accept = true)
 {
     utk::ModalDriver<MyInputDialog> input([name, accept](MyInputDialog *in) {
@@ -153,7 +144,7 @@ private slots:
 
         // The same through the user choice.
         V3UserManagerDialog chosen(nullptr);
-        choose(combo(&chosen, "cbb_users"), combo(&chosen, "cbb_users")->findText(name));
+        utk::choose(combo(&chosen, "cbb_users"), combo(&chosen, "cbb_users")->findText(name));
         QCOMPARE(edit(&chosen, "le_authpsw")->text(), authPassword);
         QCOMPARE(enabledFields(&chosen), enabled);
 
@@ -170,18 +161,18 @@ private slots:
         auto *auth = combo(&dialog, "cbb_auth");
         auto *priv = combo(&dialog, "cbb_priv");
         // Authentication off: the privacy part goes off, the password field keeps its state.
-        choose(auth, 0);
+        utk::choose(auth, 0);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1010"));
         priv->setCurrentIndex(0);
-        choose(auth, 1);
+        utk::choose(auth, 1);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1011"));
-        choose(priv, 5);
+        utk::choose(priv, 5);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1111"));
-        choose(priv, 0);
+        utk::choose(priv, 0);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1011"));
 
         // Reset clears the choices and passwords only; nothing is stored or announced.
-        choose(priv, 2);
+        utk::choose(priv, 2);
         utk::click(&dialog, "pbn_reset");
         QCOMPARE(auth->currentIndex(), 0);
         QCOMPARE(priv->currentIndex(), 0);
@@ -269,10 +260,10 @@ private slots:
 
         V3UserManagerDialog dialog(nullptr);
         dialog.showUser(QStringLiteral("alpha"));
-        choose(combo(&dialog, "cbb_auth"), auth);
+        utk::choose(combo(&dialog, "cbb_auth"), auth);
         // Without authentication the privacy choice is disabled; what it shows is not stored then.
         if (combo(&dialog, "cbb_priv")->isEnabled())
-            choose(combo(&dialog, "cbb_priv"), priv);
+            utk::choose(combo(&dialog, "cbb_priv"), priv);
         else
             combo(&dialog, "cbb_priv")->setCurrentIndex(priv);
         edit(&dialog, "le_authpsw")->setText(authPassword);

@@ -122,6 +122,15 @@ inline QStringList comboTexts(QComboBox *box)
     return texts;
 }
 
+// Picks an entry with the keyboard, as a user would; the combo reports it as activated.
+inline void choose(QComboBox *box, int index)
+{
+    QVERIFY(box->isEnabled() && box->count() > 1);
+    box->setCurrentIndex(index > 0 ? index - 1 : 1);
+    QTest::keyClick(box, index > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(box->currentIndex(), index);
+}
+
 inline void click(QWidget *parent, const char *name)
 {
     if (auto *button = child<QPushButton>(parent, name))
