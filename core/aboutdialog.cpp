@@ -6,6 +6,13 @@
 #include <QPushButton>
 #include <QSettings>
 
+// The about template and banners live in a resource of their own inside the static library; registering
+// it here pulls it into every program that shows the box (registering twice is harmless).
+static void initAboutResources()
+{
+    Q_INIT_RESOURCE(about);
+}
+
 namespace {
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, const QFont &font)
@@ -26,6 +33,7 @@ QFont timesFont(int pointSize)
 
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
+    initAboutResources();
     setWindowFlags(Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setObjectName(QStringLiteral("AboutDialog"));
     resize(496, 268);
@@ -79,6 +87,7 @@ QString AboutDialog::styleSheetFor(int language)
 
 AboutTexts AboutDialog::readAboutTexts(int language)
 {
+    initAboutResources();
     QString group;
     if (language == 0)
         group = QStringLiteral("EN");

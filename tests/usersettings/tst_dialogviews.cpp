@@ -32,7 +32,6 @@ class TestDialogViews : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Q_INIT_RESOURCE(about); }
     void init()
     {
         utk::freshInstallation(3);
@@ -145,7 +144,7 @@ private slots:
                                 "QLabel{background-image: url(); background-color:transparent;color:black;} "
                                 "QLabel#lb_company{color:#31678F;}QLabel#lb_softname{color:white;}")
                      .arg(banner));
-        const QImage picture(banner);
+        const QImage picture(banner); // registered by the box itself
         QCOMPARE(picture.size(), QSize(496, 268));
         // The banner is what the box shows behind its labels.
         const QImage shown = dialog.grab().toImage();
