@@ -380,6 +380,10 @@ private slots:
             QVERIFY2(!pageChild<QWidget>(dialog, name)->isEnabled(), name);
         QVERIFY(pageChild<QCheckBox>(dialog, "cb_autologin_sys")->isEnabled());
         QVERIFY(!dialog.snmpForm->isEnabled());
+        for (const char *name : {"cbb_version_snmp", "sb_retry_snmp", "sb_timeout_snmp", "le_port_snmp",
+                                 "le_trapport_snmp", "le_v1v2com_snmp", "cbb_usmuser_snmp", "cbb_authlevel_snmp",
+                                 "le_enginename_snmp", "le_engineid_snmp", "pbn_configus_snmp"})
+            QVERIFY2(!pageChild<QWidget>(dialog, name)->isEnabled(), name);
 
         // The Protocol page shows what is stored.
         QCOMPARE(combo(dialog, "cbb_version_snmp")->currentText(), shownVersion);
