@@ -1,8 +1,13 @@
 #include "mainwindow/mainwindow.h"
 
+#include "core/aboutdialog.h"
 #include "core/common.h"
 #include "core/globa.h"
 #include "core/msgbox.h"
+#include "core/sysparamform.h"
+#include "core/systemsettingdialog.h"
+#include "core/usermanagerdialog.h"
+#include "core/userpwdchangedialog.h"
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
@@ -78,30 +83,7 @@ MainWindow::~MainWindow()
 
 void MainWindow::readINIFile()
 {
-    QSettings ini(QStringLiteral(":/initfile/config.ini"), QSettings::IniFormat);
-    QString group;
-    switch (Globa::language) {
-    case 0:
-        group = QStringLiteral("EN");
-        break;
-    case 1:
-        group = QStringLiteral("CN");
-        break;
-    case 2:
-        group = QStringLiteral("TW");
-        break;
-    default:
-        break;
-    }
-    const auto text = [&ini, &group](const char *key) {
-        return ini.value(QStringLiteral("%1/%2").arg(group, QLatin1String(key)), QString()).toString();
-    };
-    Globa::aboutTexts.company = text("Company");
-    Globa::aboutTexts.address = text("Address");
-    Globa::aboutTexts.tel = text("Tel");
-    Globa::aboutTexts.version = text("Vol");
-    Globa::aboutTexts.copyright = text("Copyright");
-    Globa::aboutTexts.url = text("Url");
+    Globa::aboutTexts = AboutDialog::readAboutTexts(Globa::language);
 }
 
 void MainWindow::registerAlarmTaskType()
@@ -516,7 +498,25 @@ void MainWindow::onNoticeImportResult(int code, QString text)
 
 void MainWindow::SystemSetting()
 {
-    // Stub: needs the system settings dialog.
+    SystemSettingDialog dialog(nullptr);
+    // The tree follows a change of the device label setting made in the dialog.
+    QList<QMetaObject::Connection> displayLinks;
+    if (areaTree)
+        displayLinks << connect(dialog.sysForm, SIGNAL(signalDisplayChange()), areaTree, SLOT(loadDevToArea()));
+    if (dialog.exec() == QDialog::Accepted) {
+        // The data store, the sound presenter's mute and the pop-up presenter follow here once they exist.
+        if (Globa::sysParam.sys9 == 1) {
+            voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/voice.png")));
+            voiceMuted = false;
+        } else {
+            voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/close_voice.png")));
+            voiceConfirmAction->setEnabled(false);
+            voiceMuted = true;
+        }
+        qDebug() << "system setting accept";
+    }
+    for (const QMetaObject::Connection &link : qAsConst(displayLinks))
+        disconnect(link);
 }
 
 void MainWindow::MailSetting()
@@ -595,12 +595,16 @@ void MainWindow::EventConfirm()
 
 void MainWindow::ChangePsw()
 {
-    // Stub: needs the password dialog.
+    UserPwdChangeDialog dialog(nullptr);
+    dialog.setUserId(Globa::curUserId);
+    dialog.exec();
+    qDebug() << "Change password";
 }
 
 void MainWindow::UserManager()
 {
-    // Stub: needs the user manager dialog.
+    UserManagerDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::SMSLog()
@@ -620,7 +624,8 @@ void MainWindow::EventLog()
 
 void MainWindow::AboutView()
 {
-    // Stub: needs the about dialog.
+    AboutDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::ManagerAlarm(ALARMTASK)

@@ -544,6 +544,32 @@ private slots:
         QTRY_VERIFY(!tree->tree()->findItems(QStringLiteral("10.9.8.7"), Qt::MatchContains | Qt::MatchRecursive).isEmpty());
     }
 
+    // The User, System and About actions open their dialogs modally.
+    void dialogsOpen_data()
+    {
+        QTest::addColumn<QString>("actionName");
+        QTest::addColumn<QString>("dialogClass");
+        QTest::newRow("system setting") << "systemSettingAction" << "SystemSettingDialog";
+        QTest::newRow("change password") << "changePasswordAction" << "UserPwdChangeDialog";
+        QTest::newRow("user manager") << "userManagerAction" << "UserManagerDialog";
+        QTest::newRow("about") << "aboutAction" << "AboutDialog";
+    }
+    void dialogsOpen()
+    {
+        QFETCH(QString, actionName);
+        QFETCH(QString, dialogClass);
+        auto w = makeWindow();
+        QString seen;
+        QTimer::singleShot(0, [&seen] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                seen = QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        action(*w, actionName)->trigger();
+        QCOMPARE(seen, dialogClass);
+    }
+
     void quitConfirmed()
     {
         Globa::SaveGlobaToFile();

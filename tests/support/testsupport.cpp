@@ -24,6 +24,12 @@ void prepareEnvironment()
     }
     qputenv("VARDELLO_APPDATA", QFile::encodeName(root->path() + QStringLiteral("/appdata")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root->path() + QStringLiteral("/config")));
+    // No monitor plug-in unless a test asks for one: the real SNMP module would poll and open the trap
+    // port of the machine in every test that builds a main window.
+    if (qEnvironmentVariableIsEmpty("VARDELLO_MODULE_DIR")) {
+        QDir().mkpath(root->path() + QStringLiteral("/no-modules"));
+        qputenv("VARDELLO_MODULE_DIR", QFile::encodeName(root->path() + QStringLiteral("/no-modules")));
+    }
 }
 
 QString tempRoot()

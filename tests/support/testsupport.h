@@ -8,7 +8,8 @@
 
 namespace vtest {
 
-// Creates the process's temporary root and points VARDELLO_APPDATA and XDG_CONFIG_HOME into it.
+// Creates the process's temporary root and points VARDELLO_APPDATA and XDG_CONFIG_HOME into it, and
+// VARDELLO_MODULE_DIR at an empty folder unless the caller chose one.
 // Also selects the offscreen platform unless the caller chose one. Called by VARDELLO_TEST_MAIN before the
 // application object exists.
 void prepareEnvironment();
