@@ -14,6 +14,7 @@
 #include "devices/devicemanager.h"
 #include "devices/maincontrollor.h"
 #include "devices/mypcapdriverinstall.h"
+#include "devices/netfinder.h"
 #include "devices/zodarovudeviv.h"
 #include "ipersist.h"
 #include "ui_mainwindow.h"
@@ -541,7 +542,11 @@ void MainWindow::ImpSetting()
 
 void MainWindow::SearchDevice()
 {
-    // Stub: needs the device search dialog.
+    // Each search has a dialog of its own, which deletes itself when the search is over.
+    NetFinder *finder = new NetFinder(deviceManager);
+    connect(finder, SIGNAL(addDevice(QString)), this, SLOT(addDeviceFromSearch(QString)));
+    finder->doSearch();
+    finder->show();
 }
 
 void MainWindow::AddDevice()

@@ -159,6 +159,17 @@ bool NetLab::create(int pairs, QString *error)
     return true;
 }
 
+QString NetLab::setUp(int pairs)
+{
+    const QString reason = unavailableReason();
+    if (!reason.isEmpty())
+        return reason;
+    QString error;
+    if (!create(pairs, &error))
+        return QStringLiteral("network namespaces unavailable: ") + error;
+    return QString();
+}
+
 void NetLab::stopAllCards()
 {
     for (auto &p : m_cards)

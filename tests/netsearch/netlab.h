@@ -30,6 +30,8 @@ public:
     static QString unavailableReason();
 
     bool create(int pairs, QString *error);
+    // Builds the lab where it can be built: empty when done, else why not (for a test to skip with).
+    QString setUp(int pairs);
     void destroy();
 
     // Moves the calling thread into the host namespace (and back).

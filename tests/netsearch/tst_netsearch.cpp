@@ -80,12 +80,10 @@ class TestNetSearch : public QObject
 private slots:
     void initTestCase()
     {
-        const QString reason = NetLab::unavailableReason();
+        const QString reason = lab.setUp(2);
         if (!reason.isEmpty())
             QSKIP(qPrintable(reason));
         QString error;
-        if (!lab.create(2, &error))
-            QSKIP(qPrintable(QStringLiteral("network namespaces unavailable: ") + error));
         // The first link carries IPv4 for the firmware download; the frames themselves need none.
         QVERIFY2(NetLab::ip({"-n", lab.hostNs(), "addr", "add", "10.213.7.1/24", "brd", "+", "dev", pair(0).hostIf}, &error),
                  qPrintable(error));
