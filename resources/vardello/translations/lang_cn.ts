@@ -2,6 +2,162 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AboutDialog</name>
+    <message>
+        <source>About</source>
+        <translation type="unfinished">关于</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Version: </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceInfoDialog</name>
+    <message>
+        <source>Device Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MIB:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Please input ip!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP pattern is invalid!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceManager</name>
+    <message>
+        <source>Device exist!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Match max count</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adding...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Adding Devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Added Devices: %1 successful, %2 existed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Please Click Device First</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete device[%1]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete history data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete event log</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ImportDeviceThread</name>
+    <message>
+        <source>Please select right file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import finished!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Area Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mib</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Total import %1 device!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>LoginDialog</name>
     <message>
         <source>Dialog</source>
@@ -230,6 +386,37 @@
         <source>Are you sure to quit?</source>
         <translation>确定要退出吗？</translation>
     </message>
+    <message>
+        <source>Please wait until last importing job finished!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MyConfirmBox</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>TextLabel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CheckBox</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
 </context>
 <context>
     <name>MyInputDialog</name>
@@ -244,6 +431,45 @@
     <message>
         <source>Cancel</source>
         <translation>取消</translation>
+    </message>
+</context>
+<context>
+    <name>NetFinder</name>
+    <message>
+        <source>Search Device</source>
+        <translation type="unfinished">搜索设备</translation>
+    </message>
+    <message>
+        <source>Please wait... </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished">错误</translation>
+    </message>
+    <message>
+        <source>Get Adapter Error, Please checkup your system</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search Devices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Finded %1 Devices  </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>PCI Network card information lost.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please check up your network setting.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -467,6 +693,398 @@
     <message>
         <source>No</source>
         <translation>否</translation>
+    </message>
+    <message>
+        <source>Occurred Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>eid</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SystemSettingDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>System</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System Setting</source>
+        <translation type="unfinished">系统设置</translation>
+    </message>
+</context>
+<context>
+    <name>TransactionThread</name>
+    <message>
+        <source>Network Configuration has been successfully changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP card has reseted to factory default.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP card reset authentification fail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserInfoDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Account:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authority:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Add User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input account name!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Account name is in wrong pattern, only letter, number and &apos;_&apos; allowed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password cannot contain &quot; &apos; \ and /</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This account already exist</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserManagerDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Change Password</source>
+        <translation type="unfinished">修改密码</translation>
+    </message>
+    <message>
+        <source>User Manager</source>
+        <translation type="unfinished">用户管理</translation>
+    </message>
+    <message>
+        <source>Account</source>
+        <translation type="unfinished">账号</translation>
+    </message>
+    <message>
+        <source>Authority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&apos;admin&apos; can&apos;t be deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete will not be restored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>UserPwdChangeDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Old Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm New Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>The passwords you typed do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password cannot contain &quot; &apos; \ and /</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The old password you typed is not correct!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modify password successed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>V3UserManagerDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USM Users</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auth Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Priv</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Priv Password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Del User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">确定</translation>
+    </message>
+    <message>
+        <source>USM User</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add User Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>snmpParamForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP Version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Common</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Retry:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Timeout(s):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Trap Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP V1/V2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Community:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SNMP V3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USM User:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Level:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Engine Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EngineID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>USM Config</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Config USM User</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>sysParamForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name Display</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Data Save Span</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>minute(not less than 2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Poll Span</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>second(not less than 5)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto Login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Run At System Up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable TimeServer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Voice Alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Listening Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable Dialog Alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
