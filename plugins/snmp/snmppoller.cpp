@@ -1062,8 +1062,8 @@ void SnmpPoller::syncTrapListeners()
     for (quint16 port : qAsConst(wanted)) {
         if (m_traps.contains(port))
             continue;
-        const QByteArray spec = QStringLiteral("udp:0.0.0.0:%1").arg(port).toLatin1();
-        netsnmp_transport *transport = netsnmp_transport_open_server("SNMPModule", spec.constData());
+        const QByteArray endpoint = QStringLiteral("udp:0.0.0.0:%1").arg(port).toLatin1();
+        netsnmp_transport *transport = netsnmp_transport_open_server("SNMPModule", endpoint.constData());
         if (!transport) {
             if (!m_trapPortsWarned.contains(port))
                 qWarning().noquote() << QStringLiteral("SNMPModule: cannot listen for traps on UDP port %1; polling goes on")

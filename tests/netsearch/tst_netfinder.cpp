@@ -265,9 +265,9 @@ private slots:
 
         setPci(pairList(pci));
         QList<int> cardPairs;
-        for (const QString &spec : cardSpecs) {
-            const int p = spec.section(QLatin1Char('|'), 0, 0).toInt();
-            QVERIFY(cards(p, spec.section(QLatin1Char('|'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)));
+        for (const QString &card : cardSpecs) {
+            const int p = card.section(QLatin1Char('|'), 0, 0).toInt();
+            QVERIFY(cards(p, card.section(QLatin1Char('|'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)));
             if (!cardPairs.contains(p))
                 cardPairs << p;
         }

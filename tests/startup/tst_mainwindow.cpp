@@ -185,18 +185,18 @@ private slots:
     void menus()
     {
         QFETCH(int, index);
-        const MenuSpec &spec = menuSpecs().at(index);
+        const MenuSpec &menuSpec = menuSpecs().at(index);
         auto w = makeWindow();
         const QList<QAction *> bar = w->menuBar()->actions();
         QCOMPARE(bar.size(), menuSpecs().size());
         QMenu *menu = bar.at(index)->menu();
         QVERIFY(menu);
-        QCOMPARE(menu->objectName(), QLatin1String(spec.name));
-        QCOMPARE(menu->title(), QLatin1String(spec.title));
+        QCOMPARE(menu->objectName(), QLatin1String(menuSpec.name));
+        QCOMPARE(menu->title(), QLatin1String(menuSpec.title));
         const QList<QAction *> actions = menu->actions();
-        QCOMPARE(actions.size(), spec.entries.size());
+        QCOMPARE(actions.size(), menuSpec.entries.size());
         for (int i = 0; i < actions.size(); ++i) {
-            const Entry &e = spec.entries.at(i);
+            const Entry &e = menuSpec.entries.at(i);
             QAction *a = actions.at(i);
             if (!e.name) {
                 QVERIFY(a->isSeparator());
