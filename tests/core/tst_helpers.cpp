@@ -4,6 +4,7 @@
 #include "core/msgbox.h"
 #include "core/myeventfilter.h"
 #include "core/myinputdialog.h"
+#include "guitest.h"
 #include "testsupport.h"
 
 #include <QContextMenuEvent>
@@ -23,15 +24,6 @@ public:
 protected:
     void contextMenuEvent(QContextMenuEvent *) override { ++contextMenus; }
     void keyPressEvent(QKeyEvent *) override { ++keys; }
-};
-
-struct SeenBox {
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QString title;
-    QString text;
-    QMap<int, QString> buttonTexts;
-    int defaultButton = QMessageBox::NoButton;
-    Qt::WindowFlags flags;
 };
 
 } // namespace
@@ -116,30 +108,22 @@ private slots:
     {
         QFETCH(int, which);
         QFETCH(int, icon);
-        SeenBox seen;
-        setMessageBoxAnswerer([&seen](QMessageBox &box) {
-            seen.icon = box.icon();
-            seen.title = box.windowTitle();
-            seen.text = box.text();
-            seen.flags = box.windowFlags();
-            for (QAbstractButton *b : box.buttons())
-                seen.buttonTexts.insert(box.standardButton(b), b->text());
-            seen.defaultButton = box.defaultButton() ? box.standardButton(box.defaultButton()) : 0;
-            return int(QMessageBox::No);
-        });
+        vtest::BoxRecorder boxes(QMessageBox::No);
         using Fn = int (*)(QWidget *, const QString &, const QString &, QMessageBox::StandardButtons,
                            QMessageBox::StandardButton);
         const Fn fns[] = {msgCritical, msgInformation, msgWarning, msgQuestion};
         const int result = fns[which](nullptr, QStringLiteral("Vardello"), QStringLiteral("Are you sure to quit?"),
                                       QMessageBox::Yes | QMessageBox::No | QMessageBox::Save, QMessageBox::Yes);
         QCOMPARE(result, int(QMessageBox::No));
+        QCOMPARE(boxes.boxes().size(), 1);
+        const vtest::SeenBox &seen = boxes.boxes().first();
         QCOMPARE(int(seen.icon), icon);
         QCOMPARE(seen.title, QStringLiteral("Vardello"));
         QCOMPARE(seen.text, QStringLiteral("Are you sure to quit?"));
-        QCOMPARE(seen.buttonTexts.value(QMessageBox::Yes), QStringLiteral("Yes"));
-        QCOMPARE(seen.buttonTexts.value(QMessageBox::No), QStringLiteral("No"));
+        QCOMPARE(seen.textOf.value(QMessageBox::Yes), QStringLiteral("Yes"));
+        QCOMPARE(seen.textOf.value(QMessageBox::No), QStringLiteral("No"));
         // Buttons outside the four keep Qt's own text.
-        QVERIFY(seen.buttonTexts.value(QMessageBox::Save).contains(QStringLiteral("Save")));
+        QVERIFY(seen.textOf.value(QMessageBox::Save).contains(QStringLiteral("Save")));
         QCOMPARE(seen.defaultButton, int(QMessageBox::Yes));
         QVERIFY(seen.flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
     }

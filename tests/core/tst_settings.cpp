@@ -1,5 +1,6 @@
 #include "core/common.h"
 #include "core/globa.h"
+#include "logrecorder.h"
 #include "registry.h"
 #include "testsupport.h"
 
@@ -12,11 +13,6 @@
 
 namespace {
 
-QStringList captured;
-void captureMessages(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    captured << msg;
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -260,20 +256,18 @@ private slots:
     // The time service is switched only when the stored state differs, so a second start changes nothing.
     void timeServerWritesOnlyOnChange()
     {
-        captured.clear();
-        qInstallMessageHandler(captureMessages);
+        vtest::LogRecorder log(false);
         Globa::setTimeServer(true);
-        const int afterFirst = captured.size();
+        const int afterFirst = log.lines().size();
         Globa::setTimeServer(true);
-        const int afterSecond = captured.size();
-        qInstallMessageHandler(nullptr);
+        const int afterSecond = log.lines().size();
 
         QCOMPARE(platform::Registry::value(ntpKey, QStringLiteral("Enabled")).toInt(), 1);
         QCOMPARE(platform::Registry::value(configKey, QStringLiteral("AnnounceFlags")).toInt(), 5);
         QCOMPARE(platform::Registry::value(clientKey, QStringLiteral("enable")).toInt(), 0);
         QCOMPARE(platform::Registry::value(paramsKey, QStringLiteral("Type")).toString(), QStringLiteral("NTP"));
         QCOMPARE(afterFirst, 1);
-        QVERIFY(captured.first().contains(QStringLiteral("Windows Time")));
+        QVERIFY(log.lines().first().contains(QStringLiteral("Windows Time")));
         QCOMPARE(afterSecond, afterFirst);
 
         Globa::setTimeServer(false);
@@ -286,13 +280,11 @@ private slots:
     // Two starts with "sys8" = 1 switch the time service once.
     void twoStartsSwitchOnce()
     {
-        captured.clear();
-        qInstallMessageHandler(captureMessages);
+        vtest::LogRecorder log(false);
         { Globa first; }
-        const int afterFirst = captured.filter(QStringLiteral("Windows Time")).size();
+        const int afterFirst = log.matching(QStringLiteral("Windows Time")).size();
         { Globa second; }
-        const int afterSecond = captured.filter(QStringLiteral("Windows Time")).size();
-        qInstallMessageHandler(nullptr);
+        const int afterSecond = log.matching(QStringLiteral("Windows Time")).size();
         QCOMPARE(afterFirst, 1);
         QCOMPARE(afterSecond, 1);
         QCOMPARE(platform::Registry::value(ntpKey, QStringLiteral("Enabled")).toInt(), 1);

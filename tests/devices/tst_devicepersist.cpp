@@ -3,6 +3,7 @@
 // handed to the monitor framework.
 #include "core/globa.h"
 #include "devices/devicepersist.h"
+#include "logrecorder.h"
 #include "testsupport.h"
 #include "zqface.h"
 
@@ -119,13 +120,6 @@ SlotTarget targetOf(int slot)
         if (t.slot == slot)
             return t;
     return {-1, nullptr, false};
-}
-
-// Debug lines written while a block runs.
-QStringList capturedDebug;
-void captureHandler(QtMsgType, const QMessageLogContext &, const QString &msg)
-{
-    capturedDebug.append(msg);
 }
 
 } // namespace
@@ -480,14 +474,16 @@ private slots:
         auto laterHost = hostReport(12, QStringLiteral("01"));
         laterHost->sysDescr = QStringLiteral("belongs to 12");
 
-        capturedDebug.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
         auto badKey = hostReport(11, QStringLiteral("01"));
         badKey->hostKey = QStringLiteral("11x");
-        storeDevicePersist({unknownHost, badKey, PersistPtr(), unknownData, base, data, laterHost});
-        qInstallMessageHandler(previous);
+        QStringList written;
+        {
+            vtest::LogRecorder log(false);
+            storeDevicePersist({unknownHost, badKey, PersistPtr(), unknownData, base, data, laterHost});
+            written = log.lines();
+        }
 
-        QCOMPARE(capturedDebug, (QStringList{"Null host! 99", "Null host! 11x"}));
+        QCOMPARE(written, (QStringList{"Null host! 99", "Null host! 11x"}));
         QCOMPARE(rec->battCurrent.load(), 3.5f);
         QCOMPARE(rec->battTemp.load(), 0.0f);
         QCOMPARE(rec->upsCommOk.load(), 1);

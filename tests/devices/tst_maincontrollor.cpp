@@ -5,6 +5,7 @@
 #include "core/mydatabase.h"
 #include "devices/maincontrollor.h"
 #include "devices/zodarovudeviv.h"
+#include "logrecorder.h"
 #include "testjournal.h"
 #include "testprobe.h"
 #include "testsupport.h"
@@ -12,8 +13,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPluginLoader>
 #include <QThread>
 #include <QtTest>
@@ -29,28 +28,11 @@ const QString garbage = QStringLiteral("garbage");
 
 // ---- log lines ----
 
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void logHandler(QtMsgType type, const QMessageLogContext &context, const QString &msg)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.append(msg);
-    }
-    if (previousHandler)
-        previousHandler(type, context, msg);
-}
+std::unique_ptr<vtest::LogRecorder> logRecorder;
 
 QStringList logged(const QString &part)
 {
-    QMutexLocker lock(&logMutex);
-    QStringList found;
-    for (const QString &line : qAsConst(logLines))
-        if (line.contains(part))
-            found.append(line);
-    return found;
+    return logRecorder->matching(part);
 }
 
 // ---- module folders ----
@@ -176,21 +158,18 @@ private slots:
     {
         Globa::initPaths();
         globa = std::make_unique<Globa>();
-        previousHandler = qInstallMessageHandler(logHandler);
+        logRecorder = std::make_unique<vtest::LogRecorder>();
     }
     void cleanupTestCase()
     {
-        qInstallMessageHandler(previousHandler);
+        logRecorder.reset();
         globa.reset();
     }
 
     void init()
     {
         testjournal::clear();
-        {
-            QMutexLocker lock(&logMutex);
-            logLines.clear();
-        }
+        logRecorder->clear();
         Globa::clearDevs();
         GlobalDevUnits::clearClient();
         Globa::snmpSettings = SnmpSettings();

@@ -1,22 +1,15 @@
 #pragma once
 // What the device manager, dialog and import tests share: a fresh data folder with the program's own
-// database files, a known protocol table, a recorder for message boxes, a driver for modal dialogs and
-// a plain reader of table rows.
+// database files, a known protocol table, and checks of the device table against the device map (the box
+// recorder, modal drivers and row reader come from guitest.h).
 
 #include "core/globa.h"
-#include "core/msgbox.h"
 #include "core/mydatabase.h"
+#include "guitest.h"
 #include "testsupport.h"
 
-#include <QApplication>
-#include <QPushButton>
-#include <QStandardItemModel>
 #include <QStringList>
-#include <QThread>
-#include <QTimer>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 
 namespace devtest {
@@ -46,79 +39,6 @@ inline void freshData()
     Globa::protocolMap = protocols();
 }
 
-// Every message box is answered with OK (or its default button) and written down as "title|text".
-// Boxes asked for outside the GUI thread are counted too: there must never be any.
-struct BoxRecorder {
-    QStringList boxes;
-    std::atomic<int> offGuiThread{0};
-    BoxRecorder()
-    {
-        setMessageBoxAnswerer([this](QMessageBox &box) {
-            if (QThread::currentThread() != qApp->thread()) {
-                ++offGuiThread;
-                return int(QMessageBox::Ok);
-            }
-            boxes << box.windowTitle() + QLatin1Char('|') + box.text();
-            return box.defaultButton() ? int(box.standardButton(box.defaultButton())) : int(QMessageBox::Ok);
-        });
-    }
-    ~BoxRecorder() { setMessageBoxAnswerer(nullptr); }
-};
-
-// Runs `act` on the next modal dialog of type T as soon as its exec() shows it.
-template <class T>
-void onNextModal(std::function<void(T *)> act)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            act(dialog);
-        }
-    });
-    timer->start();
-}
-
-// A named widget of a dialog; a missing one ends the test run.
-template <class T>
-T *child(QWidget *dialog, const char *name)
-{
-    T *w = dialog->findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("no widget %s", name);
-    return w;
-}
-
-// Closes the next modal dialog of type T with its close button or its Cancel button.
-template <class T>
-void closeNextModal(bool byCloseButton)
-{
-    onNextModal<T>([byCloseButton](T *dialog) {
-        if (byCloseButton)
-            dialog->close();
-        else
-            child<QPushButton>(dialog, "pbn_cancel")->click();
-    });
-}
-
-// Rows of a query as display texts (NULL as an empty text), or an empty list when it fails.
-inline QList<QStringList> rows(const QString &dbPath, const QString &sql, const QVariantList &binds = {})
-{
-    MyDatabase db(dbPath);
-    QStandardItemModel model;
-    QList<QStringList> result;
-    const int n = db.getTable(sql, &model, binds);
-    for (int r = 0; r < n; ++r) {
-        QStringList row;
-        for (int c = 0; c < model.columnCount(); ++c)
-            row << model.index(r, c).data().toString();
-        result << row;
-    }
-    return result;
-}
-
 inline int scalarInt(const QString &dbPath, const QString &sql, const QVariantList &binds = {})
 {
     MyDatabase db(dbPath);
@@ -135,8 +55,8 @@ inline int deviceRows()
 // battery number (a stored number below 1 is 1 in the record).
 inline QString tableAndMapDiffer()
 {
-    const auto table = rows(Globa::areaDevDbPath,
-                            QStringLiteral("SELECT id,ip,name,aid,mibCode,batNum FROM Devices ORDER BY id"));
+    const auto table = vtest::queryRows(Globa::areaDevDbPath,
+                                        QStringLiteral("SELECT id,ip,name,aid,mibCode,batNum FROM Devices ORDER BY id"));
     QMap<int, std::shared_ptr<_UPS>> map;
     {
         QReadLocker lock(&Globa::devLock);

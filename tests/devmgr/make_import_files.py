@@ -6,31 +6,19 @@ databases from Python's sqlite3 module with the program's schema.
 """
 import sqlite3
 import sys
-import zipfile
 from pathlib import Path
 
-import openpyxl
-from openpyxl.chart import BarChart, Reference
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from workbooks import (DEVICE_HEADER as HEADER, chartsheet_workbook, inline_cell as inline,  # noqa: E402
+                       package, sheet_workbook, streamed_workbook)
 
 out = Path(sys.argv[1])
 out.mkdir(parents=True, exist_ok=True)
 
-HEADER = ["Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"]
-
 
 def workbook(name, rows, sheet="Device", header=HEADER, first_sheet=None):
-    wb = openpyxl.Workbook()
-    ws = wb.active
-    if first_sheet:
-        ws.title = first_sheet
-        ws = wb.create_sheet(sheet)
-    else:
-        ws.title = sheet
-    if header is not None:
-        ws.append(header)
-    for row in rows:
-        ws.append(row)
-    wb.save(out / name)
+    sheet_workbook(out / name, rows, sheet=sheet, header=header, first_sheet=first_sheet)
 
 
 # Columns in the export's order, and the same devices with the columns shuffled and a sixth column.
@@ -86,55 +74,18 @@ workbook("awkward_names.xlsx", [
     ["10.5.0.4", "Ünïcødé ✓"]])
 (out / "awkward_long_name.txt").write_text(LONG_NAME)
 
-wb = openpyxl.Workbook(write_only=True)
-ws = wb.create_sheet("Device")
-ws.append(HEADER)
-for i in range(10000):
-    ws.append(["10.%d.%d.%d" % (100 + i // 60000, i // 250 % 240, i % 250 + 1), "ups-%d" % i, "UPS-MIB",
-               "Floor%d" % (i % 10), 1])
-wb.save(out / "rows10k.xlsx")
+streamed_workbook(out / "rows10k.xlsx", (["10.%d.%d.%d" % (100 + i // 60000, i // 250 % 240, i % 250 + 1),
+                                          "ups-%d" % i, "UPS-MIB", "Floor%d" % (i % 10), 1] for i in range(10000)),
+                  header=HEADER)
 
-wb = openpyxl.Workbook()
-ws = wb.active
-ws.title = "Data"
-ws.append([1, 2, 3])
-chart = BarChart()
-chart.add_data(Reference(ws, min_col=1, max_col=3, min_row=1, max_row=1))
-wb.create_chartsheet("Device").add_chart(chart)
-wb.save(out / "chartsheet.xlsx")
+chartsheet_workbook(out / "chartsheet.xlsx")
 
-# Inline strings, a boolean and a number, as other spreadsheet programs write them.
-REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
-MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
-PKG = "http://schemas.openxmlformats.org/package/2006/relationships"
-CT = "application/vnd.openxmlformats-officedocument.spreadsheetml.%s+xml"
-
-
-def inline(ref, text):
-    return '<c r="%s" t="inlineStr"><is><t xml:space="preserve">%s</t></is></c>' % (ref, text)
-
-
+# Inline strings, a boolean and a number, as other spreadsheet programs write them (relative part names).
 sheet = ('<row r="1">' + "".join(inline("%s1" % c, h) for c, h in zip("ABCDE", HEADER)) + '</row>'
          '<row r="2">' + inline("A2", "10.6.0.1") + inline("B2", "inline &amp; name") + inline("C2", "HF UPS")
          + inline("D2", "Floor7") + '<c r="E2"><v>3</v></c></row>'
          '<row r="3">' + inline("A3", "10.6.0.2") + '<c r="B3" t="b"><v>1</v></c></row>')
-with zipfile.ZipFile(out / "inline.xlsx", "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("[Content_Types].xml",
-               '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-               '<Default Extension="xml" ContentType="application/xml"/>'
-               '<Override PartName="/xl/workbook.xml" ContentType="%s"/>'
-               '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="%s"/></Types>'
-               % (CT % "sheet.main", CT % "worksheet"))
-    z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" '
-                              'Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (PKG, REL))
-    z.writestr("xl/workbook.xml", '<?xml version="1.0"?><workbook xmlns="%s" xmlns:r="%s"><sheets>'
-                                  '<sheet name="Device" sheetId="1" r:id="rId1"/></sheets></workbook>' % (MAIN, REL))
-    z.writestr("xl/_rels/workbook.xml.rels",
-               '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/worksheet" '
-               'Target="worksheets/sheet1.xml"/></Relationships>' % (PKG, REL))
-    z.writestr("xl/worksheets/sheet1.xml",
-               '<?xml version="1.0"?><worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (MAIN, sheet))
+package(out / "inline.xlsx", [("Device", "xl/worksheets/sheet1.xml", sheet)], relative=True)
 
 (out / "not_a_zip.xlsx").write_text("Device IP,Device Name\n10.0.0.1,ups\n")
 (out / "upper.XLSX").write_bytes((out / "ordered.xlsx").read_bytes())

@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <QtTest>
 
-using devtest::child;
+using vtest::child;
 
 namespace {
 
@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, box);
         QFETCH(QString, focus);
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         DeviceInfoDialog d;
         d.show();
         QTest::keyClicks(child<QLineEdit>(&d, "le_ip"), ip);
@@ -86,12 +86,12 @@ private slots:
         QCOMPARE(child<QLineEdit>(&d, "le_ip")->text(), ip);
         clickOk(d);
         if (box.isEmpty()) {
-            QCOMPARE(recorder.boxes, QStringList());
+            QCOMPARE(recorder.texts(), QStringList());
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QCOMPARE(d.ip, ip);
             QCOMPARE(d.name, name);
         } else {
-            QCOMPARE(recorder.boxes, QStringList{QStringLiteral("Device Info|") + box});
+            QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Device Info|") + box});
             QVERIFY(d.isVisible());
             QCOMPARE(d.focusWidget()->objectName(), focus);
             QVERIFY(d.ip.isEmpty());
@@ -201,10 +201,10 @@ private slots:
     {
         for (bool byCloseButton : {true, false}) {
             DeviceInfoDialog d;
-            devtest::closeNextModal<DeviceInfoDialog>(byCloseButton);
+            vtest::closeNextModal<DeviceInfoDialog>(byCloseButton);
             QCOMPARE(d.exec(), int(QDialog::Rejected));
             MyConfirmBox box;
-            devtest::closeNextModal<MyConfirmBox>(byCloseButton);
+            vtest::closeNextModal<MyConfirmBox>(byCloseButton);
             QCOMPARE(box.exec(), int(QDialog::Rejected));
         }
     }
@@ -231,7 +231,7 @@ private slots:
         QCOMPARE(child<QLabel>(&box, "lb_info")->text(), QStringLiteral("Sure?"));
         QVERIFY(cb1->isVisibleTo(&box));
         QVERIFY(!cb2->isVisibleTo(&box));
-        devtest::onNextModal<MyConfirmBox>([](MyConfirmBox *dialog) { child<QPushButton>(dialog, "pbn_ok")->click(); });
+        vtest::onNextModal<MyConfirmBox>([](MyConfirmBox *dialog) { child<QPushButton>(dialog, "pbn_ok")->click(); });
         QCOMPARE(box.exec(), int(QDialog::Accepted));
         QVERIFY(box.cb1Checked);
         QVERIFY(!box.cb2Checked);

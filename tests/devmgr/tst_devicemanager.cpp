@@ -28,8 +28,8 @@
 #include <algorithm>
 #include <random>
 
-using devtest::child;
-using devtest::rows;
+using vtest::child;
+using vtest::queryRows;
 
 namespace {
 
@@ -58,7 +58,7 @@ void fillMap(int count, int firstId = 5000)
 QStringList tableIps()
 {
     QStringList ips;
-    for (const QStringList &row : rows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices ORDER BY id")))
+    for (const QStringList &row : queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices ORDER BY id")))
         ips << row.at(0);
     return ips;
 }
@@ -79,7 +79,7 @@ QTreeWidgetItem *treeItem(areaManageWidget *tree, const QString &kind, int id)
 // Fills the add dialog and presses OK.
 void answerAddDialog(const QString &ip, const QString &name, int count)
 {
-    devtest::onNextModal<DeviceInfoDialog>([=](DeviceInfoDialog *d) {
+    vtest::onNextModal<DeviceInfoDialog>([=](DeviceInfoDialog *d) {
         child<QLineEdit>(d, "le_ip")->setText(ip);
         child<QLineEdit>(d, "le_name")->setText(name);
         child<QSpinBox>(d, "sb_add")->setValue(count);
@@ -89,7 +89,7 @@ void answerAddDialog(const QString &ip, const QString &name, int count)
 
 void answerConfirmBox(bool history, bool eventLog, bool ok, QString *info = nullptr)
 {
-    devtest::onNextModal<MyConfirmBox>([=](MyConfirmBox *box) {
+    vtest::onNextModal<MyConfirmBox>([=](MyConfirmBox *box) {
         if (info)
             *info = child<QLabel>(box, "lb_info")->text() + QLatin1Char('|') + child<QCheckBox>(box, "cb_1")->text()
                     + QLatin1Char('|') + child<QCheckBox>(box, "cb_2")->text() + QLatin1Char('|') + box->windowTitle();
@@ -211,14 +211,14 @@ private slots:
         const int recordsBefore = Globa::devCount();
         const int existedBefore = manager->existedDevices();
         Globa::batchAdding = batch;
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         QSignalSpy tree(manager.get(), &DeviceManager::signalUpdateTree);
         QSignalSpy toUpdate(&zodarovUdeviv, &ZodarovUdeviv::toUpdateDev);
 
         QCOMPARE(manager->addDeviceRecord(ip, name, aid, QStringLiteral("0108"), 1), code);
         Globa::batchAdding = false;
 
-        QCOMPARE(recorder.boxes, boxes);
+        QCOMPARE(recorder.texts(), boxes);
         QCOMPARE(manager->existedDevices() - existedBefore, existed);
         QCOMPARE(Globa::devCount() - recordsBefore, code == 0 ? 1 : 0);
         if (preset != NoDevicesTable)
@@ -243,7 +243,7 @@ private slots:
 
         QCOMPARE(manager->addDeviceRecord(ip, name, QStringLiteral("1"), QStringLiteral("0106"), 7), 0);
 
-        const auto table = rows(Globa::areaDevDbPath,
+        const auto table = queryRows(Globa::areaDevDbPath,
                                 QStringLiteral("SELECT id,aid,px,py,ip,name,loca,admin,mibCode,batNum FROM Devices "
                                                "WHERE ip = ?"),
                                 {ip});
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(treeSpy.count(), 1);
         QCOMPARE(treeSpy.at(0), (QVariantList{41, 3}));
         QCOMPARE(toUpdate.at(0).at(0).toInt(), 41);
-        QVERIFY(rows(Globa::dataLogDir + ip + QStringLiteral(".db"), QStringLiteral("SELECT COUNT(*) FROM Data")).size()
+        QVERIFY(queryRows(Globa::dataLogDir + ip + QStringLiteral(".db"), QStringLiteral("SELECT COUNT(*) FROM Data")).size()
                 == 1);
         QTRY_VERIFY(treeItem(tree.get(), QStringLiteral("Dev"), 41));
         QCOMPARE(treeItem(tree.get(), QStringLiteral("Dev"), 41)->parent()->text(2), QStringLiteral("1"));
@@ -311,13 +311,13 @@ private slots:
             QVERIFY(addOne(ip) > 0);
         fillMap(fillTo);
         const QStringList before = tableIps();
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
 
         answerAddDialog(first, QStringLiteral("rack"), count);
         QCOMPARE(manager->AddDev(5), result);
 
         QCOMPARE(tableIps().mid(before.size()), added);
-        QCOMPARE(recorder.boxes, boxes);
+        QCOMPARE(recorder.texts(), boxes);
         QCOMPARE(Globa::batchAdding.load(), false);
         if (count >= 2) {
             QCOMPARE(manager->addedDevices(), 0);
@@ -334,7 +334,7 @@ private slots:
     void addDialogArea()
     {
         QCOMPARE(Globa::curAreaId, -1);
-        devtest::closeNextModal<DeviceInfoDialog>(false);
+        vtest::closeNextModal<DeviceInfoDialog>(false);
         QCOMPARE(manager->AddDev(), 10);
         QCOMPARE(devtest::deviceRows(), 0);
 
@@ -363,13 +363,13 @@ private slots:
 
         // Cancelled: nothing changes.
         Globa::curDevId = id;
-        devtest::closeNextModal<DeviceInfoDialog>(false);
+        vtest::closeNextModal<DeviceInfoDialog>(false);
         manager->ChangeDev();
         QCOMPARE(rec->online.load(), 1);
         QCOMPARE(cancel.count(), 0);
 
         QStringList shown;
-        devtest::onNextModal<DeviceInfoDialog>([&shown](DeviceInfoDialog *d) {
+        vtest::onNextModal<DeviceInfoDialog>([&shown](DeviceInfoDialog *d) {
             auto *ip = child<QLineEdit>(d, "le_ip");
             auto *name = child<QLineEdit>(d, "le_name");
             shown << ip->text() << QString::number(ip->isEnabled()) << name->text() << QString::number(name->isEnabled())
@@ -383,7 +383,7 @@ private slots:
         manager->ChangeDev();
 
         QCOMPARE(shown, (QStringList{"10.4.4.4", "0", "before", "1", "UPS-MIB", "0"}));
-        QCOMPARE(rows(Globa::areaDevDbPath, QStringLiteral("SELECT ip,name,mibCode,batNum,aid FROM Devices WHERE id = ?"),
+        QCOMPARE(queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT ip,name,mibCode,batNum,aid FROM Devices WHERE id = ?"),
                       {id}),
                  (QList<QStringList>{{"10.4.4.4", "after ünïcødé", "0106", "9", "1"}}));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
@@ -395,10 +395,10 @@ private slots:
         QCOMPARE(toUpdate.count(), 1);
         QTRY_COMPARE(treeItem(tree.get(), QStringLiteral("Dev"), id)->text(0), QStringLiteral("after ünïcødé"));
 
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         Globa::curDevId = -1;
         manager->ChangeDev();
-        QCOMPARE(recorder.boxes, QStringList{"Vardello|Please Click Device First"});
+        QCOMPARE(recorder.texts(), QStringList{"Vardello|Please Click Device First"});
         manager->ChangeDev(12345); // no record: nothing, no dialog
     }
 
@@ -407,7 +407,7 @@ private slots:
         const int id = addOne(QStringLiteral("10.5.5.5"));
         const QString idText = QString::number(id);
         const auto field = [&](const char *column) {
-            return rows(Globa::areaDevDbPath, QStringLiteral("SELECT %1 FROM Devices WHERE id = ?").arg(column), {id})
+            return queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT %1 FROM Devices WHERE id = ?").arg(column), {id})
                 .value(0)
                 .value(0);
         };
@@ -508,9 +508,9 @@ private slots:
     void deleteRefusedOrDeclined()
     {
         const int id = addOne(QStringLiteral("10.7.1.1"));
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         QCOMPARE(manager->DeleteDev(), 1);
-        QCOMPARE(recorder.boxes, QStringList{"Vardello|Please Click Device First"});
+        QCOMPARE(recorder.texts(), QStringList{"Vardello|Please Click Device First"});
         QCOMPARE(manager->removeDevice(-1), 1);
         QCOMPARE(manager->removeDevice(4242), 1);
 
@@ -522,7 +522,7 @@ private slots:
         QVERIFY(QFile::exists(DeviceManager::historyFilePath(QStringLiteral("10.7.1.1"))));
 
         // The close button counts as Cancel.
-        devtest::closeNextModal<MyConfirmBox>(true);
+        vtest::closeNextModal<MyConfirmBox>(true);
         QCOMPARE(manager->removeDevice(id), 1);
         QCOMPARE(devtest::deviceRows(), 1);
     }
@@ -550,7 +550,7 @@ private slots:
         for (int i = 1; i <= 15; ++i)
             queued << QStringLiteral("10.8.1.%1").arg(i);
         queued << existing << QStringLiteral("10.8.1.4") << QStringLiteral("10.8.1.9");
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
 
         for (const QString &ip : queued)
             manager->enqueueDevice(ip);
@@ -558,7 +558,7 @@ private slots:
         QTRY_COMPARE(Globa::devCount(), 18);
         QTRY_VERIFY(!Globa::batchAdding);
 
-        QCOMPARE(recorder.boxes, QStringList());
+        QCOMPARE(recorder.texts(), QStringList());
         QCOMPARE(recorder.offGuiThread.load(), 0);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
         QStringList ips = tableIps();
@@ -582,7 +582,7 @@ private slots:
         QStringList ips;
         for (int i = 0; i < 120; ++i)
             ips << ipOf(i);
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         QList<QThread *> threads;
         for (int t = 0; t < 4; ++t) {
             QStringList mine = ips;
@@ -636,7 +636,7 @@ private slots:
         QCOMPARE((QStringList{rec->ip, rec->name, rec->loca, rec->admin, rec->mibCode}),
                  (QStringList{"10.9.0.4", "n", "l", "a", "0111"}));
         QCOMPARE((QList<int>{rec->aid, rec->px, rec->py, rec->connState}), (QList<int>{2, 3, 4, -1}));
-        QCOMPARE(rows(Globa::areaDevDbPath, QStringLiteral("SELECT batNum FROM Devices ORDER BY id")),
+        QCOMPARE(queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT batNum FROM Devices ORDER BY id")),
                  (QList<QStringList>{{"0"}, {"-3"}, {""}, {"5"}}));
 
         MyDatabase(Globa::areaDevDbPath).exeSQL(QStringLiteral("DELETE FROM Devices"));

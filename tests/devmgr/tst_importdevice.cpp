@@ -16,7 +16,7 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
-using devtest::rows;
+using vtest::queryRows;
 
 namespace {
 
@@ -29,7 +29,7 @@ QStringList storedDevices()
 {
     const QMap<int, QString> paths = Globa::getAreaPath();
     QStringList result;
-    for (const QStringList &row : rows(Globa::areaDevDbPath,
+    for (const QStringList &row : queryRows(Globa::areaDevDbPath,
                                        QStringLiteral("SELECT ip,name,mibCode,batNum,aid FROM Devices ORDER BY id")))
         result << QStringList{row.at(0), row.at(1), row.at(2), row.at(3), paths.value(row.at(4).toInt())}.join(
             QLatin1Char('|'));
@@ -40,7 +40,7 @@ QStringList areaRows()
 {
     QStringList result;
     for (const QStringList &row :
-         rows(Globa::areaDevDbPath, QStringLiteral("SELECT id,pid,name FROM Areas ORDER BY id")))
+         queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,pid,name FROM Areas ORDER BY id")))
         result << row.join(QLatin1Char('|'));
     return result;
 }
@@ -160,14 +160,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QStringList, devices);
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         QSignalSpy updated(&zodarovUdeviv, &ZodarovUdeviv::toUpdateDev);
 
         QCOMPARE(runImport(file(name)), result(0, text));
 
         QCOMPARE(storedDevices(), devices);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
-        QCOMPARE(recorder.boxes, QStringList());
+        QCOMPARE(recorder.texts(), QStringList());
         QCOMPARE(recorder.offGuiThread.load(), 0);
         QCOMPARE(updated.count(), name == QLatin1String("duplicates.xlsx") ? 3 : devices.size());
     }
@@ -203,7 +203,7 @@ private slots:
         QFile longName(file(QStringLiteral("awkward_long_name.txt")));
         QVERIFY(longName.open(QIODevice::ReadOnly));
         QStringList names;
-        for (const QStringList &row : rows(Globa::areaDevDbPath, QStringLiteral("SELECT name FROM Devices ORDER BY id")))
+        for (const QStringList &row : queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT name FROM Devices ORDER BY id")))
             names << row.at(0);
         QCOMPARE(names, (QStringList{"O'Brien \"quoted\"; DROP TABLE Devices; --", QString::fromUtf8(longName.readAll()),
                                      "12345", "Ünïcødé ✓"}));
@@ -213,12 +213,12 @@ private slots:
     // 10 000 rows: the first 1000 become devices, the rest meet the limit; all rows are counted.
     void tenThousandRows()
     {
-        devtest::BoxRecorder recorder;
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         QCOMPARE(runImport(file(QStringLiteral("rows10k.xlsx"))), result(0, QStringLiteral("Total import 10000 device!")));
         QCOMPARE(devtest::deviceRows(), 1000);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
         QCOMPARE(areaRows().size(), 11);
-        QCOMPARE(recorder.boxes, QStringList());
+        QCOMPARE(recorder.texts(), QStringList());
     }
 
     // The workbook the device export writes (sheet "Device", the five headers, the protocol description,

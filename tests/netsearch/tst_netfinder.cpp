@@ -4,6 +4,7 @@
 
 #include "configframe.h"
 #include "devmgr_fixture.h"
+#include "guitest.h"
 #include "netlab.h"
 
 #include "core/globa.h"
@@ -14,7 +15,6 @@
 #include "mainwindow/mainwindow.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -32,51 +32,6 @@ namespace {
 const QString LostText = QStringLiteral("PCI Network card information lost.\nPlease check up your network setting.");
 const QString ListingText = QStringLiteral("Get Adapter Error, Please checkup your system");
 
-struct Box {
-    QMessageBox::Icon icon;
-    QString title, text;
-    QStringList buttons;
-    QWidget *parent;
-    qint64 atMs;
-    bool finderVisible;
-};
-
-// Answers every box with OK and writes down what it saw; with `reallyRun` the box runs its own event loop
-// for a while first, as it does in front of a user.
-class BoxRecorder
-{
-public:
-    QVector<Box> boxes;
-    QPointer<NetFinder> finder;
-    QElapsedTimer clock;
-    bool reallyRun = false;
-
-    BoxRecorder()
-    {
-        clock.start();
-        setMessageBoxAnswerer([this](QMessageBox &box) {
-            QStringList buttons;
-            for (QAbstractButton *b : box.buttons())
-                buttons << b->text();
-            boxes << Box{box.icon(), box.windowTitle(), box.text(), buttons, box.parentWidget(), clock.elapsed(),
-                         finder && finder->isVisible()};
-            if (!reallyRun)
-                return int(QMessageBox::Ok);
-            QTimer::singleShot(800, &box, [&box] { box.done(QMessageBox::Ok); });
-            return box.exec();
-        });
-    }
-    ~BoxRecorder() { setMessageBoxAnswerer(nullptr); }
-
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const Box &b : boxes)
-            out << b.title + QLatin1Char('|') + b.text;
-        return out;
-    }
-};
-
 QString resultBox(int count)
 {
     return QStringLiteral("Search Devices|Finded %1 Devices  ").arg(count);
@@ -85,7 +40,7 @@ QString resultBox(int count)
 QStringList tableIps()
 {
     QStringList ips;
-    for (const QStringList &row : devtest::rows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices")))
+    for (const QStringList &row : vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices")))
         ips << row.at(0);
     ips.sort();
     return ips;
@@ -142,15 +97,15 @@ class TestNetFinder : public QObject
     }
 
     // Creates the dialog as the main window does, searches and waits until the dialog is gone.
-    bool search(BoxRecorder &boxes, const std::function<void(NetFinder *)> &beforeSearch = {})
+    bool search(vtest::BoxRecorder &boxes, const std::function<void(NetFinder *)> &beforeSearch = {})
     {
         auto *finder = new NetFinder(manager.get());
-        boxes.finder = finder;
+        boxes.watched = finder;
         if (beforeSearch)
             beforeSearch(finder);
         finder->doSearch();
         finder->show();
-        return QTest::qWaitFor([&] { return boxes.finder.isNull(); }, 20000);
+        return QTest::qWaitFor([&] { return boxes.watched.isNull(); }, 20000);
     }
 
     // The device manager has worked off its queue.
@@ -274,14 +229,14 @@ private slots:
         if (!existing.isEmpty())
             QCOMPARE(manager->addDeviceRecord(existing, existing, "1", "0108", 1), 0);
 
-        BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         QVERIFY(search(boxes));
         QCOMPARE(boxes.texts(), QStringList{resultBox(found)});
-        const Box &box = boxes.boxes.first();
+        const vtest::SeenBox &box = boxes.boxes().first();
         QCOMPARE(box.icon, QMessageBox::NoIcon);
-        QCOMPARE(box.buttons, QStringList{"OK"});
+        QCOMPARE(box.buttonTexts, QStringList{"OK"});
         QVERIFY(!box.parent);
-        QVERIFY(!box.finderVisible);
+        QVERIFY(!box.watchedVisible);
 
         QVERIFY2(queueDrained(ips), qPrintable(tableIps().join(' ')));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
@@ -299,7 +254,7 @@ private slots:
         const QList<int> silent = pairList(notAsked);
         for (int p : cardPairs)
             QVERIFY2(searchedFrom(p) != silent.contains(p), qPrintable(QString::number(p)));
-        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes().size(), 1);
     }
 
     // The result comes after the last adapter's capture, not the first: the later adapter's reply is in it.
@@ -308,15 +263,15 @@ private slots:
         setPci({0, 1});
         QVERIFY(cards(0, {"--ip", "10.32.0.1"}));
         QVERIFY(cards(1, {"--mac", "00:1a:2b:00:06:01", "--ip", "10.32.0.2", "--reply-delay-ms", "400"}));
-        BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         bool visibleBetween = false;
         QVERIFY(search(boxes, [&](NetFinder *finder) {
             // The first capture ends about 500 ms in, the second (its reply 400 ms late) about 900 ms in.
-            QTimer::singleShot(700, finder, [&, finder] { visibleBetween = finder->isVisible() && boxes.boxes.isEmpty(); });
+            QTimer::singleShot(700, finder, [&, finder] { visibleBetween = finder->isVisible() && boxes.boxes().isEmpty(); });
         }));
         QVERIFY(visibleBetween);
         QCOMPARE(boxes.texts(), QStringList{resultBox(2)});
-        QVERIFY2(boxes.boxes.first().atMs >= 850, qPrintable(QString::number(boxes.boxes.first().atMs)));
+        QVERIFY2(boxes.boxes().first().atMs >= 850, qPrintable(QString::number(boxes.boxes().first().atMs)));
         QVERIFY(queueDrained({"10.32.0.1", "10.32.0.2"}));
     }
 
@@ -342,7 +297,7 @@ private slots:
         }
         expected.sort();
 
-        BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         QVERIFY(search(boxes));
         QCOMPARE(boxes.texts(), QStringList{resultBox(5)});
         QVERIFY(queueDrained(expected));
@@ -366,17 +321,17 @@ private slots:
         QVERIFY(cards(0, {"--ip", "10.34.0.1"}));
         if (emptyNamespace)
             QCOMPARE(::unshare(CLONE_NEWNET), 0);
-        BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         const bool gone = search(boxes);
         if (emptyNamespace)
             QVERIFY(lab.enterHost());
         QVERIFY(gone);
         QCOMPARE(boxes.texts(), expected);
-        for (const Box &b : boxes.boxes) {
+        for (const vtest::SeenBox &b : boxes.boxes()) {
             QCOMPARE(b.icon, QMessageBox::Critical);
-            QCOMPARE(b.buttons, QStringList{"OK"});
+            QCOMPARE(b.buttonTexts, QStringList{"OK"});
             QVERIFY(b.parent);
-            QVERIFY(!b.finderVisible);
+            QVERIFY(!b.watchedVisible);
         }
         QTest::qWait(300);
         QVERIFY(!searchedFrom(0));
@@ -403,8 +358,8 @@ private slots:
         QFETCH(bool, reallyRun);
         setPci(pairList(pci));
         QVERIFY(cards(0, {"--ip", "10.35.0.1"}));
-        BoxRecorder boxes;
-        boxes.reallyRun = reallyRun;
+        vtest::BoxRecorder boxes;
+        boxes.showForMs = reallyRun ? 800 : 0;
         QList<int> hidden;
         const bool gone = search(boxes, [&](NetFinder *) {
             for (int p : pairList(broken))
@@ -416,10 +371,10 @@ private slots:
         QCOMPARE(hidden, pairList(broken));
         QVERIFY(gone);
         QCOMPARE(boxes.texts(), QStringList{"Error|" + LostText});
-        QVERIFY(boxes.boxes.first().parent);
+        QVERIFY(boxes.boxes().first().parent);
         // No result box follows, however the other adapter's capture ends.
         QTest::qWait(1000);
-        QCOMPARE(boxes.boxes.size(), 1);
+        QCOMPARE(boxes.boxes().size(), 1);
     }
 
     // Closed while its captures run: the dialog goes once they have ended, and no result box comes.
@@ -427,11 +382,11 @@ private slots:
     {
         setPci({0, 1});
         QVERIFY(cards(0, {"--ip", "10.38.0.1", "--reply-delay-ms", "300"}));
-        BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         QVERIFY(search(boxes, [](NetFinder *finder) { QTimer::singleShot(100, finder, &QWidget::close); }));
         QVERIFY2(boxes.clock.elapsed() >= 700, qPrintable(QString::number(boxes.clock.elapsed())));
         QTest::qWait(300);
-        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(boxes.boxes().isEmpty());
     }
 
     // The main window's search command: the dialog shows while it searches, the found cards appear in
@@ -451,7 +406,7 @@ private slots:
         QVERIFY(cards(1, {"--mac", "00:1a:2b:00:08:01", "--ip", "10.37.0.9"}));
 
         auto window = std::make_unique<MainWindow>();
-        BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         QAction *searchAction = window->findChild<QAction *>(QStringLiteral("searchDeviceAction"));
         QVERIFY(searchAction);
         searchAction->trigger();
@@ -461,12 +416,12 @@ private slots:
             if (auto *f = qobject_cast<NetFinder *>(w))
                 finder = f;
         QVERIFY(finder);
-        boxes.finder = finder;
+        boxes.watched = finder;
         QVERIFY(finder->isVisible());
-        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(boxes.boxes().isEmpty());
         QVERIFY(QObject::disconnect(finder, SIGNAL(addDevice(QString)), window.get(), SLOT(addDeviceFromSearch(QString))));
 
-        QVERIFY(QTest::qWaitFor([&] { return boxes.finder.isNull(); }, 20000));
+        QVERIFY(QTest::qWaitFor([&] { return boxes.watched.isNull(); }, 20000));
         QCOMPARE(boxes.texts(), QStringList{resultBox(3)});
         const QStringList ips{"10.37.0.1", "10.37.0.2", "10.37.0.9"};
         QVERIFY(queueDrained(ips));

@@ -1,12 +1,12 @@
 // The SNMP monitor plug-in against a real snmpd on loopback: reports with converted values, alarms raised
 // and cleared, traps, SNMP versions and security, lost and regained agents, and UPS commands as SETs.
+#include "logrecorder.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
 #include "zqface.h"
 
 #include "entities.h"
 
-#include <QMutex>
 #include <QPluginLoader>
 #include <QTemporaryDir>
 
@@ -15,29 +15,6 @@
 using namespace snmptest;
 
 namespace {
-
-QMutex logMutex;
-QStringList logLines;
-QtMessageHandler previousHandler = nullptr;
-
-void collectLog(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        logLines << message;
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
-}
-
-bool logContains(const QString &text)
-{
-    QMutexLocker lock(&logMutex);
-    for (const QString &l : qAsConst(logLines))
-        if (l.contains(text))
-            return true;
-    return false;
-}
 
 template <typename T>
 const T *entityOf(const PersistList &list, const QString &subDevId = QString())
@@ -119,6 +96,7 @@ class TestSnmpModule : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<vtest::LogRecorder> m_log;
     std::unique_ptr<SnmpdRunner> m_agent;
     quint16 m_port = 0;
     quint16 m_trapPort = 0;
@@ -175,7 +153,7 @@ private:
 private slots:
     void initTestCase()
     {
-        previousHandler = qInstallMessageHandler(collectLog);
+        m_log = std::make_unique<vtest::LogRecorder>();
         MonitorEmitor::registerTypes();
         QVERIFY(m_dir.isValid());
         m_port = freeUdpPort();
@@ -241,7 +219,7 @@ private slots:
             m_holder->releaseModule();
         }
         m_agent.reset();
-        qInstallMessageHandler(previousHandler);
+        m_log.reset();
     }
 
     void fullReportWithConvertedValues()
@@ -435,7 +413,7 @@ private slots:
             QCOMPARE(data->slot(0).toInt(), 2);
         } else {
             QCOMPARE(report.size(), 1);
-            QVERIFY2(logContains(logged), qPrintable(logged));
+            QVERIFY2(m_log->contains(logged), qPrintable(logged));
         }
     }
 
@@ -455,7 +433,7 @@ private slots:
             const int i = m_collector.findReport(dev, m_collector.reports.size() - 1);
             QCOMPARE(entityOf<EMonitorHost>(m_collector.reports.at(i))->status.value(), QStringLiteral("02"));
         }
-        QVERIFY(logContains("SNMP agent 127.0.0.1 lost"));
+        QVERIFY(m_log->contains("SNMP agent 127.0.0.1 lost"));
         // Still lost on later polls: one notice, not one per poll.
         QTest::qWait(3000);
         QCOMPARE(m_collector.noticeCount(ip, false), lost + 1);
@@ -464,7 +442,7 @@ private slots:
         const int mark = m_collector.reports.size();
         const PersistList again = m_collector.waitReport(dev, mark);
         QCOMPARE(entityOf<EMonitorHost>(again)->status.value(), QStringLiteral("01"));
-        QVERIFY(logContains("SNMP agent 127.0.0.1 answers again"));
+        QVERIFY(m_log->contains("SNMP agent 127.0.0.1 answers again"));
         Q_UNUSED(offline);
     }
 
@@ -499,13 +477,13 @@ private slots:
         QVERIFY(!m_collector.waitReport(unit->unitDevId(), 0).isEmpty());
         m_holder->unitFactory()->manage(unit, unit->commandTarget(1, 1), command, args);
         if (expected.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("UPS command %1").arg(command)), 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(m_log->contains(QStringLiteral("UPS command %1").arg(command)), 5000);
             QTest::qWait(1000);
             QCOMPARE(m_agent->sets(), QStringList());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(m_agent->sets(), expected, 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(logContains(QStringLiteral("UPS command %1").arg(command))
-                                         && logContains("accepted by 127.0.0.1"),
+            QTRY_VERIFY_WITH_TIMEOUT(m_log->contains(QStringLiteral("UPS command %1").arg(command))
+                                         && m_log->contains("accepted by 127.0.0.1"),
                                      5000);
         }
     }
@@ -519,7 +497,7 @@ private slots:
         IDeviceUnitPtr unit = attach(makeHost(2));
         QVERIFY(!m_collector.waitReport(unit->unitDevId(), 0).isEmpty());
         m_holder->unitFactory()->manage(unit, unit->commandTarget(1, 1), 1, {});
-        QTRY_VERIFY_WITH_TIMEOUT(logContains("UPS command 1 (quick battery test) refused by 127.0.0.1"), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_log->contains("UPS command 1 (quick battery test) refused by 127.0.0.1"), 5000);
         const int mark = m_collector.reports.size();
         QVERIFY(!m_collector.waitReport(unit->unitDevId(), mark).isEmpty());
     }

@@ -3,8 +3,8 @@
 #include "core/globa.h"
 #include "core/logindialog.h"
 #include "core/mydatabase.h"
+#include "guitest.h"
 #include "mycrypt.h"
-#include "startuptest.h"
 #include "testsupport.h"
 
 #include <QCheckBox>
@@ -16,6 +16,8 @@
 #include <QTranslator>
 
 #include <memory>
+
+using vtest::child;
 
 namespace {
 
@@ -33,15 +35,6 @@ int rowIdOf(const QString &account)
     QString id;
     db.getScalar(QStringLiteral("SELECT rowid FROM Users WHERE name=?;"), id, {account});
     return id.toInt();
-}
-
-template <typename T>
-T *child(QWidget &parent, const char *name)
-{
-    T *w = parent.findChild<T *>(QLatin1String(name));
-    if (!w)
-        qFatal("missing widget %s", name);
-    return w;
 }
 
 } // namespace
@@ -109,31 +102,31 @@ private slots:
             {"pbn_login", {240, 140, 81, 31}},  {"pbn_exit", {340, 140, 81, 31}},
         };
         for (const auto &w : widgets)
-            QCOMPARE(child<QWidget>(dlg, w.name)->geometry(), w.geometry);
+            QCOMPARE(child<QWidget>(&dlg, w.name)->geometry(), w.geometry);
 
-        auto *title = child<QLabel>(dlg, "label_3");
+        auto *title = child<QLabel>(&dlg, "label_3");
         QCOMPARE(title->text(), QStringLiteral("Welcome To Use Vardello"));
         QVERIFY(title->font().bold());
         QCOMPARE(title->font().pointSize(), 10);
         QCOMPARE(title->alignment() & (Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask),
                  Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-        auto *logo = child<QLabel>(dlg, "label_5");
+        auto *logo = child<QLabel>(&dlg, "label_5");
         QVERIFY(!logo->pixmap(Qt::ReturnByValue).isNull());
         QVERIFY(logo->hasScaledContents());
         QCOMPARE(logo->alignment(), Qt::Alignment(Qt::AlignCenter));
-        auto *line = child<QFrame>(dlg, "line");
+        auto *line = child<QFrame>(&dlg, "line");
         QCOMPARE(line->frameShape(), QFrame::VLine);
         QCOMPARE(line->frameShadow(), QFrame::Sunken);
         for (const char *name : {"label", "label_2"}) {
-            auto *l = child<QLabel>(dlg, name);
+            auto *l = child<QLabel>(&dlg, name);
             QVERIFY(l->font().bold());
             QVERIFY(l->alignment() & Qt::AlignRight);
         }
-        QCOMPARE(child<QLabel>(dlg, "label")->text(), QStringLiteral("Account"));
-        QCOMPARE(child<QLabel>(dlg, "label_2")->text(), QStringLiteral("Password"));
+        QCOMPARE(child<QLabel>(&dlg, "label")->text(), QStringLiteral("Account"));
+        QCOMPARE(child<QLabel>(&dlg, "label_2")->text(), QStringLiteral("Password"));
 
-        auto *account = child<QLineEdit>(dlg, "le_account");
-        auto *psw = child<QLineEdit>(dlg, "le_psw");
+        auto *account = child<QLineEdit>(&dlg, "le_account");
+        auto *psw = child<QLineEdit>(&dlg, "le_psw");
         QVERIFY(account->text().isEmpty());
         QVERIFY(psw->text().isEmpty());
         QCOMPARE(account->contextMenuPolicy(), Qt::NoContextMenu);
@@ -143,10 +136,10 @@ private slots:
         QTest::keyClicks(psw, QString(40, QLatin1Char('p')));
         QCOMPARE(psw->text().size(), 31);
 
-        QCOMPARE(child<QCheckBox>(dlg, "cb_autologin")->text(), QStringLiteral("Automatic login"));
-        QVERIFY(!child<QCheckBox>(dlg, "cb_autologin")->isChecked());
-        QCOMPARE(child<QPushButton>(dlg, "pbn_login")->text(), QStringLiteral("Login"));
-        QCOMPARE(child<QPushButton>(dlg, "pbn_exit")->text(), QStringLiteral("Exit"));
+        QCOMPARE(child<QCheckBox>(&dlg, "cb_autologin")->text(), QStringLiteral("Automatic login"));
+        QVERIFY(!child<QCheckBox>(&dlg, "cb_autologin")->isChecked());
+        QCOMPARE(child<QPushButton>(&dlg, "pbn_login")->text(), QStringLiteral("Login"));
+        QCOMPARE(child<QPushButton>(&dlg, "pbn_exit")->text(), QStringLiteral("Exit"));
 
         QStringList order;
         QWidget *w = account;
@@ -191,14 +184,14 @@ private slots:
         QFETCH(QString, password);
         QFETCH(int, code);
         QFETCH(QString, boxText);
-        stest::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         LoginDialog dlg;
         QCOMPARE(dlg.checkLogin(account, password), code);
         if (boxText.isEmpty()) {
             QVERIFY(boxes.boxes().isEmpty());
         } else {
             QCOMPARE(boxes.boxes().size(), 1);
-            const stest::Box &box = boxes.boxes().first();
+            const vtest::SeenBox &box = boxes.boxes().first();
             QCOMPARE(box.icon, QMessageBox::Critical);
             QCOMPARE(box.title, QStringLiteral("Vardello"));
             QCOMPARE(box.text, boxText);
@@ -248,7 +241,7 @@ private slots:
             db.exeSQL(QStringLiteral("CREATE TABLE Other(x INTEGER);"));
         }
         Globa::userDbPath = broken;
-        stest::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         LoginDialog dlg;
         const int code = dlg.checkLogin(QStringLiteral("admin"), QStringLiteral("jzjsh"));
         Globa::sysParam.sys4 = 1;
@@ -289,13 +282,13 @@ private slots:
         Globa::sysParam.sys5 = sys5;
         Globa::sysParam.sys6 = sys6;
         Globa::SaveGlobaToFile();
-        stest::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         LoginDialog dlg;
         QCOMPARE(dlg.autoLogin(), code);
         QCOMPARE(boxes.boxes().size(), boxText.isEmpty() ? 0 : 1);
         if (!boxText.isEmpty())
             QCOMPARE(boxes.boxes().first().text, boxText);
-        auto *tick = child<QCheckBox>(dlg, "cb_autologin");
+        auto *tick = child<QCheckBox>(&dlg, "cb_autologin");
         switch (code) {
         case 0:
             QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -342,14 +335,14 @@ private slots:
         Globa::SaveGlobaToFile();
         const QByteArray iniBefore = vtest::fileHash(Globa::paramPath);
 
-        stest::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         LoginDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        child<QLineEdit>(dlg, "le_account")->setText(account);
-        QTest::keyClicks(child<QLineEdit>(dlg, "le_psw"), password);
-        child<QCheckBox>(dlg, "cb_autologin")->setChecked(tick);
-        QTest::mouseClick(child<QPushButton>(dlg, "pbn_login"), Qt::LeftButton);
+        child<QLineEdit>(&dlg, "le_account")->setText(account);
+        QTest::keyClicks(child<QLineEdit>(&dlg, "le_psw"), password);
+        child<QCheckBox>(&dlg, "cb_autologin")->setChecked(tick);
+        QTest::mouseClick(child<QPushButton>(&dlg, "pbn_login"), Qt::LeftButton);
 
         QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
         QCOMPARE(dlg.isVisible(), !accepted);
@@ -372,13 +365,13 @@ private slots:
 
     void exitButton()
     {
-        stest::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         LoginDialog dlg;
         dlg.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        child<QLineEdit>(dlg, "le_account")->setText(QStringLiteral("admin"));
-        child<QLineEdit>(dlg, "le_psw")->setText(QStringLiteral("jzjsh"));
-        QTest::mouseClick(child<QPushButton>(dlg, "pbn_exit"), Qt::LeftButton);
+        child<QLineEdit>(&dlg, "le_account")->setText(QStringLiteral("admin"));
+        child<QLineEdit>(&dlg, "le_psw")->setText(QStringLiteral("jzjsh"));
+        QTest::mouseClick(child<QPushButton>(&dlg, "pbn_exit"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QVERIFY(!dlg.isVisible());
         QVERIFY(boxes.boxes().isEmpty());
@@ -402,9 +395,9 @@ private slots:
         QTranslator translator;
         QVERIFY(translator.load(file));
         QVERIFY(QCoreApplication::installTranslator(&translator));
-        stest::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         LoginDialog dlg;
-        QCOMPARE(child<QPushButton>(dlg, "pbn_login")->text(), login);
+        QCOMPARE(child<QPushButton>(&dlg, "pbn_login")->text(), login);
         dlg.checkLogin(QStringLiteral("admin"), QStringLiteral("bad"));
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(boxes.boxes().size(), 1);

@@ -4,7 +4,8 @@
 #include "core/globa.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mainwindow.h"
-#include "startuptest.h"
+#include "guitest.h"
+#include "logrecorder.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -143,7 +144,7 @@ private slots:
         globa = std::make_unique<Globa>();
         QCOMPARE(QMetaType::type("QByteArrayPtr"), int(QMetaType::UnknownType));
         QCOMPARE(QMetaType::type("ALARMTASK"), int(QMetaType::UnknownType));
-        stest::LogRecorder log;
+        vtest::LogRecorder log;
         auto w = makeWindow(2);
         for (const char *type : {"PersistList", "IDeviceUnitPtr", "QByteArrayPtr", "ALARMTASK"})
             QVERIFY2(QMetaType::type(type) != QMetaType::UnknownType, type);
@@ -493,14 +494,14 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        stest::LogRecorder log;
-        stest::BoxRecorder boxes(QMessageBox::No);
+        vtest::LogRecorder log;
+        vtest::BoxRecorder boxes(QMessageBox::No);
         Globa::displayTree = 0;
         action(*w, QStringLiteral("quitAction"))->trigger();
         QVERIFY(!w->close());
         QVERIFY(w->isVisible());
         QCOMPARE(boxes.boxes().size(), 2);
-        for (const stest::Box &box : boxes.boxes()) {
+        for (const vtest::SeenBox &box : boxes.boxes()) {
             QCOMPARE(box.icon, QMessageBox::Information);
             QCOMPARE(box.title, QStringLiteral("Vardello"));
             QCOMPARE(box.text, QStringLiteral("Are you sure to quit?"));
@@ -524,20 +525,14 @@ private slots:
         QCOMPARE(dev->name.get(), QStringLiteral("10.9.8.7"));
         QCOMPARE(dev->mibCode.get(), QStringLiteral("0108"));
         QCOMPARE(dev->aid.load(), 1);
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(Globa::areaDevDbPath);
-        QVERIFY(db.open());
-        {
+        QVERIFY(vtest::withDatabase(Globa::areaDevDbPath, [&dev](QSqlDatabase &db) {
             QSqlQuery q(db);
             QVERIFY(q.exec(QStringLiteral("SELECT id, name, mibCode, batNum FROM Devices WHERE ip = '10.9.8.7'")));
             QVERIFY(q.next());
             QCOMPARE(q.value(0).toInt(), dev->id.load());
             QCOMPARE(q.value(2).toString(), QStringLiteral("0108"));
             QCOMPARE(q.value(3).toInt(), 1);
-        }
-        db.close();
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+        }));
 
         auto *tree = w->findChild<areaManageWidget *>();
         QVERIFY(tree);
@@ -560,11 +555,9 @@ private slots:
         QFETCH(QString, dialogClass);
         auto w = makeWindow();
         QString seen;
-        QTimer::singleShot(0, [&seen] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                seen = QString::fromLatin1(modal->metaObject()->className());
-                modal->close();
-            }
+        vtest::ModalDriver<QWidget> driver([&seen](QWidget *modal) {
+            seen = QString::fromLatin1(modal->metaObject()->className());
+            modal->close();
         });
         action(*w, actionName)->trigger();
         QCOMPARE(seen, dialogClass);
@@ -579,8 +572,8 @@ private slots:
         auto dev = std::make_shared<_UPS>();
         dev->id = 4;
         Globa::addDev(dev);
-        stest::LogRecorder log;
-        stest::BoxRecorder boxes(QMessageBox::Yes);
+        vtest::LogRecorder log;
+        vtest::BoxRecorder boxes(QMessageBox::Yes);
         Globa::displayTree = 0;
         Globa::sysParam.sys2 = 17;
         QVERIFY(w->close());

@@ -11,9 +11,11 @@
 #include "usmtable.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <functional>
@@ -22,7 +24,7 @@ namespace {
 
 QLabel *label(QWidget *d, const char *name)
 {
-    return utk::child<QLabel>(d, name);
+    return vtest::child<QLabel>(d, name);
 }
 
 } // namespace
@@ -79,7 +81,7 @@ private slots:
         QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(dialog.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
 
-        auto *ok = utk::child<QPushButton>(&dialog, "pbn_ok");
+        auto *ok = vtest::child<QPushButton>(&dialog, "pbn_ok");
         QCOMPARE(ok->geometry(), QRect(212, 215, 55, 23));
         QCOMPARE(ok->text(), QStringLiteral("OK"));
         QCOMPARE(ok->font().family(), QStringLiteral("Times New Roman"));
@@ -105,9 +107,9 @@ private slots:
 
         // OK and the window's close button both end the modal run.
         for (bool useOk : {true, false}) {
-            utk::ModalDriver<AboutDialog> driver([useOk](AboutDialog *d) {
+            vtest::ModalDriver<AboutDialog> driver([useOk](AboutDialog *d) {
                 if (useOk)
-                    utk::click(d, "pbn_ok");
+                    vtest::click(d, "pbn_ok");
                 else
                     d->close();
             });
@@ -180,8 +182,8 @@ private slots:
         if (name == "usermanagerdialog") {
             for (const char *user : {"night_shift", "viewer"}) {
                 UserInfoDialog add(nullptr);
-                utk::setText(&add, "le_account", QString::fromLatin1(user));
-                utk::click(&add, "pbn_ok");
+                vtest::setText(&add, "le_account", QString::fromLatin1(user));
+                vtest::click(&add, "pbn_ok");
             }
             dialog = std::make_unique<UserManagerDialog>(nullptr);
         } else if (name == "userinfodialog") {

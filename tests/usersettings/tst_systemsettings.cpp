@@ -19,8 +19,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -37,7 +40,7 @@ const QString ntpKey =
 template <typename W>
 W *pageChild(SystemSettingDialog &dialog, const char *name)
 {
-    return utk::child<W>(&dialog, name);
+    return vtest::child<W>(&dialog, name);
 }
 
 QWidget *dialogPage(SystemSettingDialog &d, int index)
@@ -96,7 +99,7 @@ struct HubRecorder {
 
 void clickOk(SystemSettingDialog &dialog)
 {
-    utk::click(&dialog, "pbn_ok");
+    vtest::click(&dialog, "pbn_ok");
 }
 
 } // namespace
@@ -134,8 +137,8 @@ private slots:
         QCOMPARE(tabs->widget(1), static_cast<QWidget *>(dialog.snmpForm));
         QCOMPARE(pageChild<QPushButton>(dialog, "pbn_ok")->geometry(), QRect(200, 460, 75, 23));
         QCOMPARE(pageChild<QPushButton>(dialog, "pbn_cancle")->geometry(), QRect(310, 460, 75, 23));
-        QCOMPARE(utk::comboTexts(combo(dialog, "cbb_display_sys")), (QStringList{"IP", "Name"}));
-        QCOMPARE(utk::comboTexts(combo(dialog, "cbb_version_snmp")), (QStringList{"V1", "V2", "V3"}));
+        QCOMPARE(vtest::comboTexts(combo(dialog, "cbb_display_sys")), (QStringList{"IP", "Name"}));
+        QCOMPARE(vtest::comboTexts(combo(dialog, "cbb_version_snmp")), (QStringList{"V1", "V2", "V3"}));
         auto *save = pageChild<QSpinBox>(dialog, "sb_savespan_sys");
         auto *poll = pageChild<QSpinBox>(dialog, "sb_pollspan_sys");
         QCOMPARE(QPoint(save->minimum(), save->maximum()), QPoint(2, 1440));
@@ -183,7 +186,7 @@ private slots:
         combo(dialog, "cbb_version_snmp")->setCurrentIndex(2);
         pageChild<QCheckBox>(dialog, "cb_autologin_sys")->setChecked(true);
         QFile::remove(Globa::paramPath);
-        utk::click(&dialog, "pbn_cancle");
+        vtest::click(&dialog, "pbn_cancle");
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QVERIFY(hub.events.isEmpty());
         QCOMPARE(Globa::sysParam.sys3, 5);
@@ -214,7 +217,7 @@ private slots:
 
         HubRecorder hub;
         SystemSettingDialog dialog(nullptr);
-        const auto edit = [&dialog](const char *name, const QString &text) { utk::setText(&dialog, name, text); };
+        const auto edit = [&dialog](const char *name, const QString &text) { vtest::setText(&dialog, name, text); };
         if (field == "version")
             combo(dialog, "cbb_version_snmp")->setCurrentIndex(2);
         else if (field == "retry")
@@ -461,7 +464,7 @@ private slots:
         Globa::snmpSettings.authLevel = 2;
         SystemSettingDialog dialog(nullptr);
         QCOMPARE(combo(dialog, "cbb_usmuser_snmp")->currentText(), user);
-        QCOMPARE(utk::comboTexts(combo(dialog, "cbb_authlevel_snmp")), levels);
+        QCOMPARE(vtest::comboTexts(combo(dialog, "cbb_authlevel_snmp")), levels);
         // The stored level shows only where it is offered; else the first level shows and is saved.
         const int shown = levels.size() > 2 ? 2 : 0;
         QCOMPARE(combo(dialog, "cbb_authlevel_snmp")->currentIndex(), shown);
@@ -540,22 +543,22 @@ private slots:
         users->setCurrentText(QStringLiteral("both"));
 
         QString shownInTable;
-        utk::ModalDriver<V3UserManagerDialog> table([&shownInTable](V3UserManagerDialog *d) {
+        vtest::ModalDriver<V3UserManagerDialog> table([&shownInTable](V3UserManagerDialog *d) {
             shownInTable = d->findChild<QComboBox *>(QStringLiteral("cbb_users"))->currentText();
-            utk::ModalDriver<MyInputDialog> input([](MyInputDialog *in) {
-                utk::setText(in, "le_value", QStringLiteral("fresh"));
-                utk::click(in, "pbn_ok");
+            vtest::ModalDriver<MyInputDialog> input([](MyInputDialog *in) {
+                vtest::setText(in, "le_value", QStringLiteral("fresh"));
+                vtest::click(in, "pbn_ok");
             });
-            utk::click(d, "pbn_adduser");
+            vtest::click(d, "pbn_adduser");
             d->reject();
         });
-        utk::click(&dialog, "pbn_configus_snmp");
+        vtest::click(&dialog, "pbn_configus_snmp");
         QVERIFY(table.driven);
         QCOMPARE(shownInTable, QStringLiteral("authOnly"));
-        QCOMPARE(utk::comboTexts(users), (QStringList{"noPass", "authOnly", "both", "fresh"}));
+        QCOMPARE(vtest::comboTexts(users), (QStringList{"noPass", "authOnly", "both", "fresh"}));
         QCOMPARE(users->currentText(), QStringLiteral("authOnly"));
         // The table changed at once; cancelling the settings keeps the new user.
-        utk::click(&dialog, "pbn_cancle");
+        vtest::click(&dialog, "pbn_cancle");
         QCOMPARE(utk::usmRows().size(), 4);
         QCOMPARE(utk::usmRows().last().name, QStringLiteral("fresh"));
     }
@@ -576,7 +579,7 @@ private slots:
         Globa::language = language;
         Globa::sysParam.sys9 = 0; // the test plays whatever the voice-alarm setting
         SystemSettingDialog dialog(nullptr);
-        utk::click(&dialog, "pbn_listentest");
+        vtest::click(&dialog, "pbn_listentest");
 
         const QString expected = vtest::binDir() + QStringLiteral("/sound/%1/upsevent_test.wav").arg(folder);
         QVERIFY2(QFile::exists(expected), qPrintable(expected));
@@ -597,16 +600,16 @@ private slots:
     // Login", and changes the account's own password.
     void readOnlyAccountJourney()
     {
-        utk::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         {
             UserManagerDialog manager(nullptr);
-            utk::ModalDriver<UserInfoDialog> add([](UserInfoDialog *d) {
-                QTest::keyClicks(utk::child<QLineEdit>(d, "le_account"), QStringLiteral("operator"));
-                QTest::keyClicks(utk::child<QLineEdit>(d, "le_psw"), QStringLiteral("op1"));
+            vtest::ModalDriver<UserInfoDialog> add([](UserInfoDialog *d) {
+                QTest::keyClicks(vtest::child<QLineEdit>(d, "le_account"), QStringLiteral("operator"));
+                QTest::keyClicks(vtest::child<QLineEdit>(d, "le_psw"), QStringLiteral("op1"));
                 d->findChild<QComboBox *>(QStringLiteral("ccb_power"))->setCurrentText(QStringLiteral("ReadOnly"));
-                utk::click(d, "pbn_ok");
+                vtest::click(d, "pbn_ok");
             });
-            utk::click(&manager, "pbn_adduser");
+            vtest::click(&manager, "pbn_adduser");
             QVERIFY(add.driven);
             auto *table = manager.findChild<QTableWidget *>(QStringLiteral("tablew_userlist"));
             QCOMPARE(table->rowCount(), 2);
@@ -618,10 +621,7 @@ private slots:
         int rowid = -1;
         const auto credentialOf = [&rowid] {
             QString credential;
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("login"));
-                db.setDatabaseName(Globa::userDbPath);
-                db.open();
+            vtest::withDatabase(Globa::userDbPath, [&](QSqlDatabase &db) {
                 QSqlQuery q(db);
                 q.exec(QStringLiteral("SELECT rowid, psw, power FROM Users WHERE name = 'operator'"));
                 if (q.next()) {
@@ -629,8 +629,7 @@ private slots:
                     credential = MyCrypt::Decrypt(q.value(1).toString(), QString(), 1) + QLatin1Char('/')
                         + q.value(2).toString();
                 }
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("login"));
+            });
             return credential;
         };
         QCOMPARE(credentialOf(), QStringLiteral("operator:op1/1"));
@@ -654,13 +653,13 @@ private slots:
 
         UserPwdChangeDialog change(nullptr);
         change.setUserId(Globa::curUserId);
-        QTest::keyClicks(utk::child<QLineEdit>(&change, "le_oldpsw"), QStringLiteral("op1"));
-        QTest::keyClicks(utk::child<QLineEdit>(&change, "le_newpsw"), QStringLiteral("night watch"));
-        QTest::keyClicks(utk::child<QLineEdit>(&change, "le_newpswconfirm"), QStringLiteral("night watch"));
-        utk::click(&change, "pbn_ok");
+        QTest::keyClicks(vtest::child<QLineEdit>(&change, "le_oldpsw"), QStringLiteral("op1"));
+        QTest::keyClicks(vtest::child<QLineEdit>(&change, "le_newpsw"), QStringLiteral("night watch"));
+        QTest::keyClicks(vtest::child<QLineEdit>(&change, "le_newpswconfirm"), QStringLiteral("night watch"));
+        vtest::click(&change, "pbn_ok");
         QCOMPARE(change.result(), int(QDialog::Accepted));
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes.at(0).text, QStringLiteral("Modify password successed."));
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Modify password successed."));
         QCOMPARE(credentialOf(), QStringLiteral("operator:night watch/1"));
     }
 

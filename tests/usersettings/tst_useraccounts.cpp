@@ -7,7 +7,9 @@
 #include "usertestkit.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRegExpValidator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -28,18 +30,13 @@ struct StoredUser {
 QList<StoredUser> storedUsers()
 {
     QList<StoredUser> users;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
-        db.setDatabaseName(Globa::userDbPath);
-        if (db.open()) {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SELECT name, power, psw, rowid FROM Users ORDER BY rowid"));
-            while (q.next())
-                users << StoredUser{q.value(0).toString(), q.value(1).toInt(),
-                                    MyCrypt::Decrypt(q.value(2).toString(), QString(), 1), q.value(3).toInt()};
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    vtest::withDatabase(Globa::userDbPath, [&users](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        q.exec(QStringLiteral("SELECT name, power, psw, rowid FROM Users ORDER BY rowid"));
+        while (q.next())
+            users << StoredUser{q.value(0).toString(), q.value(1).toInt(),
+                                MyCrypt::Decrypt(q.value(2).toString(), QString(), 1), q.value(3).toInt()};
+    });
     return users;
 }
 
@@ -54,18 +51,14 @@ StoredUser storedUser(const QString &name)
 // Adds a row as the file could hold it, past every dialog check.
 void insertRaw(const QString &name, const QString &credential, int power)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
-        db.setDatabaseName(Globa::userDbPath);
-        QVERIFY(db.open());
+    QVERIFY(vtest::withDatabase(Globa::userDbPath, [&](QSqlDatabase &db) {
         QSqlQuery q(db);
         QVERIFY(q.prepare(QStringLiteral("INSERT INTO Users(name, psw, power) VALUES(?, ?, ?)")));
         q.addBindValue(name);
         q.addBindValue(MyCrypt::Encrypt(credential, QString(), 1));
         q.addBindValue(power);
         QVERIFY(q.exec());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    }));
 }
 
 QList<QStringList> listedRows(UserManagerDialog &dialog)
@@ -88,7 +81,7 @@ void selectAccount(UserManagerDialog &dialog, const QString &name)
 // Types like a user would: through the typing filter and the length limit.
 void type(QWidget *dialog, const char *name, const QString &text)
 {
-    auto *edit = utk::child<QLineEdit>(dialog, name);
+    auto *edit = vtest::child<QLineEdit>(dialog, name);
     edit->clear();
     QTest::keyClicks(edit, text);
 }
@@ -143,14 +136,14 @@ private slots:
         }
         QCOMPARE(power->currentIndex(), 0);
         for (const char *name : {"le_account", "le_psw"}) {
-            auto *edit = utk::child<QLineEdit>(&dialog, name);
+            auto *edit = vtest::child<QLineEdit>(&dialog, name);
             QCOMPARE(edit->maxLength(), 32);
             QCOMPARE(edit->contextMenuPolicy(), Qt::NoContextMenu);
         }
-        QCOMPARE(utk::child<QLineEdit>(&dialog, "le_psw")->echoMode(), QLineEdit::Password);
+        QCOMPARE(vtest::child<QLineEdit>(&dialog, "le_psw")->echoMode(), QLineEdit::Password);
         // The typing filter lets only letters, digits and _ @ # $ % ^ & * through.
         type(&dialog, "le_account", QStringLiteral("o'ne il-x@#$%^&*_9/"));
-        QCOMPARE(utk::child<QLineEdit>(&dialog, "le_account")->text(), QStringLiteral("oneilx@#$%^&*_9"));
+        QCOMPARE(vtest::child<QLineEdit>(&dialog, "le_account")->text(), QStringLiteral("oneilx@#$%^&*_9"));
     }
 
     void addUser_data()
@@ -187,28 +180,28 @@ private slots:
         QFETCH(QString, boxText);
         QFETCH(QString, focus);
 
-        utk::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         const int before = storedUsers().size();
         UserInfoDialog dialog(nullptr);
         type(&dialog, "le_account", account);
         type(&dialog, "le_psw", password);
         if (level >= 0)
             dialog.findChild<QComboBox *>(QStringLiteral("ccb_power"))->setCurrentIndex(level);
-        utk::click(&dialog, "pbn_ok");
+        vtest::click(&dialog, "pbn_ok");
 
         if (boxText.isEmpty()) {
-            QVERIFY2(boxes.boxes.isEmpty(), qPrintable(boxes.boxes.value(0).text));
+            QVERIFY2(boxes.boxes().isEmpty(), qPrintable(boxes.boxes().value(0).text));
             QCOMPARE(dialog.result(), int(QDialog::Accepted));
             QCOMPARE(storedUsers().size(), before + 1);
             const StoredUser u = storedUser(account);
             QCOMPARE(u.power, qMax(level, 0));
             QCOMPARE(u.credential, account + QLatin1Char(':') + password);
         } else {
-            QCOMPARE(boxes.boxes.size(), 1);
-            QCOMPARE(boxes.boxes.at(0).icon, QMessageBox::Critical);
-            QCOMPARE(boxes.boxes.at(0).title, boxTitle);
-            QCOMPARE(boxes.boxes.at(0).text, boxText);
-            QCOMPARE(boxes.boxes.at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+            QCOMPARE(boxes.boxes().size(), 1);
+            QCOMPARE(boxes.boxes().at(0).icon, QMessageBox::Critical);
+            QCOMPARE(boxes.boxes().at(0).title, boxTitle);
+            QCOMPARE(boxes.boxes().at(0).text, boxText);
+            QCOMPARE(boxes.boxes().at(0).buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QCOMPARE(storedUsers().size(), before);
             if (!focus.isEmpty())
@@ -218,30 +211,30 @@ private slots:
 
     void addUserThroughManager()
     {
-        utk::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         UserManagerDialog manager(nullptr);
-        utk::ModalDriver<UserInfoDialog> driver([](UserInfoDialog *d) {
+        vtest::ModalDriver<UserInfoDialog> driver([](UserInfoDialog *d) {
             type(d, "le_account", QStringLiteral("night_shift"));
             type(d, "le_psw", QStringLiteral("moon"));
             d->findChild<QComboBox *>(QStringLiteral("ccb_power"))->setCurrentIndex(1);
-            utk::click(d, "pbn_ok");
+            vtest::click(d, "pbn_ok");
         });
         QTest::ignoreMessage(QtDebugMsg, "add user [night_shift] auth[ReadOnly]");
-        utk::click(&manager, "pbn_adduser");
+        vtest::click(&manager, "pbn_adduser");
         QVERIFY(driver.driven);
         QCOMPARE(listedRows(manager),
                  (QList<QStringList>{{"admin", "Administrator"}, {"night_shift", "ReadOnly"}}));
 
         // Cancel adds nothing and leaves the list as it was.
-        utk::ModalDriver<UserInfoDialog> cancel([](UserInfoDialog *d) {
+        vtest::ModalDriver<UserInfoDialog> cancel([](UserInfoDialog *d) {
             type(d, "le_account", QStringLiteral("never"));
-            utk::click(d, "pbn_cancel");
+            vtest::click(d, "pbn_cancel");
         });
-        utk::click(&manager, "pbn_adduser");
+        vtest::click(&manager, "pbn_adduser");
         QVERIFY(cancel.driven);
         QCOMPARE(listedRows(manager).size(), 2);
         QCOMPARE(storedUsers().size(), 2);
-        QVERIFY(boxes.boxes.isEmpty());
+        QVERIFY(boxes.boxes().isEmpty());
     }
 
     void deleteUser_data()
@@ -274,17 +267,17 @@ private slots:
         Globa::curUserId = storedUser(QStringLiteral("carol")).rowid;
         Globa::curUserName = QStringLiteral("carol");
 
-        utk::BoxRecorder boxes(answer);
+        vtest::BoxRecorder boxes(answer);
         UserManagerDialog manager(nullptr);
         QCOMPARE(listedRows(manager).size(), 5);
         selectAccount(manager, select);
-        utk::click(&manager, "pbn_deluser");
+        vtest::click(&manager, "pbn_deluser");
 
         if (boxText.isEmpty()) {
-            QVERIFY(boxes.boxes.isEmpty());
+            QVERIFY(boxes.boxes().isEmpty());
         } else {
-            QCOMPARE(boxes.boxes.size(), 1);
-            const utk::SeenBox &box = boxes.boxes.at(0);
+            QCOMPARE(boxes.boxes().size(), 1);
+            const vtest::SeenBox &box = boxes.boxes().at(0);
             QCOMPARE(box.icon, QMessageBox::Critical);
             QCOMPARE(box.title, PRODUCT_NAME);
             QCOMPARE(box.text, boxText);
@@ -339,7 +332,7 @@ private slots:
         Globa::SaveGlobaToFile();
         const QByteArray paramBefore = vtest::fileHash(Globa::paramPath);
 
-        utk::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         UserPwdChangeDialog dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Modify Password"));
         QCOMPARE(dialog.size(), QSize(331, 170));
@@ -347,13 +340,13 @@ private slots:
         type(&dialog, "le_oldpsw", oldPassword);
         type(&dialog, "le_newpsw", newPassword);
         type(&dialog, "le_newpswconfirm", confirmation);
-        utk::click(&dialog, "pbn_ok");
+        vtest::click(&dialog, "pbn_ok");
 
-        QCOMPARE(boxes.boxes.size(), 1);
-        QCOMPARE(boxes.boxes.at(0).title, PRODUCT_NAME);
-        QCOMPARE(boxes.boxes.at(0).text, boxText);
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().at(0).title, PRODUCT_NAME);
+        QCOMPARE(boxes.boxes().at(0).text, boxText);
         const bool accepted = boxText == QLatin1String("Modify password successed.");
-        QCOMPARE(boxes.boxes.at(0).icon, accepted ? QMessageBox::Information : QMessageBox::Critical);
+        QCOMPARE(boxes.boxes().at(0).icon, accepted ? QMessageBox::Information : QMessageBox::Critical);
         QCOMPARE(dialog.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
         if (boxText == passwordMessage)
             QCOMPARE(dialog.focusWidget()->objectName(), QStringLiteral("le_newpsw"));
@@ -381,17 +374,17 @@ private slots:
         QFETCH(bool, wrongOldBox);
 
         insertRaw(QStringLiteral("eve"), credential, 1);
-        utk::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         UserPwdChangeDialog dialog(nullptr);
         if (userId != -1)
             dialog.setUserId(userId == 0 ? storedUser(QStringLiteral("eve")).rowid : userId);
         type(&dialog, "le_oldpsw", QStringLiteral("pw"));
         type(&dialog, "le_newpsw", QStringLiteral("x"));
         type(&dialog, "le_newpswconfirm", QStringLiteral("x"));
-        utk::click(&dialog, "pbn_ok");
-        QCOMPARE(boxes.boxes.size(), wrongOldBox ? 1 : 0);
+        vtest::click(&dialog, "pbn_ok");
+        QCOMPARE(boxes.boxes().size(), wrongOldBox ? 1 : 0);
         if (wrongOldBox)
-            QCOMPARE(boxes.boxes.at(0).text, QStringLiteral("The old password you typed is not correct!"));
+            QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("The old password you typed is not correct!"));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(storedUser(QStringLiteral("eve")).credential, credential);
     }
@@ -400,39 +393,39 @@ private slots:
     {
         insertRaw(QStringLiteral("frank"), QStringLiteral("frank:old"), 1);
         insertRaw(QStringLiteral("o'hara"), QStringLiteral("o'hara:old"), 1);
-        utk::BoxRecorder boxes;
+        vtest::BoxRecorder boxes;
         UserManagerDialog manager(nullptr);
 
         // Nothing selected: no dialog.
         {
             manager.findChild<QTableWidget *>(QStringLiteral("tablew_userlist"))->setCurrentCell(-1, -1);
-            utk::ModalDriver<UserPwdChangeDialog> none([](UserPwdChangeDialog *) {});
-            utk::click(&manager, "pbn_changepsw");
+            vtest::ModalDriver<UserPwdChangeDialog> none([](UserPwdChangeDialog *) {});
+            vtest::click(&manager, "pbn_changepsw");
             QVERIFY(!none.driven);
         }
 
         // The administrator still needs the account's old password.
         for (const QString &name : {QStringLiteral("frank"), QStringLiteral("o'hara")}) {
-            boxes.boxes.clear();
+            boxes.clear();
             selectAccount(manager, name);
             const auto answer = [](const QString &oldPassword) {
                 return [oldPassword](UserPwdChangeDialog *d) {
                     type(d, "le_oldpsw", oldPassword);
                     type(d, "le_newpsw", QStringLiteral("new1"));
                     type(d, "le_newpswconfirm", QStringLiteral("new1"));
-                    utk::click(d, "pbn_ok");
+                    vtest::click(d, "pbn_ok");
                 };
             };
             {
-                utk::ModalDriver<UserPwdChangeDialog> wrong(answer(QStringLiteral("guess")));
-                utk::click(&manager, "pbn_changepsw");
+                vtest::ModalDriver<UserPwdChangeDialog> wrong(answer(QStringLiteral("guess")));
+                vtest::click(&manager, "pbn_changepsw");
                 QVERIFY(wrong.driven);
             }
-            QCOMPARE(boxes.boxes.size(), 1);
-            QCOMPARE(boxes.boxes.at(0).text, QStringLiteral("The old password you typed is not correct!"));
+            QCOMPARE(boxes.boxes().size(), 1);
+            QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("The old password you typed is not correct!"));
             {
-                utk::ModalDriver<UserPwdChangeDialog> right(answer(QStringLiteral("old")));
-                utk::click(&manager, "pbn_changepsw");
+                vtest::ModalDriver<UserPwdChangeDialog> right(answer(QStringLiteral("old")));
+                vtest::click(&manager, "pbn_changepsw");
                 QVERIFY(right.driven);
             }
             QCOMPARE(storedUser(name).credential, name + QStringLiteral(":new1"));

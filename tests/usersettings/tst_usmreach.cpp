@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QThread>
 
 namespace {
@@ -96,17 +97,17 @@ private slots:
             testjournal::clear();
 
             V3UserManagerDialog dialog(nullptr);
-            utk::ModalDriver<MyInputDialog> input([](MyInputDialog *in) {
-                utk::setText(in, "le_value", QStringLiteral("ops"));
-                utk::click(in, "pbn_ok");
+            vtest::ModalDriver<MyInputDialog> input([](MyInputDialog *in) {
+                vtest::setText(in, "le_value", QStringLiteral("ops"));
+                vtest::click(in, "pbn_ok");
             });
-            utk::click(&dialog, "pbn_adduser");
+            vtest::click(&dialog, "pbn_adduser");
             QVERIFY(input.driven);
-            utk::choose(dialog.findChild<QComboBox *>(QStringLiteral("cbb_auth")), 2);
-            QTest::keyClicks(utk::child<QLineEdit>(&dialog, "le_authpsw"), QStringLiteral("authPass9"));
-            utk::choose(dialog.findChild<QComboBox *>(QStringLiteral("cbb_priv")), 2);
-            QTest::keyClicks(utk::child<QLineEdit>(&dialog, "le_privpsw"), QStringLiteral("privPass9"));
-            utk::click(&dialog, "pbn_ok");
+            vtest::choose(dialog.findChild<QComboBox *>(QStringLiteral("cbb_auth")), 2);
+            QTest::keyClicks(vtest::child<QLineEdit>(&dialog, "le_authpsw"), QStringLiteral("authPass9"));
+            vtest::choose(dialog.findChild<QComboBox *>(QStringLiteral("cbb_priv")), 2);
+            QTest::keyClicks(vtest::child<QLineEdit>(&dialog, "le_privpsw"), QStringLiteral("privPass9"));
+            vtest::click(&dialog, "pbn_ok");
 
             const QVariantMap fresh{{"USM_NO", "ops"}, {"AUTH_MODE", "NONE"}, {"USM_PASS", QByteArray()},
                                     {"KEY_MODE", "NONE"}, {"KEY_PASS", QByteArray()}};
@@ -128,7 +129,7 @@ private slots:
             // Deleting it tells the running module as well.
             testjournal::clear();
             V3UserManagerDialog dialog(nullptr);
-            utk::click(&dialog, "pbn_deluser");
+            vtest::click(&dialog, "pbn_deluser");
             const QVariantMap deleted{{"USM_NO", "ops"}, {"AUTH_MODE", ""}, {"USM_PASS", QByteArray()},
                                       {"KEY_MODE", ""}, {"KEY_PASS", QByteArray()}};
             QTRY_COMPARE(configureCalls(), QStringList{configureCall(1, deleted)});

@@ -8,6 +8,8 @@
 #include "usmtable.h"
 
 #include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
 #include <QRegExpValidator>
 #include <QSignalSpy>
 
@@ -17,12 +19,12 @@ using utk::UsmRow;
 
 QComboBox *combo(QWidget *d, const char *name)
 {
-    return utk::child<QComboBox>(d, name);
+    return vtest::child<QComboBox>(d, name);
 }
 
 QLineEdit *edit(QWidget *d, const char *name)
 {
-    return utk::child<QLineEdit>(d, name);
+    return vtest::child<QLineEdit>(d, name);
 }
 
 // What the SNMP module is handed for a user, as the controller builds it from a stored row: names and
@@ -41,18 +43,18 @@ QString enabledFields(QWidget *d)
 {
     QString s;
     for (const char *name : {"le_authpsw", "le_privpsw", "cbb_auth", "cbb_priv"})
-        s += utk::child<QWidget>(d, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        s += vtest::child<QWidget>(d, name)->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
     return s;
 }
 
 void addThroughInput(V3UserManagerDialog &dialog, const QString &name, bool accept = true)
 {
-    utk::ModalDriver<MyInputDialog> input([name, accept](MyInputDialog *in) {
+    vtest::ModalDriver<MyInputDialog> input([name, accept](MyInputDialog *in) {
         QCOMPARE(in->windowTitle(), QStringLiteral("Add User Dialog"));
-        utk::setText(in, "le_value", name);
-        utk::click(in, accept ? "pbn_ok" : "pbn_cancel");
+        vtest::setText(in, "le_value", name);
+        vtest::click(in, accept ? "pbn_ok" : "pbn_cancel");
     });
-    utk::click(&dialog, "pbn_adduser");
+    vtest::click(&dialog, "pbn_adduser");
     QVERIFY(input.driven);
 }
 
@@ -93,9 +95,9 @@ private slots:
         QCOMPARE(dialog.windowTitle(), QStringLiteral("USM User"));
         QCOMPARE(dialog.size(), QSize(380, 246));
         QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        QCOMPARE(utk::comboTexts(combo(&dialog, "cbb_users")), (QStringList{"alpha", "beta", "gamma"}));
-        QCOMPARE(utk::comboTexts(combo(&dialog, "cbb_auth")), (QStringList{"NONE", "HMAC-MD5", "HMAC-SHA"}));
-        QCOMPARE(utk::comboTexts(combo(&dialog, "cbb_priv")),
+        QCOMPARE(vtest::comboTexts(combo(&dialog, "cbb_users")), (QStringList{"alpha", "beta", "gamma"}));
+        QCOMPARE(vtest::comboTexts(combo(&dialog, "cbb_auth")), (QStringList{"NONE", "HMAC-MD5", "HMAC-SHA"}));
+        QCOMPARE(vtest::comboTexts(combo(&dialog, "cbb_priv")),
                  (QStringList{"NONE", "DES", "AES128", "IDEA", "AES192", "AES256", "3DES"}));
         for (const char *name : {"cbb_auth", "cbb_priv"})
             for (int i = 0; i < combo(&dialog, name)->count(); ++i)
@@ -144,7 +146,7 @@ private slots:
 
         // The same through the user choice.
         V3UserManagerDialog chosen(nullptr);
-        utk::choose(combo(&chosen, "cbb_users"), combo(&chosen, "cbb_users")->findText(name));
+        vtest::choose(combo(&chosen, "cbb_users"), combo(&chosen, "cbb_users")->findText(name));
         QCOMPARE(edit(&chosen, "le_authpsw")->text(), authPassword);
         QCOMPARE(enabledFields(&chosen), enabled);
 
@@ -161,19 +163,19 @@ private slots:
         auto *auth = combo(&dialog, "cbb_auth");
         auto *priv = combo(&dialog, "cbb_priv");
         // Authentication off: the privacy part goes off, the password field keeps its state.
-        utk::choose(auth, 0);
+        vtest::choose(auth, 0);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1010"));
         priv->setCurrentIndex(0);
-        utk::choose(auth, 1);
+        vtest::choose(auth, 1);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1011"));
-        utk::choose(priv, 5);
+        vtest::choose(priv, 5);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1111"));
-        utk::choose(priv, 0);
+        vtest::choose(priv, 0);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("1011"));
 
         // Reset clears the choices and passwords only; nothing is stored or announced.
-        utk::choose(priv, 2);
-        utk::click(&dialog, "pbn_reset");
+        vtest::choose(priv, 2);
+        vtest::click(&dialog, "pbn_reset");
         QCOMPARE(auth->currentIndex(), 0);
         QCOMPARE(priv->currentIndex(), 0);
         QVERIFY(edit(&dialog, "le_authpsw")->text().isEmpty());
@@ -207,7 +209,7 @@ private slots:
         QCOMPARE(rows.last(), added);
         QCOMPARE(rows.size(), name == "beta" ? 3 : 4);
         checkAnnounced({{0, added}});
-        QCOMPARE(utk::comboTexts(combo(&dialog, "cbb_users")), listed);
+        QCOMPARE(vtest::comboTexts(combo(&dialog, "cbb_users")), listed);
         QCOMPARE(combo(&dialog, "cbb_users")->currentIndex(), 0);
         QCOMPARE(enabledFields(&dialog), QStringLiteral("0010"));
     }
@@ -260,15 +262,15 @@ private slots:
 
         V3UserManagerDialog dialog(nullptr);
         dialog.showUser(QStringLiteral("alpha"));
-        utk::choose(combo(&dialog, "cbb_auth"), auth);
+        vtest::choose(combo(&dialog, "cbb_auth"), auth);
         // Without authentication the privacy choice is disabled; what it shows is not stored then.
         if (combo(&dialog, "cbb_priv")->isEnabled())
-            utk::choose(combo(&dialog, "cbb_priv"), priv);
+            vtest::choose(combo(&dialog, "cbb_priv"), priv);
         else
             combo(&dialog, "cbb_priv")->setCurrentIndex(priv);
         edit(&dialog, "le_authpsw")->setText(authPassword);
         edit(&dialog, "le_privpsw")->setText(privPassword);
-        utk::click(&dialog, "pbn_ok");
+        vtest::click(&dialog, "pbn_ok");
 
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         const QList<UsmRow> rows = utk::usmRows();
@@ -289,7 +291,7 @@ private slots:
     {
         utk::clearUsm();
         V3UserManagerDialog dialog(nullptr);
-        utk::click(&dialog, "pbn_ok");
+        vtest::click(&dialog, "pbn_ok");
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
         QCOMPARE(guest->count(), 0);
         QVERIFY(utk::usmRows().isEmpty());
@@ -299,16 +301,16 @@ private slots:
     {
         V3UserManagerDialog dialog(nullptr);
         dialog.showUser(QStringLiteral("beta"));
-        utk::click(&dialog, "pbn_deluser");
+        vtest::click(&dialog, "pbn_deluser");
         checkAnnounced({{1, UsmRow{"beta", "", "", "", ""}}});
-        QCOMPARE(utk::comboTexts(combo(&dialog, "cbb_users")), (QStringList{"alpha", "gamma"}));
+        QCOMPARE(vtest::comboTexts(combo(&dialog, "cbb_users")), (QStringList{"alpha", "gamma"}));
         QCOMPARE(combo(&dialog, "cbb_users")->currentText(), QStringLiteral("alpha"));
         QCOMPARE(edit(&dialog, "le_authpsw")->text(), QStringLiteral("alphaAuth1"));
         QCOMPARE(utk::usmRows().size(), 2);
 
-        utk::click(&dialog, "pbn_deluser");
+        vtest::click(&dialog, "pbn_deluser");
         checkAnnounced({{1, UsmRow{"alpha", "", "", "", ""}}});
-        utk::click(&dialog, "pbn_deluser");
+        vtest::click(&dialog, "pbn_deluser");
         // The last one: the list is empty, one announcement, the fields keep what they showed.
         checkAnnounced({{1, UsmRow{"gamma", "", "", "", ""}}});
         QCOMPARE(combo(&dialog, "cbb_users")->count(), 0);
@@ -316,7 +318,7 @@ private slots:
 
         // With the list empty the table is untouched but the module still hears of it.
         utk::insertUsm({"keep", "NONE", "", "NONE", ""});
-        utk::click(&dialog, "pbn_deluser");
+        vtest::click(&dialog, "pbn_deluser");
         checkAnnounced({{1, UsmRow{"", "", "", "", ""}}});
         QCOMPARE(utk::usmRows().size(), 1);
     }

@@ -2,6 +2,7 @@
 // Rows of E_USM in "usm_users.db", read and written apart from the code under test.
 
 #include "core/globa.h"
+#include "guitest.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -31,13 +32,7 @@ inline QString b64(const char *plain)
 template <typename F>
 void withUsmDb(F f)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("usmcheck"));
-        db.setDatabaseName(Globa::usmDbPath);
-        QVERIFY(db.open());
-        f(db);
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("usmcheck"));
+    QVERIFY(vtest::withDatabase(Globa::usmDbPath, [&f](QSqlDatabase &db) { f(db); }));
 }
 
 inline void insertUsm(const UsmRow &row)

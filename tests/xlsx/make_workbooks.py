@@ -9,7 +9,11 @@ import zipfile
 from pathlib import Path
 
 import openpyxl
-from openpyxl.chart import BarChart, Reference
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "support"))
+from workbooks import (DEVICE_HEADER, MAIN, chartsheet_workbook, package as write_package,  # noqa: E402
+                       streamed_workbook)
 
 out = Path(sys.argv[1])
 out.mkdir(parents=True, exist_ok=True)
@@ -23,7 +27,7 @@ first = wb.active
 first.title = "First"
 first["A1"] = "not this one"
 dev = wb.create_sheet("Device")
-dev.append(["Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"])
+dev.append(DEVICE_HEADER)
 dev.append(["192.168.1.7", "UPS one", "UPS-MIB", "Root.Floor1", 2])
 dev.append([" 10.1.2.3 ", 12345, None, "Root", 2.5])
 dev["A5"] = "10.0.0.9"          # row 4 left out
@@ -46,65 +50,17 @@ ws["A1"] = "first"
 ws["XFD1048576"] = "corner"
 wb.save(out / "corner.xlsx")
 
-wb = openpyxl.Workbook()
-ws = wb.active
-ws.title = "Data"
-ws.append([1, 2, 3])
-chart = BarChart()
-chart.add_data(Reference(ws, min_col=1, max_col=3, min_row=1, max_row=1))
-cs = wb.create_chartsheet("Device")
-cs.add_chart(chart)
-wb.save(out / "chartsheet.xlsx")
+chartsheet_workbook(out / "chartsheet.xlsx")
 
-wb = openpyxl.Workbook(write_only=True)
-ws = wb.create_sheet("Device")
-ws.append(["Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"])
-for i in range(10000):
-    ws.append(["10.%d.%d.%d" % (i // 65536, i // 256 % 256, i % 256), "ups-%d" % i, "UPS-MIB",
-               "Root.Floor%d" % (i % 10), i % 7])
-wb.save(out / "rows10k.xlsx")
+streamed_workbook(out / "rows10k.xlsx", (["10.%d.%d.%d" % (i // 65536, i // 256 % 256, i % 256), "ups-%d" % i,
+                                          "UPS-MIB", "Root.Floor%d" % (i % 10), i % 7] for i in range(10000)),
+                  header=DEVICE_HEADER)
 
 # --- hand-made packages -----------------------------------------------------------------------
 
-CT_HEAD = ('<?xml version="1.0" encoding="UTF-8"?>'
-           '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-           '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-           '<Default Extension="xml" ContentType="application/xml"/>')
-CT_SHEET = "application/vnd.openxmlformats-officedocument.spreadsheetml.%s+xml"
-REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
-MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
 
-
-def package(name, sheets, shared=None, workbook_part="xl/workbook.xml", omit=(),
-            stored=False):
-    """sheets: list of (sheet name, part name, xml body of sheetData or whole part when it starts with '<?')."""
-    folder = workbook_part.rsplit("/", 1)[0]
-    overrides = [(workbook_part, "sheet.main")]
-    files = {
-             "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-                            '<Relationship Id="rId1" Type="%s/officeDocument" Target="/%s"/></Relationships>' % (REL, workbook_part)}
-    sheet_elems, rels = [], []
-    for i, (sname, part, body) in enumerate(sheets, start=1):
-        overrides.append((part, "worksheet"))
-        sheet_elems.append('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (sname, i, i))
-        rels.append('<Relationship Id="rId%d" Type="%s/worksheet" Target="/%s"/>' % (i, REL, part))
-        files[part] = body if body.startswith("<?") else (
-            '<?xml version="1.0"?><worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (MAIN, body))
-    if shared is not None:
-        rels.append('<Relationship Id="rIdS" Type="%s/sharedStrings" Target="strings/shared.xml"/>' % REL)
-        overrides.append((folder + "/strings/shared.xml", "sharedStrings"))
-        files[folder + "/strings/shared.xml"] = '<?xml version="1.0"?><sst xmlns="%s">%s</sst>' % (MAIN, shared)
-    files[workbook_part] = ('<?xml version="1.0"?><workbook xmlns="%s" xmlns:r="%s"><sheets>%s</sheets></workbook>'
-                            % (MAIN, REL, "".join(sheet_elems)))
-    files[folder + "/_rels/" + workbook_part.rsplit("/", 1)[1] + ".rels"] = (
-        '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">%s</Relationships>'
-        % "".join(rels))
-    files["[Content_Types].xml"] = CT_HEAD + "".join(
-        '<Override PartName="/%s" ContentType="%s"/>' % (part, CT_SHEET % kind) for part, kind in overrides) + "</Types>"
-    with zipfile.ZipFile(out / name, "w", zipfile.ZIP_STORED if stored else zipfile.ZIP_DEFLATED) as z:
-        for part, text in files.items():
-            if part not in omit:
-                z.writestr(part, text.encode("utf-8") if isinstance(text, str) else text)
+def package(name, sheets, **options):
+    write_package(out / name, sheets, **options)
 
 
 SHARED = ('<si><t>plain</t></si>'

@@ -1,0 +1,179 @@
+#include "guitest.h"
+
+#include "core/mydatabase.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QThread>
+#include <QtTest>
+
+namespace vtest {
+
+// ---- message boxes ----
+
+BoxRecorder::BoxRecorder(int answer) : m_answer(answer)
+{
+    clock.start();
+    setMessageBoxAnswerer([this](QMessageBox &box) {
+        const bool guiThread = QThread::currentThread() == qApp->thread();
+        if (!guiThread)
+            ++offGuiThread;
+        SeenBox seen;
+        seen.icon = box.icon();
+        seen.title = box.windowTitle();
+        seen.text = box.text();
+        seen.buttons = box.standardButtons();
+        seen.defaultButton = box.defaultButton() ? box.standardButton(box.defaultButton()) : 0;
+        for (QAbstractButton *b : box.buttons()) {
+            seen.buttonTexts << b->text();
+            seen.textOf.insert(box.standardButton(b), b->text());
+        }
+        seen.flags = box.windowFlags();
+        seen.parent = box.parentWidget();
+        seen.atMs = clock.elapsed();
+        seen.watchedVisible = guiThread && watched && watched->isVisible();
+        {
+            QMutexLocker lock(&m_mutex);
+            m_boxes << seen;
+        }
+        const int answer = answerFor(box);
+        if (showForMs <= 0 || !guiThread)
+            return answer;
+        QTimer::singleShot(showForMs, &box, [&box, answer] { box.done(answer); });
+        return box.exec();
+    });
+}
+
+BoxRecorder::~BoxRecorder()
+{
+    setMessageBoxAnswerer(nullptr);
+}
+
+int BoxRecorder::answerFor(QMessageBox &box) const
+{
+    if (m_answer == DefaultButton)
+        return box.defaultButton() ? int(box.standardButton(box.defaultButton())) : int(QMessageBox::Ok);
+    return box.button(QMessageBox::StandardButton(m_answer)) ? m_answer : int(QMessageBox::Ok);
+}
+
+QStringList BoxRecorder::texts() const
+{
+    QMutexLocker lock(&m_mutex);
+    QStringList out;
+    for (const SeenBox &b : m_boxes)
+        out << b.title + QLatin1Char('|') + b.text;
+    return out;
+}
+
+void BoxRecorder::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_boxes.clear();
+}
+
+// ---- modal dialogs ----
+
+ModalWatch::ModalWatch(Accepts accepts, Drive drive, int timeoutMs)
+    : m_accepts(std::move(accepts)), m_drive(std::move(drive)), m_timeoutMs(timeoutMs)
+{
+    m_timer.setInterval(5);
+    connect(&m_timer, &QTimer::timeout, this, &ModalWatch::poll);
+    m_clock.start();
+    m_timer.start();
+}
+
+void ModalWatch::poll()
+{
+    if (m_clock.elapsed() > m_timeoutMs) {
+        finish();
+        return;
+    }
+    QWidget *modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || !m_accepts(modal))
+        return;
+    // Stopped first: the drive may open (and drive) a further modal dialog from here.
+    m_timer.stop();
+    driven = true;
+    QPointer<QWidget> open(modal);
+    m_drive(modal);
+    if (open && open->isVisible()) {
+        if (auto *dialog = qobject_cast<QDialog *>(open.data()))
+            dialog->reject();
+        else
+            open->close();
+    }
+    finish();
+}
+
+void ModalWatch::finish()
+{
+    m_timer.stop();
+    if (m_deleteWhenDone)
+        deleteLater();
+}
+
+void setText(QWidget *parent, const char *name, const QString &text)
+{
+    child<QLineEdit>(parent, name)->setText(text);
+}
+
+void click(QWidget *parent, const char *name)
+{
+    child<QAbstractButton>(parent, name)->click();
+}
+
+QStringList comboTexts(QComboBox *box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+void choose(QComboBox *box, int index)
+{
+    QVERIFY(box->isEnabled() && box->count() > 1);
+    box->setCurrentIndex(index > 0 ? index - 1 : 1);
+    QTest::keyClick(box, index > 0 ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(box->currentIndex(), index);
+}
+
+// ---- database files ----
+
+QList<QStringList> queryRows(const QString &dbPath, const QString &sql, const QVariantList &binds)
+{
+    MyDatabase db(dbPath);
+    QStandardItemModel model;
+    QList<QStringList> result;
+    const int n = db.getTable(sql, &model, binds);
+    for (int r = 0; r < n; ++r) {
+        QStringList row;
+        for (int c = 0; c < model.columnCount(); ++c)
+            row << model.index(r, c).data().toString();
+        result << row;
+    }
+    return result;
+}
+
+bool withDatabase(const QString &dbPath, const std::function<void(QSqlDatabase &)> &use)
+{
+    static int serial = 0;
+    const QString name = QStringLiteral("vtest-check-%1").arg(++serial);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(dbPath);
+        opened = db.open();
+        if (opened)
+            use(db);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return opened;
+}
+
+} // namespace vtest

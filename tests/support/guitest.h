@@ -1,0 +1,168 @@
+#pragma once
+// What the GUI tests share: a recorder that answers the program's message boxes, drivers for the modal
+// dialogs a slot opens itself, look-ups of named widgets, and plain reads of a database file.
+
+#include "core/msgbox.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QMessageBox>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+
+namespace vtest {
+
+// ---- message boxes ----
+
+struct SeenBox {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+    int defaultButton = QMessageBox::NoButton;
+    QStringList buttonTexts;          // as shown, in the box's order
+    QMap<int, QString> textOf;        // standard button -> its text
+    Qt::WindowFlags flags;
+    QWidget *parent = nullptr;        // only to compare with null: it may be gone by now
+    qint64 atMs = 0;                  // since the recorder was made
+    bool watchedVisible = false;      // whether the recorder's `watched` widget was on screen then
+};
+
+// Answers every box the program shows through the message-box seam and keeps what it saw. A box is
+// answered with `answer` when it has that button and with OK when it has not; with DefaultButton, with
+// its default button (OK when it has none).
+class BoxRecorder
+{
+public:
+    static constexpr int DefaultButton = -1;
+
+    explicit BoxRecorder(int answer = QMessageBox::Ok);
+    ~BoxRecorder();
+    BoxRecorder(const BoxRecorder &) = delete;
+    BoxRecorder &operator=(const BoxRecorder &) = delete;
+
+    void setAnswer(int answer) { m_answer = answer; }
+    // Read them once the code under test has finished showing boxes.
+    const QVector<SeenBox> &boxes() const { return m_boxes; }
+    // "title|text" of each box.
+    QStringList texts() const;
+    void clear();
+
+    // With a value above 0 a box shown in the GUI thread runs its own event loop that long before it is
+    // answered, as it does in front of a user.
+    int showForMs = 0;
+    // A widget whose visibility each box notes.
+    QPointer<QWidget> watched;
+    QElapsedTimer clock;
+    // Boxes asked for outside the GUI thread (recorded too): there must never be any.
+    std::atomic<int> offGuiThread{0};
+
+private:
+    int answerFor(QMessageBox &box) const;
+
+    int m_answer;
+    mutable QMutex m_mutex;
+    QVector<SeenBox> m_boxes;
+};
+
+// ---- modal dialogs ----
+
+// Watches for the next modal widget a check accepts and drives it, while the caller's code waits in its
+// exec(). Gives up after `timeoutMs`. A drive that leaves the widget open has it rejected (closed), so no
+// test can hang on it.
+class ModalWatch : public QObject
+{
+public:
+    using Accepts = std::function<bool(QWidget *)>;
+    using Drive = std::function<void(QWidget *)>;
+    ModalWatch(Accepts accepts, Drive drive, int timeoutMs);
+    // Whether a widget was driven.
+    bool driven = false;
+    // The watch deletes itself once it has driven a widget or given up.
+    void deleteWhenDone() { m_deleteWhenDone = true; }
+
+private:
+    void poll();
+    void finish();
+
+    Accepts m_accepts;
+    Drive m_drive;
+    int m_timeoutMs;
+    bool m_deleteWhenDone = false;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+// Runs `drive` on the next modal dialog of type T that opens (within a few seconds); `driven` tells
+// afterwards whether it was seen.
+template <class T>
+class ModalDriver : public ModalWatch
+{
+public:
+    explicit ModalDriver(std::function<void(T *)> drive, int timeoutMs = 5000)
+        : ModalWatch([](QWidget *w) { return qobject_cast<T *>(w) != nullptr; },
+                     [drive = std::move(drive)](QWidget *w) { drive(qobject_cast<T *>(w)); }, timeoutMs)
+    {
+    }
+};
+
+// The same for code that cannot keep a driver in scope: the driver lives until it is done.
+template <class T>
+void onNextModal(std::function<void(T *)> act, int timeoutMs = 5000)
+{
+    (new ModalDriver<T>(std::move(act), timeoutMs))->deleteWhenDone();
+}
+
+// A named widget; a missing one ends the test run.
+template <class T>
+T *child(const QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(QLatin1String(name));
+    if (!w)
+        qFatal("missing widget %s", name);
+    return w;
+}
+
+// Closes the next modal dialog of type T with its close button or its "pbn_cancel" button.
+template <class T>
+void closeNextModal(bool byCloseButton)
+{
+    onNextModal<T>([byCloseButton](T *dialog) {
+        if (byCloseButton)
+            dialog->close();
+        else
+            child<QAbstractButton>(dialog, "pbn_cancel")->click();
+    });
+}
+
+// Sets the text of a named line edit, clicks a named button.
+void setText(QWidget *parent, const char *name, const QString &text);
+void click(QWidget *parent, const char *name);
+
+QStringList comboTexts(QComboBox *box);
+
+// Picks an entry with the keyboard, as a user would; the combo reports it as activated.
+void choose(QComboBox *box, int index);
+
+// ---- database files ----
+
+// Rows of a query, read through the program's database layer, as display texts (NULL as an empty
+// text); an empty list when it fails.
+QList<QStringList> queryRows(const QString &dbPath, const QString &sql, const QVariantList &binds = {});
+
+// Runs `use` on a connection of its own to the file, apart from the code under test; false (and `use`
+// not run) when the file cannot be opened.
+bool withDatabase(const QString &dbPath, const std::function<void(QSqlDatabase &)> &use);
+
+} // namespace vtest
