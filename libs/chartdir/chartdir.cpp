@@ -320,20 +320,28 @@ Scale chartdir_detail::niceScale(double mn, double mx, int pixels, int spacing)
         s.lo = mn, s.hi = mx, s.step = span / intervals;
         return s;
     }
+    // Of the round steps near the raw one, the one whose ticks come closest to `spacing` pixels apart.
     const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    static const double nice[] = {1, 2, 2.5, 5, 10, 20};
+    static const double nice[] = {0.5, 1, 2, 2.5, 5, 10, 20};
+    double best = -1;
     for (double m : nice) {
         const double step = m * mag;
         const double lo = std::floor(mn / step) * step;
         const double hi = std::ceil(mx / step) * step;
-        if (!std::isfinite(lo) || !std::isfinite(hi))
-            break;
-        if ((hi / 2 - lo / 2) / step * 2 <= intervals + 0.5 || m >= 20) {
+        if (!std::isfinite(lo) || !std::isfinite(hi) || !(hi > lo) || !(step > 0))
+            continue;
+        const double n = (hi / 2 - lo / 2) / step * 2;
+        if (n > 1000)
+            continue;
+        const double gap = pixels / n;
+        const double score = std::fabs(std::log(gap / spacing));
+        if (best < 0 || score < best) {
+            best = score;
             s.lo = lo, s.hi = hi, s.step = step;
-            if (hi > lo && step > 0)
-                return s;
         }
     }
+    if (best >= 0)
+        return s;
     s.lo = mn, s.hi = mx, s.step = span / intervals * 2;
     if (!std::isfinite(s.step))
         s.step = span / intervals;
