@@ -384,7 +384,11 @@ void XYChart::paintChart(QPainter &p, Rendered &out)
                     }
                     p.setPen(QPen(lineColor, l->m_lineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
                     p.setBrush(Qt::NoBrush);
+                    // Lines stop at the plot area's sides; symbols may stand over its edges.
+                    p.save();
+                    p.setClipRect(plot.adjusted(0, -l->m_lineWidth, 1, l->m_lineWidth));
                     p.drawPath(path);
+                    p.restore();
                 }
                 run.clear();
             };
