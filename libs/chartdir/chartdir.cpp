@@ -503,6 +503,15 @@ void TextBox::setHeight(int h)
     m_h = h;
 }
 
+void TextBox::setStyle(const char *f, double fontSize, int fontColor, double fontAngle)
+{
+    if (f)
+        m_style->font = f;
+    m_style->size = fontSize;
+    m_style->color = fontColor;
+    m_style->angle = fontAngle;
+}
+
 void TextBox::setMargin(int m)
 {
     m_margin = qBound(0, m, 100);

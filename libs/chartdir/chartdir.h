@@ -114,6 +114,8 @@ public:
     void setWidth(int w);
     void setHeight(int h);
     void setMargin(int m);
+    // Font file, size in points, colour and angle in one call, as the label-style calls give them.
+    void setStyle(const char *font, double fontSize, int fontColor, double fontAngle);
 
     // Drawn size and place, once laid out against a painter's font metrics.
     QRect layout() const;

@@ -33,11 +33,7 @@ void BaseMeter::setScale(double lowerLimit, double upperLimit, double majorTickI
 
 TextBox *BaseMeter::setLabelStyle(const char *f, double fontSize, int fontColor, double fontAngle)
 {
-    if (f)
-        m_labelStyle.m_style->font = f;
-    m_labelStyle.m_style->size = fontSize;
-    m_labelStyle.m_style->color = fontColor;
-    m_labelStyle.m_style->angle = fontAngle;
+    m_labelStyle.setStyle(f, fontSize, fontColor, fontAngle);
     return &m_labelStyle;
 }
 

@@ -38,11 +38,7 @@ void Axis::setAutoScale(double topExtension, double bottomExtension, double zero
 
 TextBox *Axis::setLabelStyle(const char *font, double fontSize, int fontColor, double fontAngle)
 {
-    if (font)
-        m_style.m_style->font = font;
-    m_style.m_style->size = fontSize;
-    m_style.m_style->color = fontColor;
-    m_style.m_style->angle = fontAngle;
+    m_style.setStyle(font, fontSize, fontColor, fontAngle);
     return &m_style;
 }
 

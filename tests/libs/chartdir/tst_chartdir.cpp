@@ -1,6 +1,7 @@
 // The chart layer on its own: colours, lazy rendering and encoding, meters, trends with image maps,
 // templates and times, the image-map reader, the view-port arithmetic and the navigator's dragging.
 #include "chartdir.h"
+#include "chartpixels.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -15,20 +16,6 @@
 #include <limits>
 
 namespace {
-
-QImage picture(BaseChart *c)
-{
-    const MemBlock m = c->makeChart2(Chart::DefaultImage);
-    QImage img;
-    img.loadFromData(reinterpret_cast<const uchar *>(m.data), m.len);
-    return img.convertToFormat(QImage::Format_ARGB32);
-}
-
-bool near(QRgb a, QRgb b, int tol = 40)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
-           std::abs(qBlue(a) - qBlue(b)) <= tol && qAlpha(a) > 200;
-}
 
 AngularMeter *gauge(double value, double lo = 0, double hi = 140)
 {

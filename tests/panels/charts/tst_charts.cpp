@@ -1,6 +1,7 @@
 // The gauge and trend builders and the chart widgets, checked on the pictures they draw and with mouse
 // events sent to offscreen widgets. Screenshots go to <build>/shots/charts/.
 #include "drawmeter.h"
+#include "chartpixels.h"
 #include "drawtrack.h"
 #include "qchartviewer.h"
 #include "qviewportcontrol.h"
@@ -25,20 +26,6 @@ Q_DECLARE_METATYPE(QMouseEvent *)
 Q_DECLARE_METATYPE(QWheelEvent *)
 
 namespace {
-
-QImage picture(BaseChart *c)
-{
-    const MemBlock m = c->makeChart2(Chart::DefaultImage);
-    QImage img;
-    img.loadFromData(reinterpret_cast<const uchar *>(m.data), m.len);
-    return img.convertToFormat(QImage::Format_ARGB32);
-}
-
-bool near(QRgb a, QRgb b, int tol = 40)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tol && std::abs(qGreen(a) - qGreen(b)) <= tol &&
-           std::abs(qBlue(a) - qBlue(b)) <= tol && qAlpha(a) > 200;
-}
 
 QRgb rgbOf(int code)
 {
@@ -100,6 +87,18 @@ void allModes(drawTrack &t, int mode)
     int m[drawTrack::SeriesCount];
     std::fill(m, m + drawTrack::SeriesCount, mode);
     t.changeDrawMode(m);
+}
+
+// A full window of all nine series shown in the viewer with its image map.
+BaseChart *showFullTrend(drawTrack &t, QChartViewer &v)
+{
+    allModes(t, 0);
+    feed(t, 14);
+    const char *map = nullptr;
+    BaseChart *c = t.drawChart(&map);
+    v.setChart(c);
+    v.setImageMap(map);
+    return c;
 }
 
 // A chart whose x axis shows the viewer's view port over 100 points of a line.
@@ -376,13 +375,8 @@ private slots:
     void viewerHotSpots()
     {
         drawTrack t;
-        allModes(t, 0);
-        feed(t, 14);
-        const char *map = nullptr;
-        std::unique_ptr<BaseChart> c(t.drawChart(&map));
         QChartViewer v;
-        v.setChart(c.get());
-        v.setImageMap(map);
+        std::unique_ptr<BaseChart> c(showFullTrend(t, v));
         v.show();
         QCOMPARE(v.size(), QSize(800, 280));
         auto *xy = dynamic_cast<XYChart *>(c.get());
@@ -535,13 +529,8 @@ private slots:
     void movesCoalesced()
     {
         drawTrack t;
-        allModes(t, 0);
-        feed(t, 14);
-        const char *map = nullptr;
-        std::unique_ptr<BaseChart> c(t.drawChart(&map));
         QChartViewer v;
-        v.setChart(c.get());
-        v.setImageMap(map);
+        std::unique_ptr<BaseChart> c(showFullTrend(t, v));
         QSignalSpy processed(&v, &QChartViewer::mouseMoveChart);
         QSignalSpy raw(&v, &QChartViewer::mouseMove);
         QTest::qWait(12);
