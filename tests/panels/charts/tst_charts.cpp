@@ -491,6 +491,23 @@ private slots:
         QVERIFY(!v.needUpdateChart() && !v.needUpdateImageMap());
     }
 
+    void chartDeletedDuringDeferral()
+    {
+        // A receiver sets a chart and deletes it before the viewer gets to show it.
+        QChartViewer v;
+        drawMeter m;
+        connect(&v, &QChartViewer::viewPortChanged, &v, [&] {
+            BaseChart *c = m.drawChart2(42);
+            v.setChart(c);
+            delete c;
+        });
+        v.updateViewPort(true, true);
+        QCOMPARE(v.size(), QSize(150, 150));
+        QVERIFY(!v.pixmap(Qt::ReturnByValue).isNull());
+        v.setChart(nullptr);
+        QVERIFY(v.pixmap(Qt::ReturnByValue).isNull());
+    }
+
     void wheelPassesToScrollArea()
     {
         QScrollArea area;
