@@ -665,7 +665,9 @@ void QChartViewer::wheelEvent(QWheelEvent *event)
             return;
         }
     }
-    if (!zoomByWheel(getPlotAreaMouseX(), getPlotAreaMouseY(), event->angleDelta().y()) && !connected)
+    if (zoomByWheel(getPlotAreaMouseX(), getPlotAreaMouseY(), event->angleDelta().y()) || connected)
+        event->accept();
+    else
         event->ignore();
 }
 

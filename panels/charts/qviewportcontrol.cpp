@@ -144,6 +144,8 @@ void QViewPortControl::wheelEvent(QWheelEvent *event)
     }
     const int cx = viewer->getPlotAreaLeft() + viewer->getPlotAreaWidth() / 2;
     const int cy = viewer->getPlotAreaTop() + viewer->getPlotAreaHeight() / 2;
-    if (!viewer->zoomByWheel(cx, cy, event->angleDelta().y()))
+    if (viewer->zoomByWheel(cx, cy, event->angleDelta().y()))
+        event->accept();
+    else
         event->ignore();
 }

@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPixmap>
@@ -261,6 +262,29 @@ private slots:
         QCOMPARE(QString::fromUtf8(h.getValue("title")), QStringLiteral("10:00:00\n230 V"));
         QCOMPARE(QByteArray(h.getValue("path")), QByteArray("unclickable"));
         QCOMPARE(c->yAxis()->minValue(), 0.0); // zero affinity 1
+    }
+
+    void realisticTrendPicture()
+    {
+        // Three phases around 230 V a second apart, one sample lost; kept for looking at.
+        std::vector<double> t, a, b, c;
+        for (int i = 0; i < 14; ++i) {
+            t.push_back(Chart::chartTime(2026, 12, 12, 14, 59, 50) + i);
+            a.push_back(i == 8 ? Chart::NoValue : 229 + 3 * std::sin(i / 2.0));
+            b.push_back(i == 8 ? Chart::NoValue : 231 + 2 * std::cos(i / 3.0));
+            c.push_back(i == 8 ? Chart::NoValue : 226.5 + (i % 3));
+        }
+        std::unique_ptr<XYChart> chart(trend(a, t));
+        SplineLayer *l = chart->addSplineLayer();
+        l->setLineWidth(3);
+        l->addDataSet(DoubleArray(b.data(), 14), 0xFF3300)->setDataSymbol(Chart::SquareSymbol, 7, 0xFF3300);
+        l->addDataSet(DoubleArray(c.data(), 14), 0x99BB55)->setDataSymbol(Chart::SquareSymbol, 7, 0x99BB55);
+        QCOMPARE(areaCount(chart->getHTMLImageMap("unclickable")), 3 * 13);
+        QCOMPARE(chart->yAxis()->minValue(), 0.0);
+        QCOMPARE(chart->yAxis()->maxValue(), 300.0); // steps of 100, 73 px apart: the round step nearest 70 px
+        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/charts");
+        QDir().mkpath(dir);
+        QVERIFY(picture(chart.get()).save(dir + "/trend-three-phases.png"));
     }
 
     void trendBadValues_data()

@@ -474,6 +474,101 @@ private slots:
         QCOMPARE(v.cursor().shape(), Qt::ArrowCursor); // unset
     }
 
+    void viewerWheelZoomAndZoomOut()
+    {
+        QChartViewer v;
+        PortChart pc(&v);
+        pc.rebuild();
+        v.setUpdateInterval(0);
+        v.setMouseWheelZoomRatio(2);
+        settledMove(&v, QPoint(200, 120));
+        QVERIFY(v.isMouseOnPlotArea());
+        auto wheel = [&v](int delta) {
+            const QPoint pos(200, 120);
+            QWheelEvent w(pos, v.mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+            w.ignore();
+            QApplication::sendEvent(&v, &w);
+            return w.isAccepted();
+        };
+        QVERIFY(wheel(120));
+        QCOMPARE(v.getViewPortWidth(), 0.5);
+        QCOMPARE(v.getViewPortLeft(), 0.25); // the point under the mouse stays
+        QVERIFY(wheel(-120));
+        QCOMPARE(v.getViewPortWidth(), 1.0);
+        QVERIFY(wheel(-120)); // nothing left to zoom out, still taken
+        // Zoom-out clicks double the port.
+        v.setViewPortWidth(0.25);
+        v.setViewPortLeft(0.5);
+        v.setMouseUsage(4);
+        sendButton(&v, QEvent::MouseButtonPress, QPoint(200, 120));
+        sendButton(&v, QEvent::MouseButtonRelease, QPoint(200, 120));
+        QCOMPARE(v.getViewPortWidth(), 0.5);
+        QCOMPARE(v.getViewPortLeft(), 0.375);
+    }
+
+    void viewerBadZoomInput_data()
+    {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("dragTo");
+        QTest::newRow("ratio 0") << 0.0 << 200;
+        QTest::newRow("ratio negative") << -2.0 << 200;
+        QTest::newRow("ratio NaN") << std::nan("") << 200;
+        QTest::newRow("ratio huge") << 1e308 << 200;
+        QTest::newRow("zero-width drag") << 2.0 << -1;
+    }
+    void viewerBadZoomInput()
+    {
+        QFETCH(double, ratio);
+        QFETCH(int, dragTo);
+        QChartViewer v;
+        PortChart pc(&v);
+        pc.rebuild();
+        v.setUpdateInterval(0);
+        v.setMouseUsage(3);
+        v.setZoomDirection(2);
+        v.setZoomInRatio(ratio);
+        sendButton(&v, QEvent::MouseButtonPress, QPoint(200, 120));
+        if (dragTo < 0) {
+            // Dragged straight down in the horizontal direction: the rectangle has no width.
+            v.setZoomDirection(0);
+            v.setMinimumDrag(0);
+            settledMove(&v, QPoint(200, 180), Qt::LeftButton);
+            sendButton(&v, QEvent::MouseButtonRelease, QPoint(200, 180));
+        } else {
+            sendButton(&v, QEvent::MouseButtonRelease, QPoint(dragTo, 120));
+        }
+        for (double x : {v.getViewPortLeft(), v.getViewPortTop(), v.getViewPortWidth(), v.getViewPortHeight()})
+            QVERIFY(std::isfinite(x) && x >= 0 && x <= 1);
+        QVERIFY(v.getViewPortWidth() >= v.getZoomInWidthLimit());
+        QVERIFY(v.getViewPortLeft() + v.getViewPortWidth() <= 1 + 1e-12);
+    }
+
+    void dynamicLayerRemovedOnLeave()
+    {
+        drawMeter m;
+        std::unique_ptr<BaseChart> c(m.drawChart5(50));
+        c->initDynamicLayer()->rect(0, 0, 9, 9, -1, 0xFF0000);
+        QChartViewer v;
+        v.setChart(c.get());
+        auto cornerRed = [&v] {
+            return near(v.pixmap(Qt::ReturnByValue).toImage().pixel(4, 4), qRgb(255, 0, 0), 10);
+        };
+        QVERIFY(cornerRed());
+        v.removeDynamicLayer("MouseLeaveChart");
+        QVERIFY(cornerRed()); // not before the mouse leaves
+        QSignalSpy left(&v, &QChartViewer::mouseLeaveChart);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&v, &leave);
+        QCOMPARE(left.count(), 1);
+        QVERIFY(!cornerRed());
+        c->initDynamicLayer()->rect(0, 0, 9, 9, -1, 0xFF0000);
+        v.updateDisplay();
+        QVERIFY(cornerRed());
+        v.removeDynamicLayer("now");
+        QVERIFY(!cornerRed());
+    }
+
     void holdOffMergesRequests()
     {
         QChartViewer v;
@@ -560,6 +655,53 @@ private slots:
         QTest::qWait(20);
         QCOMPARE(processed.count(), 2);
         QCOMPARE(v.getChartMouseX(), 120); // the newest move won
+    }
+
+    void navigatorBindingAndWheel()
+    {
+        struct CountingControl : QViewPortControl {
+            int shown = 0;
+            void updateDisplay() override
+            {
+                ++shown;
+                QViewPortControl::updateDisplay();
+            }
+        };
+        QChartViewer v;
+        PortChart pc(&v);
+        pc.rebuild();
+        v.setUpdateInterval(0);
+        v.setMouseWheelZoomRatio(2);
+        std::unique_ptr<XYChart> overview(new XYChart(400, 80, Chart::BackgroundColor, Chart::Transparent));
+        overview->setPlotArea(10, 5, 380, 70);
+        CountingControl nav;
+        nav.setChart(overview.get());
+        nav.setViewer(&v);
+        nav.setViewer(&v);
+        nav.shown = 0;
+        v.updateViewPort(true, false);
+        QCOMPARE(nav.shown, 1); // one connection, not two
+        // The wheel over the overview zooms the viewer around its plot centre.
+        QWheelEvent w(QPointF(200, 40), QPointF(200, 40), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        w.ignore();
+        QApplication::sendEvent(&nav, &w);
+        QVERIFY(w.isAccepted());
+        QCOMPARE(v.getViewPortWidth(), 0.5);
+        QCOMPARE(v.getViewPortLeft(), 0.25);
+        QWheelEvent outside(QPointF(2, 2), QPointF(2, 2), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                            Qt::NoScrollPhase, false);
+        outside.accept();
+        QApplication::sendEvent(&nav, &outside);
+        QVERIFY(!outside.isAccepted());
+        // Bound to another viewer: the old one no longer reaches the navigator.
+        QChartViewer other;
+        nav.setViewer(&other);
+        nav.shown = 0;
+        v.updateViewPort(true, false);
+        QTest::qWait(30);
+        v.updateViewPort(true, false);
+        QCOMPARE(nav.shown, 0);
     }
 
     void navigatorMovesViewer()
