@@ -367,6 +367,8 @@ protected:
     void paintChart(QPainter &p, chartdir_detail::Rendered &out) override;
 
 private:
+    template <class L>
+    L *addLayer(DoubleArray data, int color, const char *name);
     void chooseYScale();
     double xPixel(double index, int count) const;
     double yPixel(double v) const;

@@ -129,24 +129,25 @@ PlotArea *XYChart::setPlotArea(int x, int y, int width, int height, int bgColor,
     return &m_plot;
 }
 
-SplineLayer *XYChart::addSplineLayer(DoubleArray data, int color, const char *name)
+template <class L>
+L *XYChart::addLayer(DoubleArray data, int color, const char *name)
 {
-    auto l = std::make_unique<SplineLayer>();
+    auto l = std::make_unique<L>();
     if (data.len > 0)
         l->addDataSet(data, color, name);
-    SplineLayer *raw = l.get();
+    L *raw = l.get();
     m_layers.push_back(std::move(l));
     return raw;
 }
 
+SplineLayer *XYChart::addSplineLayer(DoubleArray data, int color, const char *name)
+{
+    return addLayer<SplineLayer>(data, color, name);
+}
+
 LineLayer *XYChart::addLineLayer(DoubleArray data, int color, const char *name)
 {
-    auto l = std::make_unique<LineLayer>();
-    if (data.len > 0)
-        l->addDataSet(data, color, name);
-    LineLayer *raw = l.get();
-    m_layers.push_back(std::move(l));
-    return raw;
+    return addLayer<LineLayer>(data, color, name);
 }
 
 namespace {
