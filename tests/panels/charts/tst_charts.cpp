@@ -253,11 +253,17 @@ private slots:
         for (int i = 0; i < drawTrack::SeriesCount; ++i)
             QCOMPARE(t.seriesData().at(i).size(), 14);
         QCOMPARE(t.seriesData().at(2).last(), 100.0 + 50 + 1);
+        // The sample time carries the milliseconds of the same reading as its seconds.
+        auto chartNow = [] {
+            const QDateTime now = QDateTime::currentDateTime();
+            return Chart::chartTime2(int(now.toSecsSinceEpoch())) + now.time().msec() / 1000.0;
+        };
+        const double before = chartNow();
+        feed(t, 1);
+        const double after = chartNow();
         const double last = t.sampleTimes().last();
-        const QDateTime now = QDateTime::currentDateTime();
-        const double expect = Chart::chartTime2(int(now.toSecsSinceEpoch())) + now.time().msec() / 1000.0;
-        QVERIFY(std::fabs(expect - last) < 2);
-        QVERIFY(last != std::floor(last) || now.time().msec() == 0 || true);
+        QVERIFY2(last >= before - 1e-6 && last <= after + 1e-6,
+                 qPrintable(QStringLiteral("%1 not in %2..%3").arg(last, 0, 'f', 3).arg(before, 0, 'f', 3).arg(after, 0, 'f', 3)));
         t.clearLine();
         for (int i = 0; i < drawTrack::SeriesCount; ++i) {
             QCOMPARE(t.drawMode(i), 1); // the modes go back too
