@@ -1,6 +1,7 @@
 // The chart layer on its own: colours, lazy rendering and encoding, meters, trends with image maps,
 // templates and times, the image-map reader, the view-port arithmetic and the navigator's dragging.
 #include "chartdir.h"
+#include "chartdir_p.h"
 #include "chartpixels.h"
 #include "testsupport.h"
 
@@ -89,14 +90,29 @@ private slots:
             QCOMPARE(px, QRgb(argb));
     }
 
-    void fontsAreLiberationSans()
+    void fontFiles_data()
     {
-        // The chart fonts map to Liberation Sans; bold and italic variants exist for the files named.
-        std::unique_ptr<XYChart> c(new XYChart(100, 40));
-        c->addText(0, 0, "W", "arialbd.ttf", 10);
-        c->makeChart3();
-        QVERIFY2(QFontDatabase().families().contains(QStringLiteral("Liberation Sans")),
-                 "fonts-liberation2 not installed");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("italic");
+        QTest::newRow("arial") << QByteArray("arial.ttf") << false << false;
+        QTest::newRow("ariali") << QByteArray("ariali.ttf") << false << true;
+        QTest::newRow("arialbd") << QByteArray("arialbd.ttf") << true << false;
+        QTest::newRow("arialbi") << QByteArray("arialbi.ttf") << true << true;
+        QTest::newRow("upper case") << QByteArray("ARIALBD.TTF") << true << false;
+        QTest::newRow("unknown") << QByteArray("nosuch.ttf") << false << false;
+    }
+    void fontFiles()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, bold);
+        QFETCH(bool, italic);
+        const QFont f = chartdir_detail::font(file, 9);
+        const QFontInfo info(f);
+        QCOMPARE(info.family(), QStringLiteral("Liberation Sans")); // from fonts-liberation2
+        QCOMPARE(info.bold(), bold);
+        QCOMPARE(info.italic(), italic);
+        QCOMPARE(f.pixelSize(), 12);
     }
 
     void renderingIsLazyAndIdempotent()
