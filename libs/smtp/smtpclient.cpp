@@ -230,9 +230,17 @@ bool SmtpClient::perform(bool withLogin, const char *what)
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Session::onDebug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discardBody);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(m_exchangeTimeoutMs));
-    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((m_exchangeTimeoutMs + 999) / 1000));
+    // One budget for the whole mail: a server that stalls at every step still costs one time limit.
+    if (!m_exchangeClock.isValid())
+        m_exchangeClock.start();
+    const qint64 left = m_exchangeTimeoutMs - m_exchangeClock.elapsed();
+    if (left <= 0) {
+        relay(QStringLiteral("* %1 not tried: the time limit of this mail is spent").arg(QLatin1String(what)));
+        return false;
+    }
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(qMin<qint64>(m_connectTimeoutMs, left)));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(left));
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>((left + 999) / 1000));
 
     if (m_type == SslConnection) {
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
@@ -293,6 +301,7 @@ bool SmtpClient::perform(bool withLogin, const char *what)
 bool SmtpClient::connectToHost(bool loginFollows)
 {
     closeConnection();
+    m_exchangeClock.start();
     d->secrets.clear();
     d->mechanisms.clear();
     if (!validTarget())
@@ -374,6 +383,7 @@ bool SmtpClient::sendMail(MimeMessage &message)
         d->curl = newHandle();
         if (!d->curl)
             return false;
+        m_exchangeClock.start();
     }
     curl_easy_reset(d->curl);
     const QByteArray from = '<' + message.getSender()->getAddress().toLatin1() + '>';
@@ -400,6 +410,7 @@ bool SmtpClient::sendMail(MimeMessage &message)
 void SmtpClient::quit()
 {
     closeConnection();
+    m_exchangeClock.invalidate();
     d->user.clear();
     d->password.clear();
 }

@@ -14,6 +14,7 @@
 // toSQL carries the dialogue, one line per emission ("C: " sent, "S: " received, "* " events);
 // everything sent during an AUTH exchange is replaced by "[hidden]".
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -28,7 +29,8 @@ public:
     enum ConnectionType { TcpConnection = 0, SslConnection = 1 };
     enum AuthMethod { AuthPlain = 0, AuthLogin = 1 };
 
-    // Time limits: reaching the server (TCP, TLS, greeting, EHLO, STARTTLS) and one whole exchange.
+    // Time limits: reaching the server (TCP, TLS, greeting, EHLO, STARTTLS), and the whole exchange
+    // of one mail from connectToHost to the end of sendMail, login included.
     static constexpr int DefaultConnectTimeoutMs = 10000;
     static constexpr int DefaultExchangeTimeoutMs = 30000;
 
@@ -78,6 +80,7 @@ private:
     ConnectionType m_type;
     int m_connectTimeoutMs = DefaultConnectTimeoutMs;
     int m_exchangeTimeoutMs = DefaultExchangeTimeoutMs;
+    QElapsedTimer m_exchangeClock; // runs from connectToHost (or a sendMail without one)
     bool m_connected = false;
     bool m_loggedIn = false;
     bool m_quiet = false;

@@ -31,10 +31,12 @@ const char *modeName(SmtpTestServer::Mode mode)
     case SmtpTestServer::Plain: return "plain";
     case SmtpTestServer::StartTls: return "starttls";
     case SmtpTestServer::Tls: return "tls";
-    case SmtpTestServer::Auth: return "auth";
+    case SmtpTestServer::Auth:
+    case SmtpTestServer::AuthStartTls: return "auth";
     case SmtpTestServer::RefuseRcpt: return "refuse-rcpt";
     case SmtpTestServer::RefuseData: return "refuse-data";
     case SmtpTestServer::DropData: return "drop-data";
+    case SmtpTestServer::StallData: return "stall-data";
     case SmtpTestServer::Silent: return "silent";
     }
     return "plain";
@@ -94,14 +96,15 @@ void SmtpTestServer::setAccount(const QString &user, const QString &password)
 bool SmtpTestServer::start(Mode mode, const QString &host, quint16 port)
 {
     stop();
-    if ((mode == StartTls || mode == Tls) && !makeCertificates())
+    const bool tls = mode == StartTls || mode == Tls || mode == AuthStartTls;
+    if (tls && !makeCertificates())
         return false;
     m_host = host;
     m_port = port ? port : freeTcpPort();
     QStringList args = {QStringLiteral(VARDELLO_SOURCE_DIR "/tools/smtpserver/smtpserver.py"),
                         "--mode", modeName(mode), "--host", m_host, "--port", QString::number(m_port),
                         "--spool", spool(), "--user", m_user, "--password", m_password};
-    if (mode == StartTls || mode == Tls)
+    if (tls)
         args << "--cert" << m_folder + "/server.pem" << "--key" << m_folder + "/server.key";
     m_proc.setStandardErrorFile(m_folder + "/server.log", QIODevice::Append);
     m_proc.start(QStringLiteral("/usr/bin/python3"), args);

@@ -14,7 +14,8 @@ quint16 freeTcpPort();
 class SmtpTestServer
 {
 public:
-    enum Mode { Plain, StartTls, Tls, Auth, RefuseRcpt, RefuseData, DropData, Silent };
+    // AuthStartTls: login required, offered over plain TCP and after STARTTLS alike.
+    enum Mode { Plain, StartTls, Tls, Auth, AuthStartTls, RefuseRcpt, RefuseData, DropData, StallData, Silent };
 
     // folder: where certificates, spool and the server's log go (created when missing).
     explicit SmtpTestServer(const QString &folder);

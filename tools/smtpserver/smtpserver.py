@@ -13,6 +13,7 @@ Modes:
   refuse-data the message refused with 554 once its data has arrived
   drop-data   the connection is closed after the first line of the message data
   silent      accepts TCP connections but never greets
+  stall-data  takes the message data but never answers it
 
 Each accepted message is written to <spool>/NNNN.eml (the data exactly as received) with
 <spool>/NNNN.json beside it holding the envelope (mail_from, rcpt_tos, authenticated user).
@@ -51,6 +52,8 @@ class SpoolHandler:
     async def handle_DATA(self, server, session, envelope):
         if self.mode == "refuse-data":
             return "554 5.6.0 Message refused"
+        if self.mode == "stall-data":
+            await asyncio.sleep(3600)
         with self.lock:
             self.count += 1
             stem = os.path.join(self.spool, "%04d" % self.count)
@@ -135,7 +138,8 @@ def main():
     logging.getLogger("mail.log").setLevel(logging.ERROR)
     p = argparse.ArgumentParser(description="SMTP server for tests")
     p.add_argument("--mode", default="plain",
-                   choices=["plain", "starttls", "tls", "auth", "refuse-rcpt", "refuse-data", "drop-data", "silent"])
+                   choices=["plain", "starttls", "tls", "auth", "refuse-rcpt", "refuse-data", "drop-data", "stall-data",
+                            "silent"])
     p.add_argument("--host", default="127.0.0.1")
     p.add_argument("--port", type=int, required=True)
     p.add_argument("--spool", help="folder for stored messages")

@@ -95,17 +95,14 @@ private:
     QString m_folder;
     QScopedPointer<SmtpTestServer> m_server;
 
-    // Starts the server of a row on a fresh spool; 465 goes on 127.0.0.2 so that nothing else on the
-    // machine's 127.0.0.1:465 is in the way.
-    bool startServer(int mode, bool port465)
+    // Starts the server of a row on a fresh spool.
+    bool startServer(int mode, const QString &host = QStringLiteral("127.0.0.1"), quint16 port = 0)
     {
         m_server->stop();
         m_server->clearSpool();
         if (mode == Nothing)
             return true;
-        return m_server->start(static_cast<SmtpTestServer::Mode>(mode),
-                               port465 ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1"),
-                               port465 ? 465 : 0);
+        return m_server->start(static_cast<SmtpTestServer::Mode>(mode), host, port);
     }
 
     void checkNoSecret(const QStringList &dialogue, const QString &user, const QString &password)
@@ -136,6 +133,7 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<bool>("sslBox");
         QTest::addColumn<bool>("port465");
+        QTest::addColumn<QString>("host");
         QTest::addColumn<bool>("trustCa");
         QTest::addColumn<int>("login");
         QTest::addColumn<int>("method");
@@ -144,28 +142,34 @@ private slots:
         QTest::addColumn<bool>("sends");
 
         const int login = SmtpClient::AuthLogin, plain = SmtpClient::AuthPlain;
-        // name                          mode                         ssl    465    CA     login          method
-        QTest::newRow("plain, box off") << int(SmtpTestServer::Plain) << false << false << false << int(NoLogin) << login << true << false << true;
-        QTest::newRow("plain, box on: no STARTTLS offered") << int(SmtpTestServer::Plain) << true << false << true << int(NoLogin) << login << false << false << false;
-        QTest::newRow("starttls, box off, certificate not trusted") << int(SmtpTestServer::StartTls) << false << false << false << int(NoLogin) << login << true << false << true;
-        QTest::newRow("starttls, box on, CA trusted") << int(SmtpTestServer::StartTls) << true << false << true << int(NoLogin) << login << true << false << true;
-        QTest::newRow("starttls, box on, CA not trusted") << int(SmtpTestServer::StartTls) << true << false << false << int(NoLogin) << login << false << false << false;
-        QTest::newRow("tls on 465, box on, CA trusted") << int(SmtpTestServer::Tls) << true << true << true << int(NoLogin) << login << true << false << true;
-        QTest::newRow("tls on 465, box on, CA not trusted") << int(SmtpTestServer::Tls) << true << true << false << int(NoLogin) << login << false << false << false;
-        QTest::newRow("tls on 465, box off: plain TCP meets TLS") << int(SmtpTestServer::Tls) << false << true << true << int(NoLogin) << login << false << false << false;
-        QTest::newRow("tls on other port, box on: STARTTLS meets TLS") << int(SmtpTestServer::Tls) << true << false << true << int(NoLogin) << login << false << false << false;
-        QTest::newRow("auth, right password, LOGIN") << int(SmtpTestServer::Auth) << false << false << false << int(RightPassword) << login << true << true << true;
-        QTest::newRow("auth, right password, PLAIN") << int(SmtpTestServer::Auth) << false << false << false << int(RightPassword) << plain << true << true << true;
-        QTest::newRow("auth, wrong password") << int(SmtpTestServer::Auth) << false << false << false << int(WrongPassword) << login << true << false << false;
-        QTest::newRow("auth, no login: 530") << int(SmtpTestServer::Auth) << false << false << false << int(NoLogin) << login << true << false << false;
-        QTest::newRow("plain, login on: no login offered") << int(SmtpTestServer::Plain) << false << false << false << int(RightPassword) << login << true << false << false;
-        QTest::newRow("nothing listening") << int(Nothing) << false << false << false << int(NoLogin) << login << false << false << false;
-        QTest::newRow("nothing listening, box on") << int(Nothing) << true << false << true << int(RightPassword) << login << false << false << false;
-        QTest::newRow("never greets") << int(SmtpTestServer::Silent) << false << false << false << int(NoLogin) << login << false << false << false;
-        QTest::newRow("never greets, box on, 465") << int(SmtpTestServer::Silent) << true << true << true << int(NoLogin) << login << false << false << false;
-        QTest::newRow("drops in the middle of DATA") << int(SmtpTestServer::DropData) << false << false << false << int(NoLogin) << login << true << false << false;
-        QTest::newRow("refuses RCPT") << int(SmtpTestServer::RefuseRcpt) << false << false << false << int(NoLogin) << login << true << false << false;
-        QTest::newRow("refuses DATA") << int(SmtpTestServer::RefuseData) << false << false << false << int(NoLogin) << login << true << false << false;
+        // name, server mode, SSL box, port 465, host, CA trusted, login, method; then the three returns
+        QTest::newRow("plain, box off") << int(SmtpTestServer::Plain) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << true;
+        QTest::newRow("plain, box on: no STARTTLS offered") << int(SmtpTestServer::Plain) << true << false << "127.0.0.1" << true << int(NoLogin) << login << false << false << false;
+        QTest::newRow("starttls, box off, certificate not trusted") << int(SmtpTestServer::StartTls) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << true;
+        QTest::newRow("starttls, box on, CA trusted") << int(SmtpTestServer::StartTls) << true << false << "127.0.0.1" << true << int(NoLogin) << login << true << false << true;
+        QTest::newRow("starttls, box on, CA not trusted") << int(SmtpTestServer::StartTls) << true << false << "127.0.0.1" << false << int(NoLogin) << login << false << false << false;
+        QTest::newRow("tls on 465, box on, CA trusted") << int(SmtpTestServer::Tls) << true << true << "127.0.0.2" << true << int(NoLogin) << login << true << false << true;
+        QTest::newRow("tls on 465, box on, CA not trusted") << int(SmtpTestServer::Tls) << true << true << "127.0.0.2" << false << int(NoLogin) << login << false << false << false;
+        QTest::newRow("tls on 465, box off: plain TCP meets TLS") << int(SmtpTestServer::Tls) << false << true << "127.0.0.2" << true << int(NoLogin) << login << false << false << false;
+        QTest::newRow("tls on other port, box on: STARTTLS meets TLS") << int(SmtpTestServer::Tls) << true << false << "127.0.0.1" << true << int(NoLogin) << login << false << false << false;
+        QTest::newRow("auth, right password, LOGIN") << int(SmtpTestServer::Auth) << false << false << "127.0.0.1" << false << int(RightPassword) << login << true << true << true;
+        QTest::newRow("auth, right password, PLAIN") << int(SmtpTestServer::Auth) << false << false << "127.0.0.1" << false << int(RightPassword) << plain << true << true << true;
+        QTest::newRow("auth, wrong password") << int(SmtpTestServer::Auth) << false << false << "127.0.0.1" << false << int(WrongPassword) << login << true << false << false;
+        QTest::newRow("auth, no login: 530") << int(SmtpTestServer::Auth) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
+        QTest::newRow("plain, login on: no login offered") << int(SmtpTestServer::Plain) << false << false << "127.0.0.1" << false << int(RightPassword) << login << true << false << false;
+        QTest::newRow("nothing listening") << int(Nothing) << false << false << "127.0.0.1" << false << int(NoLogin) << login << false << false << false;
+        QTest::newRow("nothing listening, box on") << int(Nothing) << true << false << "127.0.0.1" << true << int(RightPassword) << login << false << false << false;
+        QTest::newRow("never greets") << int(SmtpTestServer::Silent) << false << false << "127.0.0.1" << false << int(NoLogin) << login << false << false << false;
+        QTest::newRow("never greets, box on, 465") << int(SmtpTestServer::Silent) << true << true << "127.0.0.2" << true << int(NoLogin) << login << false << false << false;
+        QTest::newRow("auth over STARTTLS, box on, CA trusted") << int(SmtpTestServer::AuthStartTls) << true << false << "127.0.0.1" << true << int(RightPassword) << login << true << true << true;
+        QTest::newRow("auth over STARTTLS, box off") << int(SmtpTestServer::AuthStartTls) << false << false << "127.0.0.1" << false << int(RightPassword) << plain << true << true << true;
+        QTest::newRow("auth over STARTTLS, wrong password") << int(SmtpTestServer::AuthStartTls) << true << false << "127.0.0.1" << true << int(WrongPassword) << login << true << false << false;
+        QTest::newRow("certificate names another host, box on") << int(SmtpTestServer::StartTls) << true << false << "127.0.0.3" << true << int(NoLogin) << login << false << false << false;
+        QTest::newRow("certificate names another host, box off") << int(SmtpTestServer::StartTls) << false << false << "127.0.0.3" << false << int(NoLogin) << login << true << false << true;
+        QTest::newRow("stalls after the data") << int(SmtpTestServer::StallData) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
+        QTest::newRow("drops in the middle of DATA") << int(SmtpTestServer::DropData) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
+        QTest::newRow("refuses RCPT") << int(SmtpTestServer::RefuseRcpt) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
+        QTest::newRow("refuses DATA") << int(SmtpTestServer::RefuseData) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
     }
 
     void exchange()
@@ -173,6 +177,7 @@ private slots:
         QFETCH(int, mode);
         QFETCH(bool, sslBox);
         QFETCH(bool, port465);
+        QFETCH(QString, host);
         QFETCH(bool, trustCa);
         QFETCH(int, login);
         QFETCH(int, method);
@@ -180,12 +185,12 @@ private slots:
         QFETCH(bool, logsIn);
         QFETCH(bool, sends);
 
-        if (!startServer(mode, port465)) {
+        // 465 goes on 127.0.0.2 so that nothing else on the machine's 127.0.0.1:465 is in the way.
+        if (!startServer(mode, host, port465 ? 465 : 0)) {
             if (port465)
                 QSKIP("port 465 on 127.0.0.2 cannot be bound here");
             QFAIL(qPrintable("server did not start: " + m_server->log()));
         }
-        const QString host = port465 ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.1");
         const int port = mode == Nothing ? smtptest::freeTcpPort() : m_server->port();
         if (trustCa)
             qputenv(SmtpClient::caFileVariable(), m_server->caFile().toLocal8Bit());
@@ -212,6 +217,8 @@ private slots:
             if (sent)
                 c.smtp.quit();
         }
+        // The whole mail stays within the exchange limit, however the server stalls.
+        QVERIFY2(clock.elapsed() < 5000 + 2000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!c.dialogue.isEmpty());
         checkNoSecret(c.dialogue, kUser, kPassword);
         checkNoSecret(c.dialogue, kUser, QStringLiteral("wrong-Pässword"));
@@ -241,7 +248,7 @@ private slots:
     // non-ASCII subject: all arrive as composed, in a well-formed message.
     void messageContent()
     {
-        QVERIFY(startServer(SmtpTestServer::Plain, false));
+        QVERIFY(startServer(SmtpTestServer::Plain));
         qunsetenv(SmtpClient::caFileVariable());
         EmailAddress sender(kSender);
         EmailAddress quoted(QStringLiteral("ops@example.test"), QStringLiteral("Ops \"Night\" Desk"));
@@ -298,6 +305,27 @@ private slots:
         QCOMPARE(strings(m.value("defects")), QStringList());
     }
 
+    // Without the multipart flag a lone part is the body itself.
+    void singlePartBody()
+    {
+        QVERIFY(startServer(SmtpTestServer::Plain));
+        AlarmMail mail;
+        MimeMessage message(false);
+        message.setSender(&mail.sender);
+        message.addRecipient(&mail.ops);
+        message.setSubject(mail.subject);
+        message.addPart(&mail.html);
+        Client c(QStringLiteral("127.0.0.1"), m_server->port(), SmtpClient::TcpConnection);
+        QVERIFY(c.smtp.connectToHost(false));
+        QVERIFY(c.smtp.sendMail(message));
+        c.smtp.quit();
+        QTRY_COMPARE(m_server->messages().size(), 1);
+        QVERIFY(vtest::readFile(m_server->messages().first()).contains("\r\nContent-Type: text/html; charset=utf-8\r\n"));
+        const QJsonObject m = readMail(m_server->messages().first());
+        QCOMPARE(m.value("html").toString(), mail.body);
+        QCOMPARE(strings(m.value("defects")), QStringList());
+    }
+
     // Texts that would inject headers or break the envelope never reach the server.
     void badInput_data()
     {
@@ -346,7 +374,7 @@ private slots:
         QFETCH(bool, sends);
         QFETCH(QStringList, delivered);
 
-        QVERIFY(startServer(SmtpTestServer::Plain, false));
+        QVERIFY(startServer(SmtpTestServer::Plain));
         EmailAddress from(sender);
         QList<QSharedPointer<EmailAddress>> rcpts;
         MimeHtml html(QStringLiteral("<p>body</p>"));
@@ -412,7 +440,7 @@ private slots:
     // without quit does not disturb the next.
     void severalMails()
     {
-        QVERIFY(startServer(SmtpTestServer::Auth, false));
+        QVERIFY(startServer(SmtpTestServer::Auth));
         qunsetenv(SmtpClient::caFileVariable());
         Client c(QStringLiteral("localhost"), 25, SmtpClient::SslConnection);
         for (int round = 0; round < 3; ++round) {
