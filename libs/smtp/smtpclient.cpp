@@ -68,7 +68,8 @@ struct SmtpClient::Session
     QByteArray payload;
     qint64 sent = 0;
 
-    // Trust: system bundle plus the file named by the environment, cached by that file's name and age.
+    // Trust without a hashed system folder: system bundle plus the extra file, cached by that file's
+    // name and age.
     QString caFile;
     QDateTime caStamp;
     QByteArray caBlob;
@@ -180,6 +181,43 @@ size_t SmtpClient::Session::onRead(char *buffer, size_t size, size_t count, void
     return static_cast<size_t>(n);
 }
 
+// Adds the CA file named by the environment to the system's store. Where libcurl looks up the system's
+// CAs in a hashed folder, the extra file simply takes the place of the bundle file, so a handshake
+// parses one small file; otherwise both go in as one in-memory bundle.
+void SmtpClient::trustExtraCa(void *handle, const QString &caFile)
+{
+    CURL *c = static_cast<CURL *>(handle);
+    Session *s = d.get();
+    const QFileInfo info(caFile);
+    if (!info.isReadable()) {
+        relay(QStringLiteral("* The CA file %1 cannot be read; only the system's store is trusted").arg(caFile));
+        return;
+    }
+    char *folder = nullptr;
+    curl_easy_getinfo(c, CURLINFO_CAPATH, &folder);
+    if (folder && QFileInfo(QString::fromLocal8Bit(folder)).isDir()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, QFile::encodeName(caFile).constData());
+        return;
+    }
+    if (caFile != s->caFile || info.lastModified() != s->caStamp) {
+        s->caFile = caFile;
+        s->caStamp = info.lastModified();
+        s->caBlob.clear();
+        char *bundle = nullptr;
+        curl_easy_getinfo(c, CURLINFO_CAINFO, &bundle);
+        if (bundle) {
+            QFile system(QString::fromLocal8Bit(bundle));
+            if (system.open(QIODevice::ReadOnly))
+                s->caBlob = system.readAll() + '\n';
+        }
+        QFile extra(caFile);
+        if (extra.open(QIODevice::ReadOnly))
+            s->caBlob += extra.readAll();
+    }
+    curl_blob blob{s->caBlob.data(), static_cast<size_t>(s->caBlob.size()), CURL_BLOB_COPY};
+    curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
+}
+
 bool SmtpClient::validTarget()
 {
     // The host goes into a URL: only what a name or an address literal holds.
@@ -247,32 +285,8 @@ bool SmtpClient::perform(bool withLogin, const char *what)
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         const QString caFile = qEnvironmentVariable(caFileVariable());
-        if (!caFile.isEmpty()) {
-            const QFileInfo info(caFile);
-            if (caFile != s->caFile || info.lastModified() != s->caStamp) {
-                QFile extra(caFile);
-                s->caBlob.clear();
-                s->caFile = caFile;
-                s->caStamp = info.lastModified();
-                if (extra.open(QIODevice::ReadOnly)) {
-                    char *bundle = nullptr;
-                    curl_easy_getinfo(c, CURLINFO_CAINFO, &bundle);
-                    if (bundle) {
-                        QFile system(QString::fromLocal8Bit(bundle));
-                        if (system.open(QIODevice::ReadOnly))
-                            s->caBlob = system.readAll() + '\n';
-                    }
-                    s->caBlob += extra.readAll();
-                } else {
-                    relay(QStringLiteral("* The CA file %1 cannot be read; only the system's store is trusted")
-                              .arg(caFile));
-                }
-            }
-            if (!s->caBlob.isEmpty()) {
-                curl_blob blob{s->caBlob.data(), static_cast<size_t>(s->caBlob.size()), CURL_BLOB_COPY};
-                curl_easy_setopt(c, CURLOPT_CAINFO_BLOB, &blob);
-            }
-        }
+        if (!caFile.isEmpty())
+            trustExtraCa(c, caFile);
     } else {
         // The plain setting promises no protection: take TLS when offered, whatever its certificate.
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));

@@ -71,6 +71,7 @@ private:
     friend struct Session;
 
     bool validTarget();
+    void trustExtraCa(void *handle, const QString &caFile);
     bool perform(bool withLogin, const char *what);
     void closeConnection();
     void relay(const QString &line);

@@ -305,6 +305,17 @@ private slots:
         QCOMPARE(strings(m.value("defects")), QStringList());
     }
 
+    // A CA file that cannot be read leaves the system's store alone in charge, and says so.
+    void unreadableCaFile()
+    {
+        QVERIFY(startServer(SmtpTestServer::StartTls));
+        qputenv(SmtpClient::caFileVariable(), QByteArray(qPrintable(m_folder + "/no-such-ca.pem")));
+        Client c(QStringLiteral("127.0.0.1"), m_server->port(), SmtpClient::SslConnection);
+        QVERIFY(!c.smtp.connectToHost(false));
+        QVERIFY(!c.dialogue.filter("cannot be read").isEmpty());
+        qunsetenv(SmtpClient::caFileVariable());
+    }
+
     // Without the multipart flag a lone part is the body itself.
     void singlePartBody()
     {
