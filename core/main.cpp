@@ -1,10 +1,10 @@
-#include "core/common.h"
-#include "core/globa.h"
-#include "core/logindialog.h"
-#include "core/msgbox.h"
+#include "core/dialogs/logindialog.h"
+#include "core/dialogs/msgbox.h"
+#include "core/state/common.h"
+#include "core/state/globa.h"
 #include "mainwindow/mainwindow.h"
-#include "outputmessage.h"
-#include "platform.h"
+#include "platform/platform.h"
+#include "zqutil/outputmessage.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "events/alarmsoundhandle.h"
 
-#include "core/globa.h"
+#include "core/state/globa.h"
 
 #include <QCoreApplication>
 #include <QUrl>

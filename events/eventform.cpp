@@ -1,6 +1,6 @@
 #include "events/eventform.h"
 
-#include "core/globa.h"
+#include "core/state/globa.h"
 
 #include <QGridLayout>
 #include <QTableWidget>

@@ -2,7 +2,7 @@
 // Seed of the live alarm list: one row per raised (IP, event) pair, newest on top, and the clearing of
 // an IP's rows. The confirmation dialog comes with the full list.
 
-#include "core/alarmtask.h"
+#include "core/state/alarmtask.h"
 
 #include <QString>
 #include <QWidget>

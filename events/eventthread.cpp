@@ -1,7 +1,7 @@
 #include "events/eventthread.h"
 
-#include "core/globa.h"
-#include "core/mydatabase.h"
+#include "core/state/globa.h"
+#include "core/state/mydatabase.h"
 
 #include <QThreadPool>
 

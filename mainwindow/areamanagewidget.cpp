@@ -1,16 +1,11 @@
 #include "mainwindow/areamanagewidget.h"
 
-#include "core/common.h"
-#include "core/globa.h"
-#include "core/mydatabase.h"
+#include "core/state/common.h"
+#include "core/state/globa.h"
+#include "devices/devicelist/areastore.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QStandardItemModel>
-#include <QThread>
-#include <QReadLocker>
+#include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -18,18 +13,6 @@ namespace {
 
 const QString kArea = QStringLiteral("Area");
 const QString kDev = QStringLiteral("Dev");
-
-// Area inserts from the GUI and the import thread take turns, so a level is never made twice.
-QMutex areaInsertMutex;
-
-// The first child area of pid named `name` (top-level areas have pid 0), or 0.
-int childAreaId(int pid, const QString &name)
-{
-    for (const auto &area : Globa::getChildAreas(pid))
-        if (area->name == name)
-            return area->id;
-    return 0;
-}
 
 } // namespace
 
@@ -42,6 +25,8 @@ areaManageWidget::areaManageWidget(QWidget *parent)
     layout->addWidget(treeWidget, 0, 0);
     treeWidget->setColumnCount(1);
     treeWidget->setHeaderHidden(true);
+    // Areas added from another thread (the import) reach the tree queued, in the GUI thread.
+    connect(&AreaStore::instance(), &AreaStore::areaAdded, this, &areaManageWidget::addAreaItem);
     loadFromSQL();
 }
 
@@ -49,42 +34,16 @@ areaManageWidget::~areaManageWidget() = default;
 
 bool areaManageWidget::loadFromSQL()
 {
-    QStandardItemModel model;
-    int rows;
-    {
-        MyDatabase db(Globa::areaDevDbPath);
-        rows = db.getTable(QStringLiteral("SELECT id,pid,name,map,px,py FROM Areas"), &model);
-        db.close();
-    }
-    if (rows < 0)
+    QList<std::shared_ptr<AreaRecord>> areas;
+    if (!AreaStore::instance().loadAreas(&areas))
         return false;
-    QMultiMap<int, std::shared_ptr<AreaRecord>> byParent;
-    for (int r = 0; r < rows; ++r) {
-        auto area = std::make_shared<AreaRecord>();
-        area->id = model.index(r, 0).data().toInt();
-        area->pid = model.index(r, 1).data().toInt();
-        area->name = model.index(r, 2).data().toString();
-        area->map = model.index(r, 3).data().toString();
-        area->px = model.index(r, 4).data().toInt();
-        area->py = model.index(r, 5).data().toInt();
-        byParent.insert(area->pid, area);
-    }
-    Globa::clearAreas();
     treeWidget->clear();
-    // Walk down from the top-level areas; rows whose parent chain never reaches one stay out.
-    QList<QPair<int, QTreeWidgetItem *>> pending{{0, nullptr}};
-    while (!pending.isEmpty()) {
-        const auto [pid, parentItem] = pending.takeFirst();
-        const auto children = byParent.values(pid);
-        for (auto it = children.crbegin(); it != children.crend(); ++it) {
-            const auto &area = *it;
-            if (Globa::getArea(area->id))
-                continue;
-            Globa::addArea(area);
-            const QStringList texts{area->name, kArea, QString::number(area->id)};
-            auto *item = parentItem ? new QTreeWidgetItem(parentItem, texts) : new QTreeWidgetItem(treeWidget, texts);
-            pending.append({area->id, item});
-        }
+    // Parents come first, so each area's parent item exists when it is made.
+    QHash<int, QTreeWidgetItem *> items;
+    for (const auto &area : qAsConst(areas)) {
+        const QStringList texts{area->name, kArea, QString::number(area->id)};
+        QTreeWidgetItem *parentItem = items.value(area->pid);
+        items.insert(area->id, parentItem ? new QTreeWidgetItem(parentItem, texts) : new QTreeWidgetItem(treeWidget, texts));
     }
     treeWidget->expandAll();
     return true;
@@ -138,11 +97,7 @@ void areaManageWidget::removeDevNode(int devId)
 
 void areaManageWidget::loadDevToArea()
 {
-    QMap<int, std::shared_ptr<_UPS>> devices;
-    {
-        QReadLocker lock(&Globa::devLock);
-        devices = Globa::devMap;
-    }
+    const QMap<int, std::shared_ptr<_UPS>> devices = Globa::devices().snapshot();
     for (auto it = devices.cbegin(); it != devices.cend(); ++it)
         addDevNode(it.key());
 }
@@ -159,42 +114,7 @@ void areaManageWidget::UpdateTree(int id, int op)
 
 QString areaManageWidget::addArea(const QString &fullName)
 {
-    const QStringList parts = fullName.split(AREA_PATH_SEPARATOR);
-    if (fullName.isEmpty() || parts.size() < 2)
-        return QString();
-    int pid = 0;
-    for (int i = 0; i + 1 < parts.size(); ++i) {
-        pid = childAreaId(pid, parts.at(i));
-        if (!pid)
-            return QString();
-    }
-    const QString name = parts.last();
-
-    QMutexLocker lock(&areaInsertMutex);
-    if (const int existing = childAreaId(pid, name))
-        return QString::number(existing);
-    qint64 newId = -1;
-    {
-        MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeInsert(QStringLiteral("INSERT INTO Areas(id,name,pid,px,py) VALUES (null,?,?,0,0)"), {name, pid},
-                         newId) < 0)
-            return QString();
-        db.close();
-    }
-    auto area = std::make_shared<AreaRecord>();
-    area->id = static_cast<int>(newId);
-    area->pid = pid;
-    area->name = name;
-    Globa::addArea(area);
-    lock.unlock();
-
-    // Widgets belong to the GUI thread: from elsewhere the item is added there, without waiting for it.
-    if (QThread::currentThread() == thread())
-        addAreaItem(area->id, pid, name);
-    else
-        QMetaObject::invokeMethod(this, "addAreaItem", Qt::QueuedConnection, Q_ARG(int, area->id), Q_ARG(int, pid),
-                                  Q_ARG(QString, name));
-    return QString::number(area->id);
+    return AreaStore::instance().addArea(fullName);
 }
 
 void areaManageWidget::addAreaItem(int id, int pid, const QString &name)

@@ -16,9 +16,7 @@ public:
     explicit areaManageWidget(QWidget *parent = nullptr);
     ~areaManageWidget() override;
 
-    // The id (decimal text) of the area a full name ("Ostrel.Floor1.Room2") names, created below its
-    // parent when only the last level is missing; empty when the parent is missing or the insert fails.
-    // Safe from any thread: the row and the area record are made at once, the tree item in the GUI thread.
+    // See AreaStore::addArea; the tree item follows through the store's signal.
     QString addArea(const QString &fullName);
 
     QTreeWidget *tree() const { return treeWidget; }

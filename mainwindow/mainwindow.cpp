@@ -1,24 +1,24 @@
 #include "mainwindow/mainwindow.h"
 
-#include "core/aboutdialog.h"
-#include "core/common.h"
-#include "core/globa.h"
-#include "core/msgbox.h"
-#include "core/sysparamform.h"
-#include "core/systemsettingdialog.h"
-#include "core/usermanagerdialog.h"
-#include "core/userpwdchangedialog.h"
+#include "core/dialogs/aboutdialog.h"
+#include "core/dialogs/msgbox.h"
+#include "core/dialogs/sysparamform.h"
+#include "core/dialogs/systemsettingdialog.h"
+#include "core/dialogs/usermanagerdialog.h"
+#include "core/dialogs/userpwdchangedialog.h"
+#include "core/state/common.h"
+#include "core/state/globa.h"
+#include "devices/devicelist/devicemanager.h"
+#include "devices/monitoring/maincontrollor.h"
+#include "devices/monitoring/zodarovudeviv.h"
+#include "devices/search/mypcapdriverinstall.h"
+#include "devices/search/netfinder.h"
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
-#include "devices/devicemanager.h"
-#include "devices/maincontrollor.h"
-#include "devices/mypcapdriverinstall.h"
-#include "devices/netfinder.h"
-#include "devices/zodarovudeviv.h"
-#include "ipersist.h"
 #include "ui_mainwindow.h"
-#include "zqface.h"
+#include "zqface/zqface.h"
+#include "zqpersist/ipersist.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -60,7 +60,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     createWorkers();
     applyAuthority();
     Globa::batchAdding = false;
-    importThread.setWorkers(deviceManager, areaTree);
     connect(&importThread, SIGNAL(toNoticeImportResult(int,QString)), this, SLOT(onNoticeImportResult(int,QString)),
             Qt::QueuedConnection);
     MyPcapDriverInstall().Init_Driver();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/alarmtask.h"
-#include "devices/importdevicethread.h"
+#include "core/state/alarmtask.h"
+#include "devices/devicelist/importdevicethread.h"
 
 #include <QByteArray>
 #include <QMainWindow>

@@ -2,10 +2,10 @@
 // reports per second the controller's thread takes in when every device reports at once from several
 // poller threads (while another thread keeps reading the records, as the views do).
 // Usage: bench_controllor [devices] [rounds] [pollers]
-#include "core/globa.h"
-#include "devices/devicepersist.h"
-#include "devices/maincontrollor.h"
-#include "zqface.h"
+#include "core/state/globa.h"
+#include "devices/monitoring/devicepersist.h"
+#include "devices/monitoring/maincontrollor.h"
+#include "zqface/zqface.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,13 +1,13 @@
 // Times the two bulk ways devices come in: the range add of the device dialog (1000 consecutive
 // addresses) and the import of a 1000-row workbook, each into a fresh data folder with the program's own
 // database files. Usage: bench_devmgr [devices] [passes]
-#include "core/globa.h"
-#include "core/msgbox.h"
-#include "devices/deviceinfodialog.h"
-#include "devices/devicemanager.h"
-#include "devices/importdevicethread.h"
+#include "core/dialogs/msgbox.h"
+#include "core/state/globa.h"
+#include "devices/devicelist/deviceinfodialog.h"
+#include "devices/devicelist/devicemanager.h"
+#include "devices/devicelist/importdevicethread.h"
 #include "mainwindow/areamanagewidget.h"
-#include "xlsxdocument.h"
+#include "xlsx/xlsxdocument.h"
 
 #include <QApplication>
 #include <QDir>
@@ -109,7 +109,6 @@ double importWorkbook(const QString &path, int rows)
     QObject::connect(&manager, &DeviceManager::signalUpdateTree, &tree, &areaManageWidget::UpdateTree,
                      Qt::QueuedConnection);
     ImportDeviceThread importer;
-    importer.setWorkers(&manager, &tree);
     importer.setFilePath(path);
     QEventLoop loop;
     QObject::connect(&importer, &ImportDeviceThread::toNoticeImportResult, &loop, &QEventLoop::quit,

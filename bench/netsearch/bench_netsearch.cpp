@@ -2,7 +2,7 @@
 // search runs on after the last reply (the capture ends at the first read time-out without a frame).
 // Needs root for its network namespaces; prints figures, passes or fails nothing.
 
-#include "configframe.h"
+#include "configframe/configframe.h"
 #include "netlab.h"
 #include "searchrun.h"
 

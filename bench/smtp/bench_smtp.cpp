@@ -2,10 +2,10 @@
 // mail thread does (connect, optional login, send, quit for every mail), over plain TCP and over
 // STARTTLS with a login. Then how long one mail takes against a server that never greets and one that
 // stalls after the data, with the default time limits.
-#include "emailaddress.h"
-#include "mimehtml.h"
-#include "mimemessage.h"
-#include "smtpclient.h"
+#include "smtp/emailaddress.h"
+#include "smtp/mimehtml.h"
+#include "smtp/mimemessage.h"
+#include "smtp/smtpclient.h"
 #include "smtptestserver.h"
 
 #include <QCoreApplication>

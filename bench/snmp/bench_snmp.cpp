@@ -2,9 +2,9 @@
 // loopback addresses, 100 dead addresses that never answer. Prints the time to complete a poll round,
 // the CPU share of one core used by the process, and its memory.
 #include "snmpdrunner.h"
-#include "zqface.h"
+#include "zqface/zqface.h"
 
-#include "entities.h"
+#include "zqpersist/entities.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // Times writing and reading a device list of 10 000 rows (the export's five columns) through the
 // workbook layer. Usage: bench_xlsx [rows] [passes]
-#include "xlsxdocument.h"
+#include "xlsx/xlsxdocument.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

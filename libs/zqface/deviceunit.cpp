@@ -1,6 +1,6 @@
 #include "deviceunit.h"
 
-#include "entities.h"
+#include "zqpersist/entities.h"
 
 #include <QMutexLocker>
 #include <QStringList>

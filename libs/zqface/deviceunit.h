@@ -10,7 +10,7 @@
 //   module; nnn is the sub-device number in three digits (the UPS is number 1, modules are 1 to 4), so
 //   the last three characters give the module number.
 
-#include "ipersist.h"
+#include "zqpersist/ipersist.h"
 
 #include <QHash>
 #include <QList>

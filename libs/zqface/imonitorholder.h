@@ -5,7 +5,7 @@
 
 #include "deviceunit.h"
 #include "imonitorguest.h"
-#include "ipersist.h"
+#include "zqpersist/ipersist.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deviceunit.h"
-#include "ipersist.h"
+#include "zqpersist/ipersist.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "inamedvar.h"
+#include "zqutil/inamedvar.h"
 
 #include <QList>
 #include <QSqlDatabase>

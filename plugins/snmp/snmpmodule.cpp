@@ -1,7 +1,7 @@
 #include "snmpmodule.h"
 
-#include "entities.h"
 #include "snmpsession.h"
+#include "zqpersist/entities.h"
 
 #include <QHostAddress>
 #include <QtDebug>

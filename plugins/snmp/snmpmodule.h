@@ -2,7 +2,7 @@
 // The "SNMPModule" monitor plug-in: UPS network cards and their sensor modules over SNMP v1, v2c and v3.
 
 #include "snmppoller.h"
-#include "zqface.h"
+#include "zqface/zqface.h"
 
 #include <QObject>
 

@@ -1,6 +1,6 @@
 #include "snmppoller.h"
 
-#include "entities.h"
+#include "zqpersist/entities.h"
 
 #include <net-snmp/net-snmp-config.h>
 #include <net-snmp/net-snmp-includes.h>

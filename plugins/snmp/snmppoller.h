@@ -10,7 +10,7 @@
 
 #include "snmpsession.h"
 #include "upsmib.h"
-#include "zqface.h"
+#include "zqface/zqface.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -1,7 +1,7 @@
 #pragma once
 // Opening net-snmp sessions for one agent: SNMP versions, communities and SNMPv3 users.
 
-#include "ipersist.h"
+#include "zqpersist/ipersist.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "upsmib.h"
 
-#include "deviceunit.h"
-#include "entities.h"
+#include "zqface/deviceunit.h"
+#include "zqpersist/entities.h"
 
 #include <QStringList>
 

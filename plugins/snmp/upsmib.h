@@ -3,7 +3,7 @@
 // (RFC 1628), the agent's system group and the sensor table of VARDELLO-SENSOR-MIB (beside this file).
 // OIDs stay numeric: no MIB files are loaded at run time.
 
-#include "ipersist.h"
+#include "zqpersist/ipersist.h"
 
 #include <QList>
 #include <QSet>

@@ -2,7 +2,8 @@
 // What the GUI tests share: a recorder that answers the program's message boxes, drivers for the modal
 // dialogs a slot opens itself, look-ups of named widgets, and plain reads of a database file.
 
-#include "core/msgbox.h"
+#include "core/dialogs/msgbox.h"
+#include "storetest.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -154,15 +155,5 @@ QStringList comboTexts(QComboBox *box);
 
 // Picks an entry with the keyboard, as a user would; the combo reports it as activated.
 void choose(QComboBox *box, int index);
-
-// ---- database files ----
-
-// Rows of a query, read through the program's database layer, as display texts (NULL as an empty
-// text); an empty list when it fails.
-QList<QStringList> queryRows(const QString &dbPath, const QString &sql, const QVariantList &binds = {});
-
-// Runs `use` on a connection of its own to the file, apart from the code under test; false (and `use`
-// not run) when the file cannot be opened.
-bool withDatabase(const QString &dbPath, const std::function<void(QSqlDatabase &)> &use);
 
 } // namespace vtest

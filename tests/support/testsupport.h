@@ -2,9 +2,20 @@
 // Shared test fixture: every test process runs in its own temporary application-data folder and XDG
 // config folder, so no test ever touches the machine's real data folder or autostart entries.
 
-#include <QApplication>
 #include <QString>
 #include <QTest>
+
+// The application object follows what the test links: tests of logic never bring in Qt Widgets.
+#if defined(QT_WIDGETS_LIB)
+#include <QApplication>
+#define VARDELLO_TEST_APP QApplication
+#elif defined(QT_GUI_LIB)
+#include <QGuiApplication>
+#define VARDELLO_TEST_APP QGuiApplication
+#else
+#include <QCoreApplication>
+#define VARDELLO_TEST_APP QCoreApplication
+#endif
 
 namespace vtest {
 
@@ -34,7 +45,7 @@ QByteArray fileHash(const QString &path);
     int main(int argc, char *argv[])                                                                        \
     {                                                                                                        \
         vtest::prepareEnvironment();                                                                         \
-        QApplication app(argc, argv);                                                                        \
+        VARDELLO_TEST_APP app(argc, argv);                                                                   \
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \

@@ -7,8 +7,8 @@
 // Every event is written as one line on standard output; "ready <interface>" comes first, once the
 // interface is open. SIGTERM or SIGINT ends it; so does the end of the process that started it.
 
-#include "configframe.h"
-#include "rawlink.h"
+#include "configframe/configframe.h"
+#include "configframe/rawlink.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 // The mail layer against a real SMTP server on loopback (tools/smtpserver on aiosmtpd), each stored
 // message read back with Python's email package, independently of our composer.
 
-#include "emailaddress.h"
-#include "mimehtml.h"
-#include "mimemessage.h"
-#include "smtpclient.h"
+#include "smtp/emailaddress.h"
+#include "smtp/mimehtml.h"
+#include "smtp/mimemessage.h"
+#include "smtp/smtpclient.h"
 #include "smtptestserver.h"
 #include "testsupport.h"
 

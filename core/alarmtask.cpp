@@ -1,6 +1,0 @@
-#include "alarmtask.h"
-
-int registerAlarmTaskType()
-{
-    return qRegisterMetaType<ALARMTASK>("ALARMTASK");
-}

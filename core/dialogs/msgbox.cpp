@@ -1,0 +1,121 @@
+#include "core/dialogs/msgbox.h"
+
+#include <QDebug>
+#include <QObject>
+#include <QPushButton>
+
+#include <mutex>
+
+namespace {
+
+std::mutex answererMutex;
+MessageBoxAnswerer installedAnswerer;
+
+// VARDELLO_MSGBOX_ANSWER names a button ("ok", "cancel", "yes", "no") or gives its number; an empty or
+// unknown name answers with the box's default button, else its escape button, else OK.
+int answerFromEnvironment(QMessageBox &box, const QByteArray &wanted)
+{
+    const QByteArray name = wanted.trimmed().toLower();
+    int answer = 0;
+    if (name == "ok")
+        answer = QMessageBox::Ok;
+    else if (name == "cancel")
+        answer = QMessageBox::Cancel;
+    else if (name == "yes")
+        answer = QMessageBox::Yes;
+    else if (name == "no")
+        answer = QMessageBox::No;
+    else
+        answer = name.toInt();
+    if (answer == 0 || !box.button(QMessageBox::StandardButton(answer))) {
+        if (box.defaultButton())
+            answer = box.standardButton(box.defaultButton());
+        else if (box.escapeButton())
+            answer = box.standardButton(box.escapeButton());
+        else
+            answer = QMessageBox::Ok;
+    }
+    return answer;
+}
+
+int showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    msgBoxButtonTexts(buttons, &box);
+    box.setDefaultButton(defaultButton);
+    return runMessageBox(box);
+}
+
+} // namespace
+
+void msgBoxButtonTexts(QMessageBox::StandardButtons buttons, QMessageBox *box)
+{
+    if (!box)
+        return;
+    const struct {
+        QMessageBox::StandardButton button;
+        QString text;
+    } texts[] = {
+        {QMessageBox::Ok, QObject::tr("OK")},
+        {QMessageBox::Cancel, QObject::tr("Cancel")},
+        {QMessageBox::Yes, QObject::tr("Yes")},
+        {QMessageBox::No, QObject::tr("No")},
+    };
+    for (const auto &t : texts) {
+        if (buttons.testFlag(t.button)) {
+            if (QAbstractButton *b = box->button(t.button))
+                b->setText(t.text);
+        }
+    }
+}
+
+int runMessageBox(QMessageBox &box)
+{
+    MessageBoxAnswerer answerer;
+    {
+        std::lock_guard<std::mutex> lock(answererMutex);
+        answerer = installedAnswerer;
+    }
+    if (answerer)
+        return answerer(box);
+    const QByteArray wanted = qgetenv("VARDELLO_MSGBOX_ANSWER");
+    if (!wanted.isNull()) {
+        const int answer = answerFromEnvironment(box, wanted);
+        qInfo().noquote() << QStringLiteral("message box answered %1: [%2] %3")
+                                 .arg(answer)
+                                 .arg(box.windowTitle(), box.text());
+        return answer;
+    }
+    return box.exec();
+}
+
+void setMessageBoxAnswerer(MessageBoxAnswerer answerer)
+{
+    std::lock_guard<std::mutex> lock(answererMutex);
+    installedAnswerer = std::move(answerer);
+}
+
+int msgCritical(QWidget *parent, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton)
+{
+    return showBox(parent, QMessageBox::Critical, title, text, buttons, defaultButton);
+}
+
+int msgInformation(QWidget *parent, const QString &title, const QString &text,
+                   QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return showBox(parent, QMessageBox::Information, title, text, buttons, defaultButton);
+}
+
+int msgWarning(QWidget *parent, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+               QMessageBox::StandardButton defaultButton)
+{
+    return showBox(parent, QMessageBox::Warning, title, text, buttons, defaultButton);
+}
+
+int msgQuestion(QWidget *parent, const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+                QMessageBox::StandardButton defaultButton)
+{
+    return showBox(parent, QMessageBox::Question, title, text, buttons, defaultButton);
+}

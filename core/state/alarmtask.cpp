@@ -1,0 +1,6 @@
+#include "core/state/alarmtask.h"
+
+int registerAlarmTaskType()
+{
+    return qRegisterMetaType<ALARMTASK>("ALARMTASK");
+}

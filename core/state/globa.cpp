@@ -1,0 +1,544 @@
+#include "core/state/globa.h"
+
+#include "core/state/common.h"
+#include "core/state/mydatabase.h"
+#include "platform/platform.h"
+#include "platform/registry.h"
+#include "zqutil/mycrypt.h"
+#include "zqutil/pathconfig.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QReadLocker>
+#include <QSettings>
+#include <QTextStream>
+#include <QWriteLocker>
+
+#include <algorithm>
+
+QMap<int, std::shared_ptr<_UPS>> Globa::devMap;
+QMap<int, std::shared_ptr<AreaRecord>> Globa::areaMap;
+QReadWriteLock Globa::devLock;
+QReadWriteLock Globa::areaLock;
+QReadWriteLock Globa::smsLock;
+QMap<QString, QString> Globa::protocolMap;
+QStringList Globa::alarmNames;
+QStringList Globa::authorityNames;
+
+int Globa::curDevId = -1;
+QString Globa::curDevName;
+QString Globa::curDevStatusText;
+int Globa::curDevCommState = 0;
+int Globa::curAreaId = -1;
+QString Globa::curAreaName;
+int Globa::devTotal = 0;
+int Globa::devAbnormal = 0;
+int Globa::viewMode = 0;
+int Globa::curUserId = -1;
+int Globa::curUserPower = 0;
+QString Globa::curUserName;
+QString Globa::curUserAuthority;
+int Globa::language = 0;
+int Globa::runSeconds = 0;
+std::atomic<bool> Globa::batchAdding{false};
+AboutTexts Globa::aboutTexts;
+
+const QColor Globa::colorBlack(0, 0, 0);
+const QColor Globa::colorAlarm(215, 23, 7);
+
+SysParam Globa::sysParam;
+int Globa::displayTree = 1;
+QByteArray Globa::tableHeaderState;
+QByteArray Globa::dataLogHeaderState;
+SMSSetting Globa::smsSettings;
+EmailSetting Globa::emailSetting;
+SnmpSettings Globa::snmpSettings;
+
+QString Globa::dataDir;
+QString Globa::paramPath;
+QString Globa::smtpUsersPath;
+QString Globa::smsUsersPath;
+QString Globa::usmDbPath;
+QString Globa::smsDbPath;
+QString Globa::eventDbPath;
+QString Globa::dataLogDir;
+QString Globa::tmpDbPath;
+QString Globa::userDbPath;
+QString Globa::areaDevDbPath;
+QString Globa::smsLogDbPath;
+QString Globa::smtpLogDbPath;
+QString Globa::snmpLogDbPath;
+QString Globa::mapDir;
+
+Globa::Globa(QObject *parent)
+    : QObject(parent)
+{
+    LoadGlobaFromFile();
+    loadReceivers(1);
+    loadReceivers(2);
+    setTimeServer(sysParam.sys8 != 0);
+    createTables();
+    initAlarmNames();
+    initAuthorityNames();
+    initSelection();
+    upgradeDatabase();
+}
+
+Globa::~Globa() = default;
+
+// ---- device map -------------------------------------------------------------------------------------
+
+std::shared_ptr<_UPS> Globa::getDevByIp(const QString &ip)
+{
+    return devices().find([&ip](const _UPS &rec) { return rec.ip == ip; });
+}
+
+QList<std::shared_ptr<_UPS>> Globa::getAreaDevs(int aid)
+{
+    return devices().select([aid](const _UPS &rec) { return rec.aid == aid; });
+}
+
+QHash<QString, std::shared_ptr<_UPS>> Globa::getDevIpNames()
+{
+    QHash<QString, std::shared_ptr<_UPS>> result;
+    for (const auto &rec : devices().snapshot())
+        result.insert(rec->ip, rec);
+    return result;
+}
+
+// ---- area map ---------------------------------------------------------------------------------------
+
+QList<std::shared_ptr<AreaRecord>> Globa::getChildAreas(int pid)
+{
+    return areas().select([pid](const AreaRecord &area) { return area.pid == pid; });
+}
+
+QMap<int, QString> Globa::getAreaPath()
+{
+    const QMap<int, std::shared_ptr<AreaRecord>> all = areas().snapshot();
+    QMap<int, QString> result;
+    for (auto it = all.cbegin(); it != all.cend(); ++it) {
+        QList<std::shared_ptr<AreaRecord>> chain{it.value()};
+        for (;;) {
+            const std::shared_ptr<AreaRecord> parent = getArea(chain.last()->pid);
+            if (!parent)
+                break;
+            const bool seen = std::any_of(chain.cbegin(), chain.cend(),
+                                          [&](const std::shared_ptr<AreaRecord> &a) { return a->id == parent->id; });
+            if (seen)
+                break;
+            chain.append(parent);
+        }
+        QStringList names;
+        for (int i = chain.size() - 1; i >= 0; --i)
+            names << chain.at(i)->name;
+        result.insert(it.key(), names.join(AREA_PATH_SEPARATOR));
+    }
+    return result;
+}
+
+// ---- conversions ------------------------------------------------------------------------------------
+
+QString Globa::normalizeAreaPath(const QString &path)
+{
+    if (path.isEmpty())
+        return ROOT_AREA_NAME;
+    QStringList parts = path.split(AREA_PATH_SEPARATOR, Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return ROOT_AREA_NAME;
+    if (parts.first() != ROOT_AREA_NAME)
+        parts.prepend(ROOT_AREA_NAME);
+    return parts.join(AREA_PATH_SEPARATOR);
+}
+
+quint32 Globa::ipToNumber(const QString &ip)
+{
+    if (ip.isEmpty())
+        return 0;
+    const QStringList parts = ip.split(QLatin1Char('.'));
+    if (parts.size() < 4)
+        return 0;
+    quint32 n = 0;
+    for (int i = 0; i < 4; ++i)
+        n = (n << 8) + static_cast<quint32>(parts.at(i).toInt());
+    return n;
+}
+
+QString Globa::numberToIp(quint32 number)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg((number >> 24) & 0xFF)
+        .arg((number >> 16) & 0xFF)
+        .arg((number >> 8) & 0xFF)
+        .arg(number & 0xFF);
+}
+
+void Globa::resetDevData(std::shared_ptr<_UPS> &record)
+{
+    if (!record)
+        return;
+    _UPS &r = *record;
+    r.upsCommOk = 0;
+    r.abnormal = 0;
+    r.online = 0;
+    r.connState = -1;
+    for (auto &a : r.alarm)
+        a = 0;
+    for (auto &t : r.upsInfo)
+        t = QString();
+    r.batteryStatus = 0;
+    r.secondsOnBattery = 0;
+    r.minutesRemaining = 0;
+    r.chargeRemaining = 0;
+    r.battVoltage = 0;
+    r.battCurrent = 0;
+    r.battTemp = 0;
+    r.inputLineBads = 0;
+    r.inputPhases = 0;
+    for (int i = 0; i < 3; ++i) {
+        r.inputFrequency[i] = 0;
+        r.inputVoltage[i] = 0;
+        r.inputCurrent[i] = 0;
+        r.inputPower[i] = 0;
+        r.outputVoltage[i] = 0;
+        r.outputCurrent[i] = 0;
+        r.outputPower[i] = 0;
+        r.outputLoad[i] = 0;
+        r.bypassVoltage[i] = 0;
+        r.bypassCurrent[i] = 0;
+        r.bypassPower[i] = 0;
+    }
+    r.outputSource = 0;
+    r.outputFreq = 0;
+    r.outputPhases = 0;
+    r.bypassFreq = 0;
+    r.bypassPhases = 0;
+    r.upsValue52 = 0;
+    r.upsSpare = 0;
+    r.infoVoltage = 0;
+    r.infoFrequency = 0;
+    for (auto &v : r.upsValues56)
+        v = 0;
+    for (auto &v : r.upsSpare2)
+        v = 0;
+    for (auto &m : r.module) {
+        m.comm = 0xFF;
+        m.present = 0;
+        for (auto &a : m.alarm)
+            a = 0;
+        m.temperature = 0;
+        m.humidity = 0;
+    }
+}
+
+// ---- set-up -----------------------------------------------------------------------------------------
+
+void Globa::initPaths()
+{
+    dataDir = platform::appDataDir() + QStringLiteral("/Brenmoor/%1/").arg(PRODUCT_NAME);
+    dataDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    PathConfig::initPath(dataDir + QStringLiteral("Real/"));
+    paramPath = dataDir + QStringLiteral("param.ini");
+    smtpUsersPath = dataDir + QStringLiteral("smtpusers.txt");
+    smsUsersPath = dataDir + QStringLiteral("smsusers.txt");
+    usmDbPath = dataDir + QStringLiteral("usm_users.db");
+    smsDbPath = dataDir + QStringLiteral("smslog.db");
+    eventDbPath = dataDir + QStringLiteral("eventlog.db");
+    dataLogDir = dataDir + QStringLiteral("datalog/");
+    tmpDbPath = dataDir + QStringLiteral("tmplog.db");
+    userDbPath = dataDir + QStringLiteral("user.db");
+    areaDevDbPath = dataDir + QStringLiteral("area_device.db");
+    smsLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsmslog.db");
+    smtpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsmtplog.db");
+    snmpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsnmplog.db");
+    mapDir = dataDir + QStringLiteral("Map/");
+    for (const QString &dir : {dataDir + QStringLiteral("Real/"), dataLogDir, mapDir})
+        if (!QDir(dir).exists())
+            QDir().mkpath(dir);
+}
+
+void Globa::initAlarmNames()
+{
+    alarmNames.clear();
+    alarmNames << QObject::tr("Battery Abnormal") << QObject::tr("On Battery Mode")
+               << QObject::tr("Battery Low Capacity") << QObject::tr("Battery Useup")
+               << QObject::tr("Ups Temperature Abnormal") << QObject::tr("Input Abnormal")
+               << QObject::tr("Output Abnormal") << QObject::tr("Output Overload") << QObject::tr("On Bypass Mode")
+               << QObject::tr("Bypass Abnormal") << QObject::tr("Remote Shutdown UPS output")
+               << QObject::tr("Remote Shutdown UPS") << QObject::tr("Charger Abnormal") << QObject::tr("Ups Output Off")
+               << QObject::tr("Ups System Off") << QObject::tr("Fan Abnormal") << QObject::tr("Fuse Abnormal")
+               << QObject::tr("General Faults") << QObject::tr("Diagnostic Test Fail")
+               << QObject::tr("Ups Communication Interrupt") << QObject::tr("Input Power Pending")
+               << QObject::tr("Shutdown Pending") << QObject::tr("Immediate Shutdown") << QObject::tr("Testing")
+               << QObject::tr("Agent Communication Lost") << QObject::tr("Temperature1 Over Max-value")
+               << QObject::tr("Temperature1 Down Min-value") << QObject::tr("Humidity1  Over Max-value")
+               << QObject::tr("Humidity1  Down Min-value") << QObject::tr("Temperature2 Over Max-value")
+               << QObject::tr("Temperature2 Down Min-value") << QObject::tr("Humidity2  Over Max-value")
+               << QObject::tr("Humidity2  Down Min-value") << QObject::tr("Temperature3 Over Max-value")
+               << QObject::tr("Temperature3 Down Min-value") << QObject::tr("Humidity3  Over Max-value")
+               << QObject::tr("Humidity3  Down Min-value") << QObject::tr("Temperature4 Over Max-value")
+               << QObject::tr("Temperature4 Down Min-value") << QObject::tr("Humidity4  Over Max-value")
+               << QObject::tr("Humidity4  Down Min-value") << QObject::tr("Module1 Communication Lost")
+               << QObject::tr("Module2 Communication Lost") << QObject::tr("Module3 Communication Lost")
+               << QObject::tr("Module4 Communication Lost");
+}
+
+void Globa::initAuthorityNames()
+{
+    authorityNames.clear();
+    authorityNames << QObject::tr("None") << QObject::tr("ReadOnly") << QObject::tr("ReadWrite")
+                   << QObject::tr("Administrator");
+}
+
+void Globa::initSelection()
+{
+    curDevId = -1;
+    curDevName.clear();
+    curDevStatusText.clear();
+    curAreaId = -1;
+    curAreaName.clear();
+    devTotal = 0;
+    devAbnormal = 0;
+    viewMode = 0;
+    curUserId = -1;
+    curUserPower = 0;
+    curUserName.clear();
+    curUserAuthority.clear();
+    aboutTexts = AboutTexts();
+}
+
+// ---- settings file ----------------------------------------------------------------------------------
+
+void Globa::LoadGlobaFromFile()
+{
+    qDebug().noquote() << "LoadGlobaFromFile:" << paramPath;
+    QSettings ini(paramPath, QSettings::IniFormat);
+    const auto intValue = [&ini](const char *key, int def) { return ini.value(QLatin1String(key), def).toInt(); };
+    const auto textValue = [&ini](const char *key, const QString &def = QString()) {
+        return ini.value(QLatin1String(key), def).toString();
+    };
+
+    sysParam.sys1 = intValue("sys1", 0);
+    sysParam.sys2 = intValue("sys2", 5);
+    sysParam.sys3 = intValue("sys3", 5);
+    sysParam.sys4 = intValue("sys4", 0);
+    sysParam.sys5 = textValue("sys5");
+    sysParam.sys6 = textValue("sys6");
+    sysParam.sys7 = intValue("sys7", 0);
+    sysParam.sys8 = intValue("sys8", 1);
+    sysParam.sys9 = intValue("sys9", 0);
+    sysParam.sys10 = intValue("sys10", 0);
+    displayTree = intValue("display_tree", 1);
+    tableHeaderState = ini.value(QStringLiteral("display_table")).toByteArray();
+    dataLogHeaderState = ini.value(QStringLiteral("display_dataLog")).toByteArray();
+
+    smsSettings.enable = intValue("sms1", 0);
+    smsSettings.portName = textValue("sms2");
+    smsSettings.baudIndex = ini.value(QStringLiteral("sms3"), QString()).toInt();
+    smsSettings.testNumber = textValue("sms4");
+
+    emailSetting.enable = intValue("smtp1", 0) != 0;
+    emailSetting.authRequired = intValue("smtp2", 0) != 0;
+    emailSetting.ssl = intValue("smtp3", 0) != 0;
+    emailSetting.host = textValue("smtp4");
+    emailSetting.port = textValue("smtp5", QStringLiteral("25"));
+    emailSetting.userName = textValue("smtp6");
+    emailSetting.password = textValue("smtp7");
+    emailSetting.reserved = textValue("smtp8");
+    emailSetting.sender = textValue("smtp9");
+
+    snmpSettings.version = intValue("snmp1", 2);
+    snmpSettings.retry = intValue("snmp2", 3);
+    snmpSettings.timeout = intValue("snmp3", 3);
+    snmpSettings.port = intValue("snmp4", 161);
+    snmpSettings.trapPort = intValue("snmp5", 162);
+    snmpSettings.community = textValue("snmp6", QStringLiteral("kestra"));
+    snmpSettings.authLevel = intValue("snmp7", 0);
+    snmpSettings.usmUser = textValue("snmp8");
+    // The engine id is written on every save; reading it back keeps it across restarts.
+    snmpSettings.engineId = textValue("snmp9");
+}
+
+void Globa::SaveGlobaToFile()
+{
+    QSettings ini(paramPath, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("sys1"), sysParam.sys1);
+    ini.setValue(QStringLiteral("sys2"), sysParam.sys2);
+    ini.setValue(QStringLiteral("sys3"), sysParam.sys3);
+    ini.setValue(QStringLiteral("sys4"), sysParam.sys4);
+    ini.setValue(QStringLiteral("sys5"), sysParam.sys5);
+    ini.setValue(QStringLiteral("sys6"), sysParam.sys6);
+    ini.setValue(QStringLiteral("sys7"), sysParam.sys7);
+    ini.setValue(QStringLiteral("sys8"), sysParam.sys8);
+    ini.setValue(QStringLiteral("sys9"), sysParam.sys9);
+    ini.setValue(QStringLiteral("sys10"), sysParam.sys10);
+    ini.setValue(QStringLiteral("sms1"), smsSettings.enable);
+    ini.setValue(QStringLiteral("sms2"), smsSettings.portName);
+    ini.setValue(QStringLiteral("sms3"), smsSettings.baudIndex);
+    ini.setValue(QStringLiteral("sms4"), smsSettings.testNumber);
+    ini.setValue(QStringLiteral("smtp1"), emailSetting.enable ? 1 : 0);
+    ini.setValue(QStringLiteral("smtp2"), emailSetting.authRequired ? 1 : 0);
+    ini.setValue(QStringLiteral("smtp3"), emailSetting.ssl ? 1 : 0);
+    ini.setValue(QStringLiteral("smtp4"), emailSetting.host);
+    ini.setValue(QStringLiteral("smtp5"), emailSetting.port);
+    ini.setValue(QStringLiteral("smtp6"), emailSetting.userName);
+    ini.setValue(QStringLiteral("smtp7"), emailSetting.password);
+    ini.setValue(QStringLiteral("smtp8"), emailSetting.reserved);
+    ini.setValue(QStringLiteral("smtp9"), emailSetting.sender);
+    ini.setValue(QStringLiteral("snmp1"), snmpSettings.version);
+    ini.setValue(QStringLiteral("snmp2"), snmpSettings.retry);
+    ini.setValue(QStringLiteral("snmp3"), snmpSettings.timeout);
+    ini.setValue(QStringLiteral("snmp4"), snmpSettings.port);
+    ini.setValue(QStringLiteral("snmp5"), snmpSettings.trapPort);
+    ini.setValue(QStringLiteral("snmp6"), snmpSettings.community);
+    ini.setValue(QStringLiteral("snmp7"), snmpSettings.authLevel);
+    ini.setValue(QStringLiteral("snmp8"), snmpSettings.usmUser);
+    ini.setValue(QStringLiteral("snmp9"), snmpSettings.engineId);
+    ini.setValue(QStringLiteral("display_tree"), displayTree);
+    ini.setValue(QStringLiteral("display_table"), tableHeaderState);
+    ini.setValue(QStringLiteral("display_dataLog"), dataLogHeaderState);
+    ini.sync();
+}
+
+static QList<QStringList> *receiverList(int kind, QString *path)
+{
+    if (kind == 1) {
+        *path = Globa::smsUsersPath;
+        return &Globa::smsSettings.phones;
+    }
+    if (kind == 2) {
+        *path = Globa::smtpUsersPath;
+        return &Globa::emailSetting.receivers;
+    }
+    return nullptr;
+}
+
+void Globa::loadReceivers(int kind)
+{
+    QString path;
+    QList<QStringList> *list = receiverList(kind, &path);
+    if (!list)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&file);
+    const QString separator = QStringLiteral("::");
+    while (!in.atEnd()) {
+        QString line = in.readLine();
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        const int at = line.indexOf(separator);
+        if (at < 0)
+            continue;
+        list->append(QStringList{line.left(at), line.mid(at + separator.size())});
+    }
+}
+
+void Globa::saveReceivers(int kind)
+{
+    QString path;
+    QList<QStringList> *list = receiverList(kind, &path);
+    if (!list)
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return;
+    QTextStream out(&file);
+    for (const QStringList &entry : qAsConst(*list)) {
+        if (entry.size() < 2)
+            continue;
+        out << entry.at(0) << "::" << entry.at(1) << '\n';
+    }
+    out.flush();
+    file.close();
+}
+
+void Globa::setAutoStart(bool on)
+{
+    platform::setAutoStart(PRODUCT_NAME, QCoreApplication::applicationFilePath(), on);
+}
+
+void Globa::setTimeServer(bool on)
+{
+    static const QString base = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W32Time\\");
+    const QString ntpServer = base + QStringLiteral("TimeProviders\\NtpServer");
+    if (platform::Registry::value(ntpServer, QStringLiteral("Enabled"), false).toBool() == on)
+        return;
+    platform::Registry::setValue(ntpServer, QStringLiteral("Enabled"), on ? 1 : 0);
+    platform::Registry::setValue(base + QStringLiteral("Config"), QStringLiteral("AnnounceFlags"), on ? 5 : 10);
+    platform::Registry::setValue(base + QStringLiteral("TimeProviders\\NtpClient"), QStringLiteral("enable"),
+                                 on ? 0 : 1);
+    platform::Registry::setValue(base + QStringLiteral("Parameters"), QStringLiteral("Type"),
+                                 on ? QStringLiteral("NTP") : QStringLiteral("NoSync"));
+    platform::controlService(QStringLiteral("Windows Time"), on);
+}
+
+// ---- database files ---------------------------------------------------------------------------------
+
+void Globa::runScript(const QString &dbPath, const QStringList &statements)
+{
+    if (dbPath.isEmpty() || QFileInfo::exists(dbPath))
+        return;
+    MyDatabase db(dbPath);
+    for (const QString &sql : statements)
+        db.exeSQL(sql);
+}
+
+void Globa::createTables()
+{
+    // The default administrator's credential text is "<account>:<password>", the form the login checks.
+    const QString adminPsw = MyCrypt::Encrypt(QStringLiteral("admin:jzjsh"), QString(), 1);
+    runScript(userDbPath, {QStringLiteral("CREATE TABLE Users(name TEXT,psw TEXT,power INTEGER);"),
+                           QStringLiteral("INSERT INTO Users(name ,psw ,power ) VALUES('admin', '%2', %3);")
+                               .arg(adminPsw)
+                               .arg(3)});
+    const QString twoColumnLogs = QStringLiteral("CREATE TABLE Logs(logtime DATETIME, logevent TEXT);");
+    runScript(smsLogDbPath, {twoColumnLogs});
+    runScript(smtpLogDbPath, {twoColumnLogs});
+    runScript(snmpLogDbPath, {QStringLiteral("CREATE TABLE Logs(logtime DATETIME, logevent TEXT, ip TEXT, type TEXT);")});
+    runScript(areaDevDbPath,
+              {QStringLiteral("CREATE TABLE Areas(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER, name TEXT, map TEXT, "
+                              "px INTEGER, py INTEGER);"),
+               QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(1,0,'Ostrel','',0,0);"),
+               QStringLiteral("CREATE TABLE Devices") + QStringLiteral("(id INTEGER PRIMARY KEY AUTOINCREMENT")
+                   + QStringLiteral(",aid INTEGER ,px INTEGER, py INTEGER")
+                   + QStringLiteral(",ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")});
+    runScript(eventDbPath,
+              {QStringLiteral("CREATE TABLE Events(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT,eid INTEGER);")});
+    runScript(smsDbPath, {QStringLiteral("CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
+                                         "phone TEXT, eid INTEGER, status INTEGER);")});
+    runScript(usmDbPath, {CREATE_E_USM_SQL});
+}
+
+void Globa::createDataTable(const QString &ip)
+{
+    runScript(dataLogDir + ip + QStringLiteral(".db"),
+              {QStringLiteral("CREATE TABLE Data( logtime DATETIME,inputnum INTEGER,inputvol TEXT,inputfreq TEXT,"
+                              "outputnum INTEGER,outputvol TEXT,outputfreq TEXT,outputload TEXT,bypassnum INTEGER,"
+                              "bypassvol TEXT,bypassfreq TEXT,battvol TEXT,battcurr TEXT,batttemp TEXT,battstat TEXT,"
+                              "temphumi1 TEXT,temphumi2 TEXT,temphumi3 TEXT,temphumi4 TEXT);")});
+}
+
+void Globa::upgradeDatabase()
+{
+    {
+        QSettings ini(paramPath, QSettings::IniFormat);
+        if (!ini.value(QStringLiteral("version"), QString()).toString().isEmpty())
+            return;
+        ini.setValue(QStringLiteral("version"), SCHEMA_VERSION);
+    }
+    {
+        MyDatabase db(areaDevDbPath);
+        if (!db.getTableColumns(QStringLiteral("Devices")).contains(QStringLiteral("batNum")))
+            db.exeSQL(QStringLiteral("alter table Devices add batNum int"));
+    }
+    {
+        MyDatabase db(smsDbPath);
+        if (!db.getTableColumns(QStringLiteral("SMS")).contains(QStringLiteral("name")))
+            db.exeSQL(QStringLiteral("alter table SMS add name TEXT"));
+    }
+}

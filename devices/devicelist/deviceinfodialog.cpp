@@ -1,0 +1,128 @@
+#include "devices/devicelist/deviceinfodialog.h"
+#include "devices/devicelist/devicestore.h"
+#include "ui_deviceinfodialog.h"
+
+#include "core/dialogs/msgbox.h"
+#include "core/state/common.h"
+#include "core/state/globa.h"
+
+#include <QRegExpValidator>
+
+namespace {
+// The MIB code whose description equals the text (first in key order), or empty.
+QString codeOf(const QString &description)
+{
+    const QMap<QString, QString> protocols = Globa::protocolMap;
+    for (auto it = protocols.cbegin(); it != protocols.cend(); ++it)
+        if (it.value() == description)
+            return it.key();
+    return QString();
+}
+} // namespace
+
+DeviceInfoDialog::DeviceInfoDialog(QWidget *parent)
+    : QDialog(parent)
+    , mibCode(DEFAULT_MIB_CODE)
+    , ui(new Ui::DeviceInfoDialog)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Device Info"));
+    setWindowFlags(Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    // The fixed-size hint does nothing on X11.
+    setFixedSize(size());
+
+    ui->le_ip->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)")), this));
+    ui->le_name->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("[^\"']+")), this));
+
+    QStringList descriptions = Globa::protocolMap.values();
+    descriptions.sort(Qt::CaseSensitive);
+    ui->box_protocol->addItems(descriptions);
+    ui->box_protocol->setCurrentText(Globa::protocolMap.value(DEFAULT_MIB_CODE));
+    on_box_protocol_currentTextChanged(ui->box_protocol->currentText());
+
+    ip.clear();
+    name.clear();
+    addCount = 1;
+}
+
+DeviceInfoDialog::~DeviceInfoDialog()
+{
+    delete ui;
+}
+
+void DeviceInfoDialog::setIp(const QString &text, bool enabled)
+{
+    ui->le_ip->setText(text);
+    ui->le_ip->setEnabled(enabled);
+}
+
+void DeviceInfoDialog::setName(const QString &text, bool enabled)
+{
+    ui->le_name->setText(text);
+    ui->le_name->setEnabled(enabled);
+}
+
+void DeviceInfoDialog::setProtocol(const QString &description, bool enabled)
+{
+    ui->box_protocol->setCurrentText(description);
+    ui->box_protocol->setEnabled(enabled);
+}
+
+void DeviceInfoDialog::setBatNum(int count)
+{
+    ui->sb_batNum->setValue(count);
+}
+
+void DeviceInfoDialog::setAddVisible(bool visible)
+{
+    ui->lb_add->setVisible(visible);
+    ui->sb_add->setVisible(visible);
+    ui->lb_unit->setVisible(visible);
+}
+
+void DeviceInfoDialog::on_box_protocol_currentTextChanged(const QString &text)
+{
+    const QString code = codeOf(text);
+    if (!code.isEmpty())
+        mibCode = code;
+    const bool batteries = DeviceStore::hasBatteryNumber(mibCode);
+    ui->lb_batNum->setVisible(batteries);
+    ui->sb_batNum->setVisible(batteries);
+}
+
+void DeviceInfoDialog::refuse(const QString &text, QWidget *focus)
+{
+    msgCritical(this, tr("Device Info"), text, QMessageBox::Ok);
+    focus->setFocus(Qt::OtherFocusReason);
+}
+
+void DeviceInfoDialog::on_pbn_ok_clicked()
+{
+    const QString ipText = ui->le_ip->text();
+    if (ipText.isEmpty()) {
+        refuse(tr("Please input ip!"), ui->le_ip);
+        return;
+    }
+    if (!matchesIpv4Pattern(ipText)) {
+        refuse(tr("IP pattern is invalid!"), ui->le_ip);
+        return;
+    }
+    const QString nameText = ui->le_name->text();
+    if (nameText.isEmpty()) {
+        refuse(tr("Please input name"), ui->le_name);
+        return;
+    }
+    ip = ipText;
+    name = nameText;
+    addCount = ui->sb_add->isVisibleTo(this) ? ui->sb_add->value() : 1;
+    const QString code = codeOf(ui->box_protocol->currentText());
+    mibCode = code.isEmpty() ? DEFAULT_MIB_CODE : code;
+    batNum = DeviceStore::hasBatteryNumber(mibCode) ? ui->sb_batNum->value() : 1;
+    accept();
+}
+
+void DeviceInfoDialog::on_pbn_cancel_clicked()
+{
+    reject();
+}

@@ -1,0 +1,336 @@
+#include "devices/devicelist/devicemanager.h"
+
+#include "core/dialogs/msgbox.h"
+#include "core/state/common.h"
+#include "core/state/globa.h"
+#include "devices/devicelist/deviceinfodialog.h"
+#include "devices/devicelist/myconfirmbox.h"
+#include "devices/monitoring/zodarovudeviv.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QMutexLocker>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+bool toInt(const QString &text, int &value)
+{
+    bool ok = false;
+    value = text.toInt(&ok, 10);
+    return ok;
+}
+
+} // namespace
+
+DeviceManager::DeviceManager(QObject *parent)
+    : QThread(parent)
+{
+    // Every road that adds a device (dialog, search queue, import) reaches the tree, in the adding thread.
+    connect(&DeviceStore::instance(), &DeviceStore::deviceAdded, this, [this](int id) { emit signalUpdateTree(id, 3); },
+            Qt::DirectConnection);
+    loadDevices();
+}
+
+DeviceManager::~DeviceManager()
+{
+    {
+        QMutexLocker lock(&queueMutex);
+        pendingIps.clear();
+        stopRequested = true;
+        queueCond.wakeOne();
+    }
+    wait();
+}
+
+// ---- the search queue -------------------------------------------------------------------------------
+
+void DeviceManager::enqueueDevice(const QString &ip)
+{
+    {
+        QMutexLocker lock(&queueMutex);
+        if (stopRequested)
+            return;
+        pendingIps.append(ip);
+        Globa::batchAdding = true;
+        queueCond.wakeOne();
+    }
+    if (!isRunning())
+        start(QThread::InheritPriority);
+}
+
+void DeviceManager::run()
+{
+    for (;;) {
+        QMutexLocker lock(&queueMutex);
+        while (pendingIps.isEmpty() && !stopRequested) {
+            Globa::batchAdding = false;
+            addedCount = 0;
+            existedCount = 0;
+            queueCond.wait(&queueMutex);
+        }
+        if (stopRequested)
+            return;
+        const QString ip = pendingIps.takeFirst();
+        lock.unlock();
+        addDevice(ip, ip, QStringLiteral("1"), DEFAULT_MIB_CODE, 1, true);
+    }
+}
+
+// ---- adding -----------------------------------------------------------------------------------------
+
+bool DeviceManager::showsBoxes(bool quiet)
+{
+    return !quiet && !Globa::batchAdding && QCoreApplication::instance()
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void DeviceManager::deviceBox(const QString &text)
+{
+    msgCritical(nullptr, PRODUCT_NAME, text, QMessageBox::Ok, QMessageBox::NoButton);
+}
+
+int DeviceManager::addDeviceRecord(const QString &ip, const QString &name, const QString &aid,
+                                   const QString &mibCode, int batNum)
+{
+    return addDevice(ip, name, aid, mibCode, batNum, false);
+}
+
+int DeviceManager::addDevice(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
+                             int batNum, bool quiet)
+{
+    const int result = DeviceStore::instance().addDevice(ip, name, aid, mibCode, batNum);
+    if (result == Done) {
+        ++addedCount;
+    } else if (result == Exists) {
+        ++existedCount;
+        if (showsBoxes(quiet))
+            deviceBox(tr("Device exist!"));
+    } else if (result == LimitReached) {
+        if (showsBoxes(quiet))
+            deviceBox(tr("Match max count"));
+    }
+    return result;
+}
+
+int DeviceManager::addRange(const QString &firstIp, const QString &name, const QString &aid,
+                            const QString &mibCode, int batNum, int count)
+{
+    Globa::batchAdding = true;
+    quint32 number = Globa::ipToNumber(firstIp);
+
+    QProgressDialog progress(tr("Adding..."), tr("Cancel"), 0, count, nullptr,
+                             Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint);
+    progress.setWindowModality(Qt::WindowModal);
+
+    // The summary counts this range only: the search queue clears the shared counters when it runs dry.
+    int result = Done;
+    int added = 0;
+    int existed = 0;
+    for (int i = 0;;) {
+        progress.setValue(i);
+        if (progress.wasCanceled()) {
+            qDebug().noquote() << QStringLiteral("continue add dev cancel, current[%1]").arg(i);
+            break;
+        }
+        while ((number & 0xFF) == 0 || (number & 0xFF) == 0xFF)
+            ++number;
+        const QString ip = Globa::numberToIp(number);
+        if (!matchesIpv4Pattern(ip))
+            break; // past the last unicast address: the range cannot go on
+        result = addDevice(ip, name, aid, mibCode, batNum, true);
+        if (result == Done)
+            ++added;
+        else if (result == Exists)
+            ++existed;
+        ++number;
+        if (result == LimitReached)
+            break;
+        if (++i == count)
+            break;
+    }
+    progress.setValue(count);
+
+    QMessageBox summary(QMessageBox::NoIcon, tr("Adding Devices"),
+                        tr("Added Devices: %1 successful, %2 existed").arg(added).arg(existed), QMessageBox::Ok,
+                        nullptr);
+    summary.button(QMessageBox::Ok)->setText(tr("OK"));
+    runMessageBox(summary);
+
+    Globa::batchAdding = false;
+    addedCount = 0;
+    existedCount = 0;
+    return result;
+}
+
+int DeviceManager::AddDev()
+{
+    return AddDev(Globa::curAreaId == -1 ? 1 : Globa::curAreaId);
+}
+
+int DeviceManager::AddDev(int aid)
+{
+    DeviceInfoDialog dialog(nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return Cancelled;
+    qDebug().noquote() << QStringLiteral("add dev[%1] unit[%2] to aid[%3]").arg(dialog.ip).arg(dialog.addCount).arg(aid);
+    if (dialog.addCount < 2)
+        return addDeviceRecord(dialog.ip, dialog.name, QString::number(aid), dialog.mibCode, dialog.batNum);
+    return addRange(dialog.ip, dialog.name, QString::number(aid), dialog.mibCode, dialog.batNum, dialog.addCount);
+}
+
+int DeviceManager::AddDev(QString aid, QString ip, QString mibCode, int batNum)
+{
+    return addDeviceRecord(ip, ip, aid, mibCode, batNum);
+}
+
+// ---- changing ---------------------------------------------------------------------------------------
+
+int DeviceManager::updateDeviceFields(int id, const QString &idText, const QString &name, const QString &aid,
+                                      const QString &px, const QString &py, const QString &loca,
+                                      const QString &admin, const QString &mibCode, int batNum)
+{
+    return DeviceStore::instance().updateDevice(id, idText, name, aid, px, py, loca, admin, mibCode, batNum);
+}
+
+void DeviceManager::ChangeDev()
+{
+    if (Globa::curDevId == -1) {
+        deviceBox(tr("Please Click Device First"));
+        return;
+    }
+    ChangeDev(Globa::curDevId);
+}
+
+void DeviceManager::ChangeDev(int id)
+{
+    if (id == -1)
+        return;
+    std::shared_ptr<_UPS> rec = Globa::getDev(id);
+    if (!rec)
+        return;
+    DeviceInfoDialog dialog(nullptr);
+    dialog.setIp(rec->ip, false);
+    dialog.setName(rec->name, true);
+    dialog.setProtocol(Globa::protocolMap.value(rec->mibCode), true);
+    dialog.setAddVisible(false);
+    dialog.setBatNum(rec->batNum);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    Globa::resetDevData(rec);
+    emit zodarovUdeviv.toCancelEvent(id);
+    if (updateDeviceFields(id, QString::number(id), dialog.name, QString(), QString(), QString(), QString(),
+                           QString(), dialog.mibCode, dialog.batNum) == Done) {
+        emit signalUpdateTree(id, 2);
+        emit zodarovUdeviv.toUpdateDev(id);
+    }
+}
+
+int DeviceManager::DragDev(QString devId, QString aid)
+{
+    int id = 0, areaId = 0;
+    if (!toInt(devId, id) || !toInt(aid, areaId))
+        return Cancelled;
+    if (id == -1)
+        return NothingDone;
+    return updateDeviceFields(id, devId, QString(), aid, QString(), QString(), QString(), QString(), QString(), 0);
+}
+
+int DeviceManager::DragDev(int id, int x, int y)
+{
+    if (id == -1)
+        return NothingDone;
+    return updateDeviceFields(id, QString::number(id), QString(), QString(), QString::number(x), QString::number(y),
+                              QString(), QString(), QString(), 0);
+}
+
+void DeviceManager::ClearUPSInGloba(int id)
+{
+    if (id == -1)
+        return;
+    std::shared_ptr<_UPS> rec = Globa::getDev(id);
+    Globa::resetDevData(rec);
+}
+
+// ---- deleting ---------------------------------------------------------------------------------------
+
+int DeviceManager::DeleteDev()
+{
+    if (Globa::curDevId == -1) {
+        deviceBox(tr("Please Click Device First"));
+        return NothingDone;
+    }
+    return removeDevice(Globa::curDevId);
+}
+
+int DeviceManager::removeDevice(int id)
+{
+    if (id == -1)
+        return NothingDone;
+    std::shared_ptr<_UPS> rec = Globa::getDev(id);
+    if (!rec)
+        return NothingDone;
+    const QString ip = rec->ip;
+
+    MyConfirmBox box(nullptr);
+    box.setTitle(PRODUCT_NAME);
+    box.setInfo(tr("Are you sure to delete device[%1]").arg(ip));
+    box.setCheckBox(1, tr("Delete history data"), false);
+    box.setCheckBox(2, tr("Delete event log"), false);
+    if (box.exec() != QDialog::Accepted)
+        return NothingDone;
+
+    emit zodarovUdeviv.toCancelEvent(id);
+    qDebug().noquote() << QStringLiteral("del dev[%1]").arg(ip);
+    if (DeviceStore::instance().removeDevice(id) != Done)
+        return DeleteFailed;
+    if (box.cb1Checked)
+        DeviceStore::removeHistory(ip);
+    if (box.cb2Checked)
+        emit signalDelEventLog(ip);
+    emit signalClearAlarm(ip);
+    emit signalUpdateTree(id, 1);
+    emit zodarovUdeviv.toDisableDev(id);
+    return Done;
+}
+
+// ---- loading ----------------------------------------------------------------------------------------
+
+void DeviceManager::loadDevices()
+{
+    DeviceStore::instance().loadDevices();
+}
+
+// ---- the device's web page --------------------------------------------------------------------------
+
+void DeviceManager::openDevicePage(const QString &ip)
+{
+    if (ip.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl(QStringLiteral("http://") + ip, QUrl::TolerantMode));
+}
+
+void DeviceManager::LaunchDevFun(int id)
+{
+    if (std::shared_ptr<_UPS> rec = Globa::getDev(id))
+        openDevicePage(rec->ip);
+}
+
+void DeviceManager::LaunchDev()
+{
+    if (Globa::curDevId == -1)
+        return;
+    std::shared_ptr<_UPS> rec = Globa::getDev(Globa::curDevId);
+    if (!rec)
+        return;
+    const QString ip = rec->ip;
+    if (!ip.isEmpty())
+        openDevicePage(ip);
+}
+
+void DeviceManager::Export() {}
+
+void DeviceManager::Import() {}

@@ -1,0 +1,273 @@
+#include "devices/devicelist/devicestore.h"
+
+#include "core/state/common.h"
+#include "core/state/globa.h"
+#include "core/state/mydatabase.h"
+#include "devices/monitoring/zodarovudeviv.h"
+
+#include <QFile>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+
+#include <cstdio>
+#include <limits>
+
+namespace {
+
+// A dotted address of four decimal groups. The IP names the device's history file, so nothing else
+// (no slash, no "..") may get that far.
+bool isAddressText(const QString &ip)
+{
+    static const QRegularExpression rx(QStringLiteral("^\\d{1,3}(\\.\\d{1,3}){3}$"));
+    return rx.match(ip).hasMatch();
+}
+
+bool toInt(const QString &text, int &value)
+{
+    bool ok = false;
+    value = text.toInt(&ok, 10);
+    return ok;
+}
+
+bool renameOver(const QString &from, const QString &to)
+{
+    // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+const QString kLoadDevicesSql = QStringLiteral("SELECT id,aid,ip,name,admin,loca,px,py,mibCode,batNum FROM Devices ");
+
+} // namespace
+
+DeviceStore &DeviceStore::instance()
+{
+    static DeviceStore store;
+    return store;
+}
+
+bool DeviceStore::hasBatteryNumber(const QString &mibCode)
+{
+    return mibCode == QLatin1String("0106") || mibCode == QLatin1String("0111") || mibCode == QLatin1String("0107");
+}
+
+QString DeviceStore::historyFilePath(const QString &ip)
+{
+    return isAddressText(ip) ? Globa::dataLogDir + ip + QStringLiteral(".db") : QString();
+}
+
+// ---- adding -----------------------------------------------------------------------------------------
+
+int DeviceStore::addDevice(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
+                           int batNum)
+{
+    if (ip.isEmpty() || name.isEmpty() || aid.isEmpty() || !isAddressText(ip))
+        return NothingDone;
+
+    QMutexLocker lock(&addMutex);
+    if (Globa::getDevByIp(ip))
+        return Exists;
+    if (Globa::devCount() >= MaxDevices)
+        return LimitReached;
+    int areaId = 0;
+    if (!toInt(aid, areaId))
+        return InsertFailed;
+
+    qint64 newId = -1;
+    {
+        MyDatabase db(Globa::areaDevDbPath);
+        const int rc = db.exeInsert(
+            QStringLiteral("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                           "VALUES(NULL,?,0,0,?,?,'','',?,?)"),
+            {areaId, ip, name, mibCode, batNum}, newId);
+        if (rc == -1)
+            return InsertFailed;
+        if (rc < 0 || newId <= 0 || newId > std::numeric_limits<int>::max())
+            return ReadIdFailed;
+        db.close();
+    }
+    const int id = static_cast<int>(newId);
+    auto rec = std::make_shared<_UPS>();
+    rec->id = id;
+    rec->aid = areaId;
+    rec->ip = ip;
+    rec->name = name;
+    rec->mibCode = mibCode;
+    rec->batNum = batNum;
+    Globa::resetDevData(rec);
+    Globa::addDev(rec);
+    lock.unlock();
+
+    emit deviceAdded(id);
+    emit zodarovUdeviv.toUpdateDev(id);
+    Globa::createDataTable(ip);
+    return Done;
+}
+
+// ---- changing ---------------------------------------------------------------------------------------
+
+int DeviceStore::updateDevice(int id, const QString &idText, const QString &name, const QString &aid,
+                              const QString &px, const QString &py, const QString &loca, const QString &admin,
+                              const QString &mibCode, int batNum)
+{
+    QStringList assignments;
+    QVariantList binds;
+    bool numbersOk = true;
+    int aidValue = 0, pxValue = 0, pyValue = 0;
+    const auto addText = [&](const char *column, const QString &value) {
+        if (value.isEmpty())
+            return;
+        assignments << QStringLiteral("%1 = ?").arg(QLatin1String(column));
+        binds << value;
+    };
+    const auto addNumber = [&](const char *column, const QString &text, int &value) {
+        if (text.isEmpty())
+            return;
+        numbersOk = toInt(text, value) && numbersOk;
+        assignments << QStringLiteral("%1 = ?").arg(QLatin1String(column));
+        binds << value;
+    };
+    addText("name", name);
+    addNumber("aid", aid, aidValue);
+    addText("loca", loca);
+    addText("admin", admin);
+    addNumber("px", px, pxValue);
+    addNumber("py", py, pyValue);
+    addText("mibCode", mibCode);
+    if (batNum > 0) {
+        assignments << QStringLiteral("batNum = ?");
+        binds << batNum;
+    }
+    if (assignments.isEmpty())
+        return NothingDone;
+    int rowId = 0;
+    if (!numbersOk || !toInt(idText, rowId))
+        return UpdateFailed;
+    binds << rowId;
+    {
+        MyDatabase db(Globa::areaDevDbPath);
+        if (db.exeSQL(QStringLiteral("UPDATE Devices SET ") + assignments.join(QLatin1Char(',')) +
+                          QStringLiteral(" WHERE id = ?"),
+                      binds) < 0)
+            return UpdateFailed;
+        db.close();
+    }
+    std::shared_ptr<_UPS> rec = Globa::getDevRecord(id);
+    if (!rec)
+        return NothingDone;
+    if (!name.isEmpty())
+        rec->name = name;
+    if (!aid.isEmpty())
+        rec->aid = aidValue;
+    if (!loca.isEmpty())
+        rec->loca = loca;
+    if (!admin.isEmpty())
+        rec->admin = admin;
+    if (!px.isEmpty())
+        rec->px = pxValue;
+    if (!py.isEmpty())
+        rec->py = pyValue;
+    if (!mibCode.isEmpty())
+        rec->mibCode = mibCode;
+    if (batNum > 0)
+        rec->batNum = batNum;
+    emit deviceChanged(id);
+    return Done;
+}
+
+// ---- deleting ---------------------------------------------------------------------------------------
+
+int DeviceStore::removeDevice(int id)
+{
+    {
+        MyDatabase db(Globa::areaDevDbPath);
+        if (db.exeSQL(QStringLiteral("DELETE FROM Devices WHERE id = ?"), {id}) < 0)
+            return DeleteFailed;
+        db.close();
+    }
+    emit deviceRemoved(id);
+    return Done;
+}
+
+void DeviceStore::removeHistory(const QString &ip)
+{
+    const QString history = historyFilePath(ip);
+    if (!history.isEmpty() && QFile::exists(history))
+        QFile::remove(history);
+}
+
+// ---- loading ----------------------------------------------------------------------------------------
+
+bool DeviceStore::loadDevices()
+{
+    QMutexLocker lock(&addMutex);
+    const bool loaded = loadDevicesLocked();
+    lock.unlock();
+    // Told outside the lock: a receiver in this thread may add a device at once.
+    if (loaded) {
+        emit devicesReloaded();
+        emit zodarovUdeviv.toLoadGlobalDev();
+    }
+    return loaded;
+}
+
+bool DeviceStore::loadDevicesLocked()
+{
+    QStandardItemModel model;
+    int rows;
+    {
+        MyDatabase db(Globa::areaDevDbPath);
+        rows = db.getTable(kLoadDevicesSql, &model);
+        db.close();
+    }
+    if (rows < 0)
+        return false;
+    QMap<int, std::shared_ptr<_UPS>> devices;
+    for (int r = 0; r < rows; ++r) {
+        const auto text = [&](int column) { return model.index(r, column).data(Qt::DisplayRole).toString(); };
+        auto rec = std::make_shared<_UPS>();
+        rec->id = text(0).toInt();
+        rec->aid = text(1).toInt();
+        rec->ip = text(2);
+        rec->name = text(3);
+        rec->admin = text(4);
+        rec->loca = text(5);
+        rec->px = text(6).toInt();
+        rec->py = text(7).toInt();
+        rec->mibCode = text(8);
+        const int batteries = text(9).toInt();
+        rec->batNum = batteries <= 0 ? 1 : batteries;
+        Globa::resetDevData(rec);
+        devices.insert(rec->id, rec);
+    }
+    Globa::devices().replace(devices);
+    return true;
+}
+
+bool DeviceStore::replaceDatabase(const QString &checkedFile)
+{
+    QMutexLocker lock(&addMutex);
+    const QString current = Globa::areaDevDbPath;
+    // A journal left beside the current file would be played back into the new one.
+    for (const char *suffix : {"-journal", "-wal"})
+        if (QFile::exists(current + QLatin1String(suffix)))
+            return false;
+    if (QFile::exists(current)) {
+        const QString backup = current + QStringLiteral(".bak");
+        const QString partial = backup + QStringLiteral(".part");
+        QFile::remove(partial);
+        if (!QFile::copy(current, partial) || !renameOver(partial, backup)) {
+            QFile::remove(partial);
+            return false;
+        }
+    }
+    if (!renameOver(checkedFile, current))
+        return false;
+    const bool loaded = loadDevicesLocked();
+    lock.unlock();
+    if (loaded) {
+        emit devicesReloaded();
+        emit zodarovUdeviv.toLoadGlobalDev();
+    }
+    return true;
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The stored list of monitored devices: the Devices table of "area_device.db" and, in step with it, the
+// device records in Globa's device map. One store serves the whole process (the table and the map are
+// process-wide); every call runs in its caller's thread and never shows anything.
+
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+class DeviceStore : public QObject
+{
+    Q_OBJECT
+public:
+    // Results of the operations (each uses the subset named with it); the device manager reports the same.
+    enum Result {
+        Done = 0,
+        NothingDone = 1,   // empty or malformed required field, id -1, no record, nothing to change
+        UpdateFailed = 3,
+        Exists = 4,        // add: a device with this IP exists
+        DeleteFailed = 4,  // delete: the DELETE statement failed
+        InsertFailed = 5,
+        ReadIdFailed = 6,
+        LimitReached = 11, // 1000 devices exist
+    };
+    static constexpr int MaxDevices = 1000;
+
+    static DeviceStore &instance();
+
+    // Adds a row and its record, tells the controller and makes the device's history file.
+    int addDevice(const QString &ip, const QString &name, const QString &aid, const QString &mibCode, int batNum);
+    // Changes the given fields only (empty texts and a battery number below 1 stay as they are).
+    int updateDevice(int id, const QString &idText, const QString &name, const QString &aid, const QString &px,
+                     const QString &py, const QString &loca, const QString &admin, const QString &mibCode,
+                     int batNum);
+    // Deletes the row; the record stays in the map until the tree lets it go.
+    int removeDevice(int id);
+    // Removes the device's history file, if its IP can name one.
+    static void removeHistory(const QString &ip);
+
+    // Reads the table into a new device map and tells the controller; false when the table does not read.
+    bool loadDevices();
+    // Puts a checked database file in place of "area_device.db" in one rename, the previous file kept
+    // beside it as "area_device.db.bak", and reloads the devices. No add runs in between. False (and the
+    // current file untouched) when the file could not be put in place.
+    bool replaceDatabase(const QString &checkedFile);
+
+    // The history file of a device, or empty when the IP text could name a file outside "datalog/".
+    static QString historyFilePath(const QString &ip);
+    // Codes of the protocols that report a number of batteries.
+    static bool hasBatteryNumber(const QString &mibCode);
+
+signals:
+    // Emitted in the thread that made the change.
+    void deviceAdded(int id);
+    void deviceChanged(int id);
+    void deviceRemoved(int id);
+    void devicesReloaded();
+
+private:
+    DeviceStore() = default;
+    bool loadDevicesLocked();
+
+    // Adds from the GUI, the search queue and the import thread, and reloads of the map, take turns: the
+    // duplicate test and the insert are one step, so one IP cannot be added twice.
+    QMutex addMutex;
+};

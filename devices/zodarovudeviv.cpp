@@ -1,5 +1,0 @@
-#include "devices/zodarovudeviv.h"
-
-ZodarovUdeviv zodarovUdeviv;
-
-ZodarovUdeviv::ZodarovUdeviv(QObject *parent) : QObject(parent) {}

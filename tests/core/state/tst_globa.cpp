@@ -1,0 +1,320 @@
+#include "core/state/alarmtask.h"
+#include "core/state/common.h"
+#include "core/state/globa.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+std::shared_ptr<_UPS> makeDev(int id, const QString &ip, int aid = 1)
+{
+    auto rec = std::make_shared<_UPS>();
+    rec->id = id;
+    rec->ip = ip;
+    rec->aid = aid;
+    return rec;
+}
+
+std::shared_ptr<AreaRecord> makeArea(int id, int pid, const QString &name)
+{
+    auto a = std::make_shared<AreaRecord>();
+    a->id = id;
+    a->pid = pid;
+    a->name = name;
+    return a;
+}
+
+// Emits one ALARMTASK across threads, so the receiver gets its own queued copy.
+class TaskSender : public QObject
+{
+    Q_OBJECT
+signals:
+    void send(ALARMTASK task);
+};
+
+class TaskReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    ALARMTASK got;
+public slots:
+    void take(ALARMTASK task) { got = task; }
+};
+
+} // namespace
+
+class TestGloba : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        Globa::clearDevs();
+        Globa::clearAreas();
+    }
+
+    void ipToNumber_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<quint32>("number");
+        QTest::newRow("plain") << "192.168.0.1" << quint32(0xC0A80001);
+        QTest::newRow("high") << "255.255.255.255" << quint32(0xFFFFFFFF);
+        QTest::newRow("zero") << "0.0.0.0" << quint32(0);
+        QTest::newRow("empty") << "" << quint32(0);
+        QTest::newRow("three parts") << "10.0.0" << quint32(0);
+        QTest::newRow("five parts") << "1.2.3.4.5" << quint32(0x01020304);
+        QTest::newRow("letters count 0") << "10.x.0.1" << quint32(0x0A000001);
+        QTest::newRow("empty part") << "10..0.1" << quint32(0x0A000001);
+        QTest::newRow("leading zeros") << "192.168.001.005" << quint32(0xC0A80105);
+    }
+    void ipToNumber()
+    {
+        QFETCH(QString, ip);
+        QFETCH(quint32, number);
+        QCOMPARE(Globa::ipToNumber(ip), number);
+    }
+
+    void numberToIp()
+    {
+        QCOMPARE(Globa::numberToIp(0), QStringLiteral("0.0.0.0"));
+        QCOMPARE(Globa::numberToIp(0xC0A80001), QStringLiteral("192.168.0.1"));
+        QCOMPARE(Globa::numberToIp(0xFFFFFFFF), QStringLiteral("255.255.255.255"));
+        for (const QString &ip : {QStringLiteral("10.1.2.3"), QStringLiteral("223.255.255.254")})
+            QCOMPARE(Globa::numberToIp(Globa::ipToNumber(ip)), ip);
+    }
+
+    void normalizeAreaPath_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << "" << "Ostrel";
+        QTest::newRow("only dots") << "..." << "Ostrel";
+        QTest::newRow("relative") << "A.B" << "Ostrel.A.B";
+        QTest::newRow("rooted") << "Ostrel.A" << "Ostrel.A";
+        QTest::newRow("double dot") << "A..B" << "Ostrel.A.B";
+        QTest::newRow("root only") << "Ostrel" << "Ostrel";
+        QTest::newRow("case differs") << "ostrel.A" << "Ostrel.ostrel.A";
+        QTest::newRow("trailing dot") << "A.B." << "Ostrel.A.B";
+    }
+    void normalizeAreaPath()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(Globa::normalizeAreaPath(path), expected);
+    }
+
+    void areaPathsWithOrphansAndCycles()
+    {
+        Globa::addArea(makeArea(1, 0, QStringLiteral("Ostrel")));
+        Globa::addArea(makeArea(2, 1, QStringLiteral("Plant")));
+        Globa::addArea(makeArea(3, 2, QStringLiteral("Hall")));
+        Globa::addArea(makeArea(4, 99, QStringLiteral("Orphan")));   // parent deleted
+        Globa::addArea(makeArea(5, 6, QStringLiteral("Loop5")));     // 5 -> 6 -> 5
+        Globa::addArea(makeArea(6, 5, QStringLiteral("Loop6")));
+        Globa::addArea(makeArea(7, 7, QStringLiteral("Self")));      // its own parent
+        Globa::addArea(makeArea(8, 5, QStringLiteral("UnderLoop")));
+
+        const QMap<int, QString> paths = Globa::getAreaPath();
+        QCOMPARE(paths.size(), 8);
+        QCOMPARE(paths.value(1), QStringLiteral("Ostrel"));
+        QCOMPARE(paths.value(2), QStringLiteral("Ostrel.Plant"));
+        QCOMPARE(paths.value(3), QStringLiteral("Ostrel.Plant.Hall"));
+        QCOMPARE(paths.value(4), QStringLiteral("Orphan"));
+        QCOMPARE(paths.value(5), QStringLiteral("Loop6.Loop5"));
+        QCOMPARE(paths.value(6), QStringLiteral("Loop5.Loop6"));
+        QCOMPARE(paths.value(7), QStringLiteral("Self"));
+        QCOMPARE(paths.value(8), QStringLiteral("Loop6.Loop5.UnderLoop"));
+
+        QCOMPARE(Globa::getChildAreas(1).size(), 1);
+        QCOMPARE(Globa::getChildAreas(5).size(), 2);
+        Globa::removeArea(3);
+        QVERIFY(!Globa::getArea(3));
+        QVERIFY(!Globa::getArea(0));
+        Globa::addArea(nullptr);
+        QCOMPARE(Globa::getAreaPath().size(), 7);
+    }
+
+    void deviceMapAccessors()
+    {
+        Globa::addDev(makeDev(5, QStringLiteral("10.0.0.1"), 2));
+        Globa::addDev(makeDev(3, QStringLiteral("10.0.0.1"), 1));
+        Globa::addDev(makeDev(9, QStringLiteral("10.0.0.2"), 2));
+        Globa::addDev(nullptr);
+        QCOMPARE(Globa::devCount(), 3);
+
+        QCOMPARE(Globa::getDevByIp(QStringLiteral("10.0.0.1"))->id.load(), 3); // smaller id first
+        QCOMPARE(Globa::getDevIpNames().value(QStringLiteral("10.0.0.1"))->id.load(), 5); // higher id wins
+        QVERIFY(!Globa::getDevByIp(QStringLiteral("10.0.0.01")));
+        QCOMPARE(Globa::getAreaDevs(2).size(), 2);
+        QCOMPARE(Globa::getAreaDevs(2).first()->id.load(), 5);
+        QVERIFY(Globa::getDevRecord(9) == Globa::getDev(9));
+        QVERIFY(!Globa::getDev(4));
+
+        // Replacing a record keeps the old one alive for whoever still holds it.
+        std::shared_ptr<_UPS> old = Globa::getDev(9);
+        Globa::addDev(makeDev(9, QStringLiteral("10.0.0.9"), 3));
+        QCOMPARE(Globa::getDev(9)->ip.get(), QStringLiteral("10.0.0.9"));
+        QCOMPARE(old->ip.get(), QStringLiteral("10.0.0.2"));
+
+        Globa::removeDev(9);
+        Globa::removeDev(42);
+        QCOMPARE(Globa::devCount(), 2);
+        QCOMPARE(old->id.load(), 9);
+        Globa::clearDevs();
+        QCOMPARE(Globa::devCount(), 0);
+    }
+
+    void resetKeepsStoredPart()
+    {
+        auto rec = makeDev(7, QStringLiteral("10.1.1.1"), 4);
+        rec->px = 10;
+        rec->py = 20;
+        rec->name = QStringLiteral("UPS A");
+        rec->loca = QStringLiteral("Hall");
+        rec->admin = QStringLiteral("Ops");
+        rec->mibCode = QStringLiteral("0106");
+        rec->batNum = 2;
+        rec->online = 1;
+        rec->upsCommOk = 1;
+        rec->abnormal = 1;
+        rec->connState = 1;
+        rec->alarm[19] = 1;
+        rec->upsInfo[2] = QStringLiteral("v1");
+        rec->battVoltage = 13.5f;
+        rec->outputLoad[2] = 40;
+        rec->upsSpare2[3] = 9;
+        rec->module[3].comm = 1;
+        rec->module[3].present = 1;
+        rec->module[3].alarm[1] = 1;
+        rec->module[3].temperature = 21.5f;
+
+        Globa::resetDevData(rec);
+        QCOMPARE(rec->id.load(), 7);
+        QCOMPARE(rec->aid.load(), 4);
+        QCOMPARE(rec->px.load(), 10);
+        QCOMPARE(rec->py.load(), 20);
+        QCOMPARE(rec->ip.get(), QStringLiteral("10.1.1.1"));
+        QCOMPARE(rec->name.get(), QStringLiteral("UPS A"));
+        QCOMPARE(rec->loca.get(), QStringLiteral("Hall"));
+        QCOMPARE(rec->admin.get(), QStringLiteral("Ops"));
+        QCOMPARE(rec->mibCode.get(), QStringLiteral("0106"));
+        QCOMPARE(rec->batNum.load(), 2);
+        QCOMPARE(rec->online.load(), 0);
+        QCOMPARE(rec->upsCommOk.load(), 0);
+        QCOMPARE(rec->abnormal.load(), 0);
+        QCOMPARE(rec->connState.load(), -1);
+        QCOMPARE(rec->alarm[19].load(), 0);
+        QVERIFY(rec->upsInfo[2].isEmpty());
+        QCOMPARE(rec->battVoltage.load(), 0.0f);
+        QCOMPARE(rec->outputLoad[2].load(), 0.0f);
+        QCOMPARE(rec->upsSpare2[3].load(), 0u);
+        for (const SensorModule &m : rec->module) {
+            QCOMPARE(m.comm.load(), quint8(0xFF));
+            QCOMPARE(m.present.load(), quint8(0));
+            QCOMPARE(m.alarm[1].load(), 0);
+            QCOMPARE(m.temperature.load(), 0.0f);
+        }
+        std::shared_ptr<_UPS> none;
+        Globa::resetDevData(none);
+    }
+
+    void nameTables()
+    {
+        Globa::initAlarmNames();
+        Globa::initAuthorityNames();
+        QCOMPARE(Globa::alarmNames.size(), 45);
+        QCOMPARE(Globa::alarmNames.at(0), QStringLiteral("Battery Abnormal"));
+        QCOMPARE(Globa::alarmNames.at(19), QStringLiteral("Ups Communication Interrupt"));
+        QCOMPARE(Globa::alarmNames.at(24), QStringLiteral("Agent Communication Lost"));
+        QCOMPARE(Globa::alarmNames.at(27), QStringLiteral("Humidity1  Over Max-value"));
+        QCOMPARE(Globa::alarmNames.at(40), QStringLiteral("Humidity4  Down Min-value"));
+        QCOMPARE(Globa::alarmNames.at(44), QStringLiteral("Module4 Communication Lost"));
+        QCOMPARE(Globa::authorityNames,
+                 (QStringList{QStringLiteral("None"), QStringLiteral("ReadOnly"), QStringLiteral("ReadWrite"),
+                              QStringLiteral("Administrator")}));
+    }
+
+    void selectionStartValues()
+    {
+        Globa::curDevId = 3;
+        Globa::curUserPower = 3;
+        Globa::curDevCommState = 1;
+        Globa::language = 2;
+        Globa::runSeconds = 17;
+        Globa::batchAdding = true;
+        Globa::initSelection();
+        QCOMPARE(Globa::curDevId, -1);
+        QCOMPARE(Globa::curAreaId, -1);
+        QCOMPARE(Globa::curUserId, -1);
+        QCOMPARE(Globa::curUserPower, 0);
+        QVERIFY(Globa::curUserName.isEmpty());
+        // Not part of the selection.
+        QCOMPARE(Globa::curDevCommState, 1);
+        QCOMPARE(Globa::language, 2);
+        QCOMPARE(Globa::runSeconds, 17);
+        QVERIFY(Globa::batchAdding);
+        Globa::batchAdding = false;
+        Globa::language = 0;
+    }
+
+    void ipv4Pattern_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("lan") << "192.168.1.1" << true;
+        QTest::newRow("top") << "223.255.255.254" << true;
+        QTest::newRow("low") << "1.0.0.1" << true;
+        QTest::newRow("leading zero forms") << "10.00.00.01" << true;
+        QTest::newRow("first octet 0") << "0.1.2.3" << false;
+        QTest::newRow("multicast") << "224.0.0.1" << false;
+        QTest::newRow("network") << "10.0.0.0" << false;
+        QTest::newRow("broadcast") << "10.0.0.255" << false;
+        QTest::newRow("three parts") << "10.0.1" << false;
+        QTest::newRow("trailing text") << "10.0.0.1x" << false;
+        QTest::newRow("spaces") << " 10.0.0.1" << false;
+        QTest::newRow("octet 256") << "10.256.0.1" << false;
+    }
+    void ipv4Pattern()
+    {
+        QFETCH(QString, ip);
+        QFETCH(bool, valid);
+        QCOMPARE(matchesIpv4Pattern(ip), valid);
+        QRegExp copy(IPV4_PATTERN);
+        QCOMPARE(copy.exactMatch(ip), valid);
+    }
+
+    void alarmTaskSurvivesQueuedHandOver()
+    {
+        registerAlarmTaskType();
+        QCOMPARE(QMetaType::type("ALARMTASK"), qMetaTypeId<ALARMTASK>());
+        QThread thread;
+        TaskReceiver receiver;
+        receiver.moveToThread(&thread);
+        thread.start();
+        TaskSender sender;
+        connect(&sender, &TaskSender::send, &receiver, &TaskReceiver::take, Qt::QueuedConnection);
+        const QDateTime when(QDate(2026, 12, 12), QTime(14, 46, 47));
+        {
+            ALARMTASK task;
+            task.eventId = 224;
+            task.devId = 12;
+            task.ip = QStringLiteral("10.0.0.12");
+            task.name = QStringLiteral("UPS 12");
+            task.time = when;
+            emit sender.send(task);
+        }
+        QTRY_COMPARE(receiver.got.devId, 12);
+        thread.quit();
+        thread.wait();
+        QCOMPARE(receiver.got.eventId, 224);
+        QCOMPARE(receiver.got.ip, QStringLiteral("10.0.0.12"));
+        QCOMPARE(receiver.got.name, QStringLiteral("UPS 12"));
+        QCOMPARE(receiver.got.time, when);
+    }
+};
+
+VARDELLO_TEST_MAIN(TestGloba)
+#include "tst_globa.moc"

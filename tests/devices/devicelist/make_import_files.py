@@ -1,0 +1,136 @@
+"""Writes the files the device import tests read, made without the program's own code.
+
+Usage: make_import_files.py <folder>
+Workbooks come from openpyxl (one hand-made package holds inline strings and booleans), device
+databases from Python's sqlite3 module with the program's schema.
+"""
+import sqlite3
+import sys
+from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
+from workbooks import (DEVICE_HEADER as HEADER, chartsheet_workbook, inline_cell as inline,  # noqa: E402
+                       package, sheet_workbook, streamed_workbook)
+
+out = Path(sys.argv[1])
+out.mkdir(parents=True, exist_ok=True)
+
+
+def workbook(name, rows, sheet="Device", header=HEADER, first_sheet=None):
+    sheet_workbook(out / name, rows, sheet=sheet, header=header, first_sheet=first_sheet)
+
+
+# Columns in the export's order, and the same devices with the columns shuffled and a sixth column.
+DEVICES = [
+    ["192.168.1.10", "UPS one", "UPS-MIB", "Ostrel", 2],
+    ["192.168.1.11", "UPS two", "Three-phase UPS", "Floor1.Room2", 4],
+    ["192.168.1.12", None, "Modular UPS", "Ostrel.Floor1", None],
+]
+workbook("ordered.xlsx", DEVICES, first_sheet="Summary")
+order = [4, 2, 0, 3, 1]
+workbook("shuffled.xlsx", [[r[i] for i in order] + ["ignored"] for r in DEVICES],
+         header=[HEADER[i] for i in order] + ["Comment"])
+workbook("ip_only.xlsx", [["10.9.0.1"], ["10.9.0.2"]], header=["Device IP"])
+workbook("ip_column6.xlsx", [[None] * 5 + ["10.9.0.1"]], header=["a", "b", "c", "d", "e", "Device IP"])
+workbook("header_twice.xlsx", [["not an ip", "10.9.0.7"]], header=["Device IP", "Device IP"])
+workbook("no_device_sheet.xlsx", [["10.9.0.1"]], sheet="Devices")
+workbook("empty_row2.xlsx", [[None, "no ip"], ["10.9.0.1", "after the gap"]])
+workbook("skip_rows.xlsx", [
+    ["10.0.0.0", "network"], ["0.1.2.3", "zero"], ["10.0.0.255", "broadcast"], ["224.0.0.1", "multicast"],
+    [" 192.168.1.7 ", "spaced"], ["not an ip", "text"], [10.5, "number"], ["10.00.00.01", "zeros"],
+    ["   ", "blank ends"], ["10.9.9.9", "never read"]])
+workbook("areas.xlsx", [
+    ["10.1.0.1", "a", None, "Floor1.Room2"],
+    ["10.1.0.2", "b", None, "Floor1.Room3"],
+    ["10.1.0.3", "c", None, "Ostrel.Floor1.Room2"],
+    ["10.1.0.4", "d", None, "Floor1..Room2."],
+    ["10.1.0.5", "e", None, "Floor1." + "x" * 32],
+    ["10.1.0.6", "f", None, "Floor1.Bad-Part"],
+    ["10.1.0.7", "g", None, None],
+    ["10.1.0.8", "h", None, "Ostrel"],
+    ["10.1.0.9", "i", None, "Floor1 Space.Room_4"]])
+workbook("battery.xlsx", [
+    ["10.2.0.1", None, "Three-phase UPS", None, 0],
+    ["10.2.0.2", None, "Three-phase UPS", None, -2],
+    ["10.2.0.3", None, "Modular UPS", None, None],
+    ["10.2.0.4", None, "HF UPS", None, "letters"],
+    ["10.2.0.5", None, "Three-phase UPS", None, 4],
+    ["10.2.0.6", None, "UPS-MIB", None, 4],
+    ["10.2.0.7", None, "No such protocol", None, 4],
+    ["10.2.0.8", None, "Three-phase UPS", None, "5"],
+    ["10.2.0.9", None, None, None, 4]])
+workbook("battery_no_column.xlsx", [["10.3.0.1", "Three-phase UPS"], ["10.3.0.2", "UPS-MIB"]],
+         header=["Device IP", "Mib"])
+workbook("duplicates.xlsx", [
+    ["10.4.0.1", "first name", "UPS-MIB", "Ostrel", 1],
+    ["10.4.0.2", "other", "UPS-MIB", "Ostrel", 1],
+    ["10.4.0.1", "second name", "Three-phase UPS", "Floor9", 3]])
+LONG_NAME = "L" * 5000
+workbook("awkward_names.xlsx", [
+    ["10.5.0.1", "O'Brien \"quoted\"; DROP TABLE Devices; --"],
+    ["10.5.0.2", LONG_NAME],
+    ["10.5.0.3", 12345],
+    ["10.5.0.4", "Ünïcødé ✓"]])
+(out / "awkward_long_name.txt").write_text(LONG_NAME)
+
+streamed_workbook(out / "rows10k.xlsx", (["10.%d.%d.%d" % (100 + i // 60000, i // 250 % 240, i % 250 + 1),
+                                          "ups-%d" % i, "UPS-MIB", "Floor%d" % (i % 10), 1] for i in range(10000)),
+                  header=HEADER)
+
+chartsheet_workbook(out / "chartsheet.xlsx")
+
+# Inline strings, a boolean and a number, as other spreadsheet programs write them (relative part names).
+sheet = ('<row r="1">' + "".join(inline("%s1" % c, h) for c, h in zip("ABCDE", HEADER)) + '</row>'
+         '<row r="2">' + inline("A2", "10.6.0.1") + inline("B2", "inline &amp; name") + inline("C2", "HF UPS")
+         + inline("D2", "Floor7") + '<c r="E2"><v>3</v></c></row>'
+         '<row r="3">' + inline("A3", "10.6.0.2") + '<c r="B3" t="b"><v>1</v></c></row>')
+package(out / "inline.xlsx", [("Device", "xl/worksheets/sheet1.xml", sheet)], relative=True)
+
+(out / "not_a_zip.xlsx").write_text("Device IP,Device Name\n10.0.0.1,ups\n")
+(out / "upper.XLSX").write_bytes((out / "ordered.xlsx").read_bytes())
+
+# --- device databases -------------------------------------------------------------------------
+
+AREAS = "CREATE TABLE Areas(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER, name TEXT, map TEXT, px INTEGER, py INTEGER);"
+DEVICES_SQL = ("CREATE TABLE Devices(id INTEGER PRIMARY KEY AUTOINCREMENT,aid INTEGER ,px INTEGER, py INTEGER,"
+               "ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")
+
+
+def database(name, statements, rows=(), padding=0):
+    path = out / name
+    if path.exists():
+        path.unlink()
+    con = sqlite3.connect(path)
+    for s in statements:
+        con.execute(s)
+    for r in rows:
+        con.execute("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) VALUES(?,?,?,?,?,?,?,?,?,?)", r)
+    if padding:
+        con.execute("CREATE TABLE Padding(blob BLOB)")
+        for _ in range(padding):
+            con.execute("INSERT INTO Padding VALUES(randomblob(1048576))")
+    con.commit()
+    con.close()
+
+
+ROOT = "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(1,0,'Ostrel','',0,0);"
+SUB = "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'Hall ''B''','',10,20);"
+GOOD_ROWS = [(3, 1, 5, 6, "172.16.0.3", "it's three", "rack 1", "ops", "0106", 4),
+             (9, 7, 0, 0, "172.16.0.9", "nine", "", "", "0108", 0),
+             (12, 7, 0, 0, "172.16.0.12", "twelve", "", "", "0111", None)]
+database("good.db", [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS)
+database("big.db", [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS, padding=48)
+database("no_devices.db", [AREAS, ROOT])
+database("no_areas.db", [DEVICES_SQL], GOOD_ROWS)
+database("other_devices.db", [AREAS, ROOT, DEVICES_SQL.replace("TABLE Devices", "TABLE OldDevices")])
+database("missing_column.db", [AREAS, ROOT, "CREATE TABLE Devices(id INTEGER PRIMARY KEY, aid INTEGER, ip TEXT, name TEXT);"])
+database("old_no_batnum.db", [AREAS, ROOT,
+                              "CREATE TABLE Devices(id INTEGER PRIMARY KEY AUTOINCREMENT,aid INTEGER ,px INTEGER, "
+                              "py INTEGER,ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT);",
+                              "INSERT INTO Devices VALUES(4,1,0,0,'172.16.1.4','old','','','0108');"])
+(out / "not_sqlite.db").write_bytes(b"this is not a database\n" * 100)
+(out / "empty.db").write_bytes(b"")
+good = (out / "good.db").read_bytes()
+(out / "truncated.db").write_bytes(good[: len(good) // 2])
+(out / "upper.DB").write_bytes(good)

@@ -1,0 +1,211 @@
+// The device and area stores on their own, without a widget: concurrent adds from several threads, an
+// import running while the GUI adds, ids taken from the insert, and names that could break a statement.
+
+#include "core/state/globa.h"
+#include "devices/devicelist/areastore.h"
+#include "devices/devicelist/devicestore.h"
+#include "devices/devicelist/importdevicethread.h"
+#include "storetest.h"
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+#include <vector>
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QString ipOf(int n)
+{
+    return QStringLiteral("10.%1.%2.%3").arg(n / 60000 + 20).arg((n / 250) % 240 + 1).arg(n % 250 + 1);
+}
+
+// Runs body(thread index) in n threads started together.
+void inThreads(int n, const std::function<void(int)> &body)
+{
+    std::atomic<int> ready{0};
+    std::vector<QThread *> threads;
+    for (int t = 0; t < n; ++t) {
+        threads.push_back(QThread::create([&, t] {
+            ++ready;
+            while (ready < n)
+                QThread::yieldCurrentThread();
+            body(t);
+        }));
+        threads.back()->start();
+    }
+    for (QThread *thread : threads) {
+        QVERIFY(thread->wait(120000));
+        delete thread;
+    }
+}
+
+} // namespace
+
+class TestDeviceStore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        devtest::freshData();
+        QVERIFY(AreaStore::instance().loadAreas(nullptr));
+    }
+
+    // Three threads add overlapping address lists at once: every address lands once, table and map
+    // agree, and each result is Done or Exists.
+    void concurrentAdds()
+    {
+        DeviceStore &store = DeviceStore::instance();
+        QSignalSpy added(&store, &DeviceStore::deviceAdded);
+        std::atomic<int> done{0}, existed{0}, other{0};
+        inThreads(3, [&](int t) {
+            for (int i = 0; i < 120; ++i) {
+                const int rc = store.addDevice(ipOf(i + t * 40), QStringLiteral("dev"), QStringLiteral("1"),
+                                               QStringLiteral("0108"), 1);
+                (rc == DeviceStore::Done ? done : rc == DeviceStore::Exists ? existed : other)++;
+            }
+        });
+        QCOMPARE(other.load(), 0);
+        QCOMPARE(done.load(), 200);
+        QCOMPARE(existed.load(), 160);
+        QCOMPARE(devtest::deviceRows(), 200);
+        QCOMPARE(added.count(), 200);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // The id of a new device is the one the insert gave, even after rows with higher ids were deleted
+    // (a later MAX(id) would give a wrong one) and while another thread inserts.
+    void idsFromTheInsert()
+    {
+        DeviceStore &store = DeviceStore::instance();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(store.addDevice(ipOf(i), QStringLiteral("d"), QStringLiteral("1"), QStringLiteral("0108"), 1),
+                     int(DeviceStore::Done));
+        const int removed = Globa::getDevByIp(ipOf(2))->id;
+        QCOMPARE(store.removeDevice(removed), int(DeviceStore::Done));
+        Globa::removeDev(removed); // as the tree does once the device's item is gone
+        QSignalSpy added(&store, &DeviceStore::deviceAdded);
+        QCOMPARE(store.addDevice(ipOf(9), QStringLiteral("d"), QStringLiteral("1"), QStringLiteral("0108"), 1),
+                 int(DeviceStore::Done));
+        const int id = added.takeFirst().at(0).toInt();
+        QCOMPARE(Globa::getDev(id)->ip.get(), ipOf(9));
+        QCOMPARE(devtest::scalarInt(Globa::areaDevDbPath, QStringLiteral("SELECT id FROM Devices WHERE ip = ?"),
+                                    {ipOf(9)}),
+                 id);
+
+        inThreads(2, [&](int t) {
+            for (int i = 0; i < 50; ++i)
+                store.addDevice(ipOf(1000 + t * 100 + i), QStringLiteral("d"), QStringLiteral("1"),
+                                QStringLiteral("0108"), 1);
+        });
+        for (int t = 0; t < 2; ++t)
+            for (int i = 0; i < 50; ++i) {
+                const auto rec = Globa::getDevByIp(ipOf(1000 + t * 100 + i));
+                QVERIFY(rec);
+                QCOMPARE(devtest::scalarInt(Globa::areaDevDbPath,
+                                            QStringLiteral("SELECT id FROM Devices WHERE ip = ?"), {rec->ip.get()}),
+                         rec->id.load());
+            }
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // Names and area names are stored as typed, whatever quotes or SQL they hold; malformed input is refused.
+    void namesAsTyped_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("aid");
+        QTest::addColumn<int>("result");
+        QTest::newRow("quote") << "10.1.1.1" << "O'Brien's UPS" << "1" << int(DeviceStore::Done);
+        QTest::newRow("statement") << "10.1.1.2" << "x'); DROP TABLE Devices; --" << "1" << int(DeviceStore::Done);
+        QTest::newRow("double quote") << "10.1.1.3" << "\"rack\"" << "1" << int(DeviceStore::Done);
+        QTest::newRow("empty name") << "10.1.1.4" << "" << "1" << int(DeviceStore::NothingDone);
+        QTest::newRow("ip naming a path") << "1.2.3.4/../../user" << "x" << "1" << int(DeviceStore::NothingDone);
+        QTest::newRow("area not a number") << "10.1.1.5" << "x" << "1 OR 1=1" << int(DeviceStore::InsertFailed);
+    }
+
+    void namesAsTyped()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, name);
+        QFETCH(QString, aid);
+        QFETCH(int, result);
+        QCOMPARE(DeviceStore::instance().addDevice(ip, name, aid, QStringLiteral("0108"), 1), result);
+        const auto rows = vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT name FROM Devices WHERE ip = ?"),
+                                           {ip});
+        QCOMPARE(rows.size(), result == DeviceStore::Done ? 1 : 0);
+        if (result == DeviceStore::Done)
+            QCOMPARE(rows.first().first(), name);
+        QVERIFY(!vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT COUNT(*) FROM Devices")).isEmpty());
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+
+        const QString area = QStringLiteral("Ostrel.") + (name.isEmpty() ? QStringLiteral("it's") : name);
+        const QString areaId = AreaStore::instance().addArea(area);
+        QVERIFY(!areaId.isEmpty());
+        QCOMPARE(vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT name FROM Areas WHERE id = ?"),
+                                  {areaId.toInt()})
+                     .value(0)
+                     .value(0),
+                 area.mid(7));
+    }
+
+    // Area levels added from several threads at once are made once each; the store announces each.
+    void concurrentAreas()
+    {
+        QList<std::shared_ptr<AreaRecord>> areas;
+        QVERIFY(AreaStore::instance().loadAreas(&areas));
+        QCOMPARE(areas.size(), 1);
+        QCOMPARE(areas.first()->name, QStringLiteral("Ostrel"));
+        QSignalSpy added(&AreaStore::instance(), &AreaStore::areaAdded);
+        inThreads(3, [&](int) {
+            for (int i = 0; i < 20; ++i)
+                AreaStore::instance().addArea(QStringLiteral("Ostrel.Floor %1").arg(i % 10));
+        });
+        QCOMPARE(added.count(), 10);
+        QCOMPARE(devtest::scalarInt(Globa::areaDevDbPath, QStringLiteral("SELECT COUNT(*) FROM Areas")), 11);
+        QCOMPARE(AreaStore::instance().addArea(QStringLiteral("Ostrel.Nowhere.Room")), QString());
+        QVERIFY(AreaStore::instance().loadAreas(&areas));
+        QCOMPARE(areas.size(), 11);
+        QCOMPARE(areas.first()->id, 1);
+    }
+
+    // A workbook import runs in its thread while the GUI thread adds devices, some with the same
+    // addresses: nothing is added twice and table and map stay in step.
+    void importWhileAdding()
+    {
+        const QString folder = vtest::tempRoot() + QStringLiteral("/storebooks");
+        QProcess p;
+        p.start(kPython, {QStringLiteral(VARDELLO_SOURCE_DIR "/tests/devices/devicelist/make_import_files.py"), folder});
+        QVERIFY2(p.waitForFinished(120000) && p.exitCode() == 0, qPrintable(p.readAllStandardError()));
+
+        ImportDeviceThread importer;
+        QSignalSpy result(&importer, &ImportDeviceThread::toNoticeImportResult);
+        importer.setFilePath(folder + QStringLiteral("/rows10k.xlsx"));
+        importer.start();
+        int mine = 0;
+        for (int i = 0; i < 400 && importer.isRunning(); ++i)
+            if (DeviceStore::instance().addDevice(QStringLiteral("10.100.%1.%2").arg(i / 250 % 240).arg(i % 250 + 1),
+                                                  QStringLiteral("gui"), QStringLiteral("1"), QStringLiteral("0108"),
+                                                  1)
+                == DeviceStore::Done)
+                ++mine;
+        QVERIFY(importer.wait(240000));
+        QCOMPARE(result.count(), 1);
+        QVERIFY(mine > 0);
+        QCOMPARE(devtest::scalarInt(Globa::areaDevDbPath,
+                                    QStringLiteral("SELECT COUNT(*) FROM (SELECT ip FROM Devices GROUP BY ip HAVING COUNT(*) > 1)")),
+                 0);
+        QCOMPARE(devtest::deviceRows(), DeviceStore::MaxDevices);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+};
+
+VARDELLO_TEST_MAIN(TestDeviceStore)
+#include "tst_devicestore.moc"

@@ -1,0 +1,401 @@
+// The device import against workbooks written by openpyxl and device databases written by Python's
+// sqlite3 (tests/devices/devicelist/make_import_files.py), with the real device manager and area tree.
+#include "devmgr_fixture.h"
+
+#include "devices/devicelist/devicemanager.h"
+#include "devices/devicelist/importdevicethread.h"
+#include "devices/monitoring/zodarovudeviv.h"
+#include "mainwindow/areamanagewidget.h"
+#include "xlsx/xlsxdocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QtTest>
+
+using vtest::queryRows;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kScript = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/devices/devicelist/make_import_files.py");
+const QString kRefused = QStringLiteral("Please select right file");
+
+// Every device as "ip|name|mibCode|batNum|full area name", in id order.
+QStringList storedDevices()
+{
+    const QMap<int, QString> paths = Globa::getAreaPath();
+    QStringList result;
+    for (const QStringList &row : queryRows(Globa::areaDevDbPath,
+                                       QStringLiteral("SELECT ip,name,mibCode,batNum,aid FROM Devices ORDER BY id")))
+        result << QStringList{row.at(0), row.at(1), row.at(2), row.at(3), paths.value(row.at(4).toInt())}.join(
+            QLatin1Char('|'));
+    return result;
+}
+
+QStringList areaRows()
+{
+    QStringList result;
+    for (const QStringList &row :
+         queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,pid,name FROM Areas ORDER BY id")))
+        result << row.join(QLatin1Char('|'));
+    return result;
+}
+
+QStringList leftovers()
+{
+    return QDir(Globa::dataDir).entryList({QStringLiteral("*.import"), QStringLiteral("*.part")}, QDir::Files);
+}
+
+} // namespace
+
+class TestImportDevice : public QObject
+{
+    Q_OBJECT
+
+    QString m_files;
+    std::unique_ptr<DeviceManager> manager;
+    std::unique_ptr<areaManageWidget> tree;
+    std::unique_ptr<ImportDeviceThread> importer;
+
+    QString file(const QString &name) const { return m_files + QLatin1Char('/') + name; }
+
+    // Runs one import to its end and hands back what it reported.
+    QList<QVariantList> runImport(const QString &path)
+    {
+        QSignalSpy spy(importer.get(), &ImportDeviceThread::toNoticeImportResult);
+        importer->setFilePath(path);
+        importer->start(QThread::InheritPriority);
+        if (!importer->wait(240000))
+            qFatal("import did not end");
+        QCoreApplication::processEvents();
+        QList<QVariantList> results;
+        for (const QVariantList &r : spy)
+            results << r;
+        return results;
+    }
+
+    static QList<QVariantList> result(int code, const QString &text) { return {{code, text}}; }
+
+private slots:
+    void initTestCase()
+    {
+        m_files = vtest::tempRoot() + QStringLiteral("/importfiles");
+        QProcess p;
+        p.start(kPython, {kScript, m_files});
+        QVERIFY2(p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
+                 qPrintable(QStringLiteral("the import files need /usr/bin/python3 with python3-openpyxl: ")
+                            + QString::fromLocal8Bit(p.readAllStandardError())));
+    }
+
+    void init()
+    {
+        devtest::freshData();
+        manager = std::make_unique<DeviceManager>();
+        tree = std::make_unique<areaManageWidget>();
+        connect(manager.get(), &DeviceManager::signalUpdateTree, tree.get(), &areaManageWidget::UpdateTree,
+                Qt::QueuedConnection);
+        importer = std::make_unique<ImportDeviceThread>();
+    }
+
+    void cleanup()
+    {
+        importer.reset();
+        manager.reset();
+        tree.reset();
+        Globa::clearDevs();
+        Globa::clearAreas();
+    }
+
+    void workbooks_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("devices");
+
+        const QStringList three{"192.168.1.10|UPS one|0108|1|Ostrel", "192.168.1.11|UPS two|0106|4|Ostrel.Floor1.Room2",
+                                "192.168.1.12|192.168.1.12|0107|6|Ostrel.Floor1"};
+        QTest::newRow("export column order") << "ordered.xlsx" << "Total import 3 device!" << three;
+        QTest::newRow("columns in another order") << "shuffled.xlsx" << "Total import 3 device!" << three;
+        QTest::newRow("ip column only") << "ip_only.xlsx" << "Total import 2 device!"
+                                        << QStringList{"10.9.0.1|10.9.0.1|0108|1|Ostrel", "10.9.0.2|10.9.0.2|0108|1|Ostrel"};
+        QTest::newRow("a header twice names the later column")
+            << "header_twice.xlsx" << "Total import 1 device!" << QStringList{"10.9.0.7|10.9.0.7|0108|1|Ostrel"};
+        QTest::newRow("empty ip in row 2") << "empty_row2.xlsx" << "Total import 0 device!" << QStringList();
+        QTest::newRow("addresses outside the pattern skipped")
+            << "skip_rows.xlsx" << "Total import 2 device!"
+            << QStringList{"192.168.1.7|spaced|0108|1|Ostrel", "10.00.00.01|zeros|0108|1|Ostrel"};
+        QTest::newRow("battery rule") << "battery.xlsx" << "Total import 9 device!"
+                                      << QStringList{"10.2.0.1|10.2.0.1|0106|6|Ostrel", "10.2.0.2|10.2.0.2|0106|6|Ostrel",
+                                                     "10.2.0.3|10.2.0.3|0107|6|Ostrel", "10.2.0.4|10.2.0.4|0111|6|Ostrel",
+                                                     "10.2.0.5|10.2.0.5|0106|4|Ostrel", "10.2.0.6|10.2.0.6|0108|1|Ostrel",
+                                                     "10.2.0.7|10.2.0.7|0108|1|Ostrel", "10.2.0.8|10.2.0.8|0106|5|Ostrel",
+                                                     "10.2.0.9|10.2.0.9|0108|1|Ostrel"};
+        QTest::newRow("battery code without battery column")
+            << "battery_no_column.xlsx" << "Total import 2 device!"
+            << QStringList{"10.3.0.1|10.3.0.1|0106|1|Ostrel", "10.3.0.2|10.3.0.2|0108|1|Ostrel"};
+        QTest::newRow("same ip twice: added, then changed")
+            << "duplicates.xlsx" << "Total import 3 device!"
+            << QStringList{"10.4.0.1|second name|0106|3|Ostrel.Floor9", "10.4.0.2|other|0108|1|Ostrel"};
+        QTest::newRow("inline strings, numbers, booleans")
+            << "inline.xlsx" << "Total import 2 device!"
+            << QStringList{"10.6.0.1|inline & name|0111|3|Ostrel.Floor7", "10.6.0.2|true|0108|1|Ostrel"};
+        QTest::newRow("area paths") << "areas.xlsx" << "Total import 9 device!"
+                                    << QStringList{"10.1.0.1|a|0108|1|Ostrel.Floor1.Room2",
+                                                   "10.1.0.2|b|0108|1|Ostrel.Floor1.Room3",
+                                                   "10.1.0.3|c|0108|1|Ostrel.Floor1.Room2",
+                                                   "10.1.0.4|d|0108|1|Ostrel.Floor1.Room2",
+                                                   "10.1.0.5|e|0108|1|Ostrel",
+                                                   "10.1.0.6|f|0108|1|Ostrel",
+                                                   "10.1.0.7|g|0108|1|Ostrel",
+                                                   "10.1.0.8|h|0108|1|Ostrel",
+                                                   "10.1.0.9|i|0108|1|Ostrel.Floor1 Space.Room_4"};
+    }
+    void workbooks()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QFETCH(QStringList, devices);
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
+        QSignalSpy updated(&zodarovUdeviv, &ZodarovUdeviv::toUpdateDev);
+
+        QCOMPARE(runImport(file(name)), result(0, text));
+
+        QCOMPARE(storedDevices(), devices);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(recorder.offGuiThread.load(), 0);
+        QCOMPARE(updated.count(), name == QLatin1String("duplicates.xlsx") ? 3 : devices.size());
+    }
+
+    // Each missing level is made once, from the top; a second run of the same file makes none and
+    // changes the devices it finds instead of adding them again.
+    void areasMadeOnce()
+    {
+        QCOMPARE(runImport(file(QStringLiteral("areas.xlsx"))), result(0, QStringLiteral("Total import 9 device!")));
+        const QStringList areas = areaRows();
+        QCOMPARE(areas, (QStringList{"1|0|Ostrel", "2|1|Floor1", "3|2|Room2", "4|2|Room3", "5|1|Floor1 Space",
+                                     "6|5|Room_4"}));
+        QCOMPARE(Globa::getAreaPath().size(), 6);
+        QStringList items;
+        for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
+            if ((*it)->text(1) == QLatin1String("Area"))
+                items << (*it)->text(2) + QLatin1Char('|') + ((*it)->parent() ? (*it)->parent()->text(2) : QStringLiteral("0"))
+                             + QLatin1Char('|') + (*it)->text(0);
+        items.sort();
+        QStringList expected = areas;
+        expected.sort();
+        QCOMPARE(items, expected);
+
+        const QStringList devices = storedDevices();
+        QCOMPARE(runImport(file(QStringLiteral("areas.xlsx"))), result(0, QStringLiteral("Total import 9 device!")));
+        QCOMPARE(areaRows(), areas);
+        QCOMPARE(storedDevices(), devices);
+    }
+
+    void awkwardNames()
+    {
+        QCOMPARE(runImport(file(QStringLiteral("awkward_names.xlsx"))), result(0, QStringLiteral("Total import 4 device!")));
+        QFile longName(file(QStringLiteral("awkward_long_name.txt")));
+        QVERIFY(longName.open(QIODevice::ReadOnly));
+        QStringList names;
+        for (const QStringList &row : queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT name FROM Devices ORDER BY id")))
+            names << row.at(0);
+        QCOMPARE(names, (QStringList{"O'Brien \"quoted\"; DROP TABLE Devices; --", QString::fromUtf8(longName.readAll()),
+                                     "12345", "Ünïcødé ✓"}));
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // 10 000 rows: the first 1000 become devices, the rest meet the limit; all rows are counted.
+    void tenThousandRows()
+    {
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
+        QCOMPARE(runImport(file(QStringLiteral("rows10k.xlsx"))), result(0, QStringLiteral("Total import 10000 device!")));
+        QCOMPARE(devtest::deviceRows(), 1000);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(areaRows().size(), 11);
+        QCOMPARE(recorder.texts(), QStringList());
+    }
+
+    // The workbook the device export writes (sheet "Device", the five headers, the protocol description,
+    // the full area name and a numeric battery cell) comes back as the same devices.
+    void exportedWorkbookReadsBack()
+    {
+        const QString floor = tree->addArea(QStringLiteral("Ostrel.Floor 2"));
+        QVERIFY(!floor.isEmpty());
+        QCOMPARE(manager->addDeviceRecord("10.10.0.1", "first 'one'", "1", "0106", 8), 0);
+        QCOMPARE(manager->addDeviceRecord("10.10.0.2", "second", floor, "0108", 1), 0);
+        QCOMPARE(manager->addDeviceRecord("10.10.0.3", "third", floor, "0111", 65535), 0);
+        const QStringList before = storedDevices();
+
+        const QString path = vtest::tempRoot() + QStringLiteral("/export.xlsx");
+        {
+            QXlsx::Document doc;
+            QVERIFY(doc.addSheet(QStringLiteral("Device")));
+            auto *sheet = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
+            QVERIFY(sheet);
+            const QStringList header{"Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"};
+            for (int c = 0; c < header.size(); ++c)
+                sheet->write(1, c + 1, header.at(c));
+            const QMap<int, QString> paths = Globa::getAreaPath();
+            int row = 2;
+            QReadLocker lock(&Globa::devLock);
+            for (const auto &rec : qAsConst(Globa::devMap)) {
+                sheet->write(row, 1, rec->ip.get());
+                sheet->write(row, 2, rec->name.get());
+                sheet->write(row, 3, Globa::protocolMap.value(rec->mibCode));
+                sheet->write(row, 4, paths.value(rec->aid));
+                sheet->write(row, 5, int(rec->batNum));
+                ++row;
+            }
+            QVERIFY(doc.saveAs(path));
+        }
+        MyDatabase(Globa::areaDevDbPath).exeSQL(QStringLiteral("DELETE FROM Devices"));
+        manager->loadDevices();
+
+        QCOMPARE(runImport(path), result(0, QStringLiteral("Total import 3 device!")));
+        QCOMPARE(storedDevices(), before);
+        QCOMPARE(areaRows().size(), 2);
+    }
+
+    void refusedFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *name : {"not_a_zip.xlsx", "no_device_sheet.xlsx", "chartsheet.xlsx", "ip_column6.xlsx",
+                                 "upper.XLSX", "upper.DB", "not_sqlite.db", "empty.db", "truncated.db",
+                                 "no_devices.db", "no_areas.db", "other_devices.db", "missing_column.db"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    // A refused file leaves the device database byte for byte as it was, and the device list too.
+    void refusedFiles()
+    {
+        QFETCH(QString, name);
+        QCOMPARE(manager->addDeviceRecord("10.11.0.1", "kept", "1", "0108", 1), 0);
+        QCOMPARE(manager->addDeviceRecord("10.11.0.2", "kept too", "1", "0106", 2), 0);
+        const QByteArray hash = vtest::fileHash(Globa::areaDevDbPath);
+        const QStringList before = storedDevices();
+        QSignalSpy loaded(&zodarovUdeviv, &ZodarovUdeviv::toLoadGlobalDev);
+
+        QCOMPARE(runImport(file(name)), result(1, kRefused));
+
+        QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), hash);
+        QVERIFY(!QFile::exists(Globa::areaDevDbPath + QStringLiteral(".bak")));
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(storedDevices(), before);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(loaded.count(), 0);
+    }
+
+    void databaseFile()
+    {
+        QCOMPARE(manager->addDeviceRecord("10.12.0.1", "replaced", "1", "0108", 1), 0);
+        const QByteArray previous = vtest::fileHash(Globa::areaDevDbPath);
+        QSignalSpy loaded(&zodarovUdeviv, &ZodarovUdeviv::toLoadGlobalDev);
+
+        QCOMPARE(runImport(file(QStringLiteral("good.db"))), result(0, QStringLiteral("Import finished!")));
+
+        QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), vtest::fileHash(file(QStringLiteral("good.db"))));
+        QCOMPARE(vtest::fileHash(Globa::areaDevDbPath + QStringLiteral(".bak")), previous);
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(loaded.count(), 1);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        const auto rec = Globa::getDev(3);
+        QVERIFY(rec);
+        QCOMPARE((QStringList{rec->ip, rec->name, rec->loca, rec->admin, rec->mibCode}),
+                 (QStringList{"172.16.0.3", "it's three", "rack 1", "ops", "0106"}));
+        QCOMPARE((QList<int>{rec->aid, rec->px, rec->py, rec->batNum}), (QList<int>{1, 5, 6, 4}));
+        QCOMPARE(Globa::getDev(9)->batNum.load(), 1);
+        QVERIFY(!Globa::getDevByIp(QStringLiteral("10.12.0.1")));
+
+        // What the main window does on success: the tree shows the imported areas and devices.
+        QVERIFY(tree->loadFromSQL());
+        tree->loadDevToArea();
+        QCOMPARE(Globa::getAreaPath().value(7), QStringLiteral("Ostrel.Hall 'B'"));
+        int deviceItems = 0;
+        for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
+            deviceItems += (*it)->text(1) == QLatin1String("Dev");
+        QCOMPARE(deviceItems, 3);
+
+        // Adds go on in the imported file, after its highest id.
+        QCOMPARE(manager->addDeviceRecord("10.12.0.2", "new", "7", "0108", 1), 0);
+        QVERIFY(Globa::getDevByIp(QStringLiteral("10.12.0.2"))->id > 12);
+    }
+
+    void olderDatabaseFileGetsBatteryColumn()
+    {
+        QCOMPARE(runImport(file(QStringLiteral("old_no_batnum.db"))), result(0, QStringLiteral("Import finished!")));
+        QVERIFY(MyDatabase(Globa::areaDevDbPath).getTableColumns(QStringLiteral("Devices")).contains(QStringLiteral("batNum")));
+        QCOMPARE(storedDevices(), QStringList{"172.16.1.4|old|0108||Ostrel"});
+        QCOMPARE(Globa::getDev(4)->batNum.load(), 1);
+    }
+
+    void journalBesideDatabaseBlocksSwap()
+    {
+        const QByteArray hash = vtest::fileHash(Globa::areaDevDbPath);
+        QFile journal(Globa::areaDevDbPath + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.close();
+        QCOMPARE(runImport(file(QStringLiteral("good.db"))), result(1, QStringLiteral("Import failed!")));
+        QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), hash);
+        QCOMPARE(leftovers(), QStringList());
+        QFile::remove(journal.fileName());
+    }
+
+    void nothingToDo()
+    {
+        QSignalSpy spy(importer.get(), &ImportDeviceThread::toNoticeImportResult);
+        for (const QString &path : {QString(), file(QStringLiteral("missing.xlsx")), m_files}) {
+            importer->setFilePath(path);
+            importer->start();
+            QVERIFY(importer->wait(10000));
+        }
+        // A stopped importer does nothing until it is given a file again.
+        importer->setFilePath(file(QStringLiteral("ordered.xlsx")));
+        importer->stop();
+        importer->start();
+        QVERIFY(importer->wait(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(devtest::deviceRows(), 0);
+    }
+
+    // Stopping a database import before the swap leaves the current file as it was; stopping a workbook
+    // import ends it before the next row. Neither reports, and table and map stay in step.
+    void stopDuringImport()
+    {
+        QCOMPARE(manager->addDeviceRecord("10.13.0.1", "kept", "1", "0108", 1), 0);
+        const QByteArray hash = vtest::fileHash(Globa::areaDevDbPath);
+        QSignalSpy spy(importer.get(), &ImportDeviceThread::toNoticeImportResult);
+
+        importer->setFilePath(file(QStringLiteral("big.db")));
+        importer->start();
+        importer->stop();
+        QVERIFY(importer->isFinished());
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), hash);
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+
+        importer->setFilePath(file(QStringLiteral("rows10k.xlsx")));
+        importer->start();
+        QTRY_VERIFY_WITH_TIMEOUT(Globa::devCount() >= 20, 60000);
+        importer->stop();
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(Globa::devCount() < 1000);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+
+        // After a stop a new start without a new file ends at once.
+        importer->start();
+        QVERIFY(importer->wait(10000));
+        QCoreApplication::processEvents();
+        QCOMPARE(spy.count(), 0);
+    }
+};
+
+VARDELLO_TEST_MAIN(TestImportDevice)
+#include "tst_importdevice.moc"

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Builds a libFuzzer target with clang (the project itself is built with g++) and runs it for a bounded
+# time. Exits 77 (skipped) when clang or its fuzzer runtime is not installed.
+#   run-fuzz.sh <work dir> <seconds> <Qt include dirs, colon-separated> <QtCore library> <sources...>
+set -u
+work=$1 seconds=$2 qt_includes=$3 qt_core=$4
+shift 4
+sources=("$@")
+
+clangxx=$(command -v clang++ || true)
+if [ -z "$clangxx" ]; then
+    echo "SKIP: clang++ is not installed"
+    exit 77
+fi
+
+mkdir -p "$work/corpus" "$work/seeds" "$work/artifacts"
+includes=()
+IFS=: read -r -a dirs <<<"$qt_includes"
+for d in "${dirs[@]}"; do
+    [ -n "$d" ] && includes+=(-isystem "$d")
+done
+# Library headers are included by their folder ("configframe/configframe.h").
+for s in "${sources[@]}"; do
+    includes+=(-I "$(dirname "$s")" -I "$(dirname "$(dirname "$s")")")
+done
+
+target="$work/fuzz_configframe"
+if ! "$clangxx" -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        "${includes[@]}" "${sources[@]}" "$qt_core" -o "$target" 2>"$work/build.log"; then
+    if grep -q -e "libclang_rt.fuzzer" -e "cannot find.*fuzzer" "$work/build.log"; then
+        echo "SKIP: clang's fuzzer runtime is not installed"
+        cat "$work/build.log"
+        exit 77
+    fi
+    cat "$work/build.log"
+    exit 1
+fi
+
+FUZZ_SEED_DIR="$work/seeds" "$target" -runs=0 "$work/seeds" >/dev/null 2>&1
+"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1600 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/corpus" "$work/seeds"

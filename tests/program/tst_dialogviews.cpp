@@ -1,0 +1,225 @@
+// The about box, its template and banners, and how every dialog of this set looks: each is grabbed at
+// the size its form gives (written as PNG files when VARDELLO_SCREENSHOT_DIR names a folder).
+
+#include "core/dialogs/aboutdialog.h"
+#include "core/dialogs/systemsettingdialog.h"
+#include "core/dialogs/userinfodialog.h"
+#include "core/dialogs/usermanagerdialog.h"
+#include "core/dialogs/userpwdchangedialog.h"
+#include "core/dialogs/v3usermanagerdialog.h"
+#include "usertestkit.h"
+#include "usmtable.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <functional>
+
+namespace {
+
+QLabel *label(QWidget *d, const char *name)
+{
+    return vtest::child<QLabel>(d, name);
+}
+
+} // namespace
+
+class TestDialogViews : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        utk::freshInstallation(3);
+        Globa::language = 0;
+        Globa::aboutTexts = AboutTexts();
+    }
+
+    void aboutTemplate_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("company");
+        QTest::addColumn<QString>("address");
+        const QString address = QStringLiteral("12 Harbour Road, Ostrel"); // a comma inside stays one text
+        QTest::newRow("English") << 0 << "Brenmoor Power Systems" << address;
+        QTest::newRow("simplified Chinese") << 1 << "布伦摩尔电源系统有限公司" << address;
+        QTest::newRow("traditional Chinese") << 2 << "布倫摩爾電源系統有限公司" << address;
+        QTest::newRow("no group for another language") << 3 << "" << "";
+    }
+    void aboutTemplate()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, company);
+        QFETCH(QString, address);
+        const AboutTexts t = AboutDialog::readAboutTexts(language);
+        QCOMPARE(t.company, company);
+        QCOMPARE(t.address, address);
+        if (company.isEmpty()) {
+            for (const QString &text : {t.tel, t.version, t.copyright, t.url})
+                QVERIFY(text.isEmpty());
+            return;
+        }
+        QCOMPARE(t.version, QStringLiteral("1.0.17"));
+        QVERIFY(!t.tel.isEmpty());
+        QVERIFY(t.copyright.startsWith(QLatin1String("2024 ")));
+        QCOMPARE(t.url, QStringLiteral("https://www.brenmoor.example/"));
+    }
+
+    void aboutBox()
+    {
+        Globa::aboutTexts = AboutDialog::readAboutTexts(0);
+        AboutDialog dialog(nullptr);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("About"));
+        QCOMPARE(dialog.size(), QSize(496, 268));
+        QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+        QVERIFY(dialog.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(dialog.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+
+        auto *ok = vtest::child<QPushButton>(&dialog, "pbn_ok");
+        QCOMPARE(ok->geometry(), QRect(212, 215, 55, 23));
+        QCOMPARE(ok->text(), QStringLiteral("OK"));
+        QCOMPARE(ok->font().family(), QStringLiteral("Times New Roman"));
+        QCOMPARE(ok->font().pointSize(), 14);
+        QCOMPARE(label(&dialog, "lb_version")->geometry(), QRect(187, 87, 267, 38));
+        QCOMPARE(label(&dialog, "lb_version")->text(), QStringLiteral("Version: 1.0.17"));
+        QCOMPARE(label(&dialog, "lb_version")->font().pointSize(), 9);
+        QCOMPARE(label(&dialog, "lb_copyright")->text(),
+                 QStringLiteral("Copyright (C)     2024 Brenmoor"));
+        auto *company = label(&dialog, "lb_company");
+        QCOMPARE(company->geometry(), QRect(187, 163, 267, 38));
+        QCOMPARE(company->text(), QStringLiteral("<a href='https://www.brenmoor.example/' color='#31678F'>"
+                                                 "Brenmoor Power Systems</a>"));
+        QVERIFY(company->openExternalLinks());
+        QCOMPARE(company->font().pointSize(), 13);
+        QVERIFY(company->font().bold());
+        QVERIFY(company->font().kerning());
+        QCOMPARE(label(&dialog, "lb_logo")->geometry(), QRect(60, 105, 73, 88));
+        QCOMPARE(label(&dialog, "lb_softname")->geometry(), QRect(287, 30, 200, 38));
+        QVERIFY(label(&dialog, "lb_softname")->text().isEmpty());
+        QCOMPARE(label(&dialog, "lb_softname")->font().pointSize(), 24);
+        QCOMPARE(label(&dialog, "lb_softname")->font().weight(), 65);
+
+        // OK and the window's close button both end the modal run.
+        for (bool useOk : {true, false}) {
+            vtest::ModalDriver<AboutDialog> driver([useOk](AboutDialog *d) {
+                if (useOk)
+                    vtest::click(d, "pbn_ok");
+                else
+                    d->close();
+            });
+            const int result = dialog.exec();
+            QVERIFY(driver.driven);
+            QCOMPARE(result, int(useOk ? QDialog::Accepted : QDialog::Rejected));
+        }
+    }
+
+    void aboutEmptyTexts()
+    {
+        AboutDialog dialog(nullptr);
+        QCOMPARE(label(&dialog, "lb_version")->text(), QStringLiteral("Version: "));
+        QCOMPARE(label(&dialog, "lb_copyright")->text(), QStringLiteral("Copyright (C)     "));
+        QCOMPARE(label(&dialog, "lb_company")->text(), QStringLiteral("<a href='' color='#31678F'></a>"));
+    }
+
+    void aboutBanner_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("banner");
+        QTest::newRow("English") << 0 << ":/resfile/about_banner_en.png";
+        QTest::newRow("simplified Chinese") << 1 << ":/resfile/about_banner_cn.png";
+        QTest::newRow("traditional Chinese shows the English banner") << 2 << ":/resfile/about_banner_en.png";
+    }
+    void aboutBanner()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, banner);
+        Globa::language = language;
+        AboutDialog dialog(nullptr);
+        QCOMPARE(dialog.styleSheet(),
+                 QStringLiteral("QDialog{background-image: url(%1);background-repeat:no-repeat;}"
+                                "QLabel{background-image: url(); background-color:transparent;color:black;} "
+                                "QLabel#lb_company{color:#31678F;}QLabel#lb_softname{color:white;}")
+                     .arg(banner));
+        const QImage picture(banner); // registered by the box itself
+        QCOMPARE(picture.size(), QSize(496, 268));
+        // The banner is what the box shows behind its labels.
+        const QImage shown = dialog.grab().toImage();
+        QCOMPARE(shown.pixel(10, 10), picture.pixel(10, 10));
+        QCOMPARE(shown.pixel(480, 260), picture.pixel(480, 260));
+    }
+
+    // Every dialog at the size of its form, filled as an operator would meet it.
+    void screenshots_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("user manager") << "usermanagerdialog" << QSize(400, 300);
+        QTest::newRow("add user") << "userinfodialog" << QSize(303, 167);
+        QTest::newRow("change password") << "userpwdchangedialog" << QSize(331, 170);
+        QTest::newRow("system page") << "systemsetting_system" << QSize(400, 506);
+        QTest::newRow("protocol page, V2") << "systemsetting_protocol_v2" << QSize(400, 506);
+        QTest::newRow("protocol page, V3") << "systemsetting_protocol_v3" << QSize(400, 506);
+        QTest::newRow("protocol page, read-only") << "systemsetting_protocol_readonly" << QSize(400, 506);
+        QTest::newRow("SNMPv3 users") << "v3usermanagerdialog" << QSize(380, 246);
+        QTest::newRow("about, English") << "aboutdialog_en" << QSize(496, 268);
+        QTest::newRow("about, simplified Chinese") << "aboutdialog_cn" << QSize(496, 268);
+    }
+    void screenshots()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        utk::insertUsm({"monitor", "HMAC-SHA", utk::b64("authpass"), "AES128", utk::b64("privpass")});
+        Globa::snmpSettings.usmUser = QStringLiteral("monitor");
+        Globa::snmpSettings.authLevel = 2;
+
+        std::unique_ptr<QWidget> dialog;
+        if (name == "usermanagerdialog") {
+            for (const char *user : {"night_shift", "viewer"}) {
+                UserInfoDialog add(nullptr);
+                vtest::setText(&add, "le_account", QString::fromLatin1(user));
+                vtest::click(&add, "pbn_ok");
+            }
+            dialog = std::make_unique<UserManagerDialog>(nullptr);
+        } else if (name == "userinfodialog") {
+            dialog = std::make_unique<UserInfoDialog>(nullptr);
+        } else if (name == "userpwdchangedialog") {
+            dialog = std::make_unique<UserPwdChangeDialog>(nullptr);
+        } else if (name.startsWith("systemsetting")) {
+            if (name.endsWith("readonly"))
+                Globa::curUserPower = 1;
+            if (name.endsWith("v3") || name.endsWith("readonly"))
+                Globa::snmpSettings.version = 3;
+            auto *settings = new SystemSettingDialog(nullptr);
+            settings->findChild<QTabWidget *>()->setCurrentIndex(name.contains("protocol") ? 1 : 0);
+            dialog.reset(settings);
+        } else if (name == "v3usermanagerdialog") {
+            auto *users = new V3UserManagerDialog(nullptr);
+            users->showUser(QStringLiteral("monitor"));
+            dialog.reset(users);
+        } else {
+            Globa::language = name.endsWith("cn") ? 1 : 0;
+            Globa::aboutTexts = AboutDialog::readAboutTexts(Globa::language);
+            dialog = std::make_unique<AboutDialog>(nullptr);
+        }
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QPixmap shot = dialog->grab();
+        QCOMPARE(shot.size(), size);
+        QCOMPARE(dialog->size(), size);
+
+        const QString folder = qEnvironmentVariable("VARDELLO_SCREENSHOT_DIR");
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            QVERIFY(shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+        }
+    }
+};
+
+VARDELLO_TEST_MAIN(TestDialogViews)
+#include "tst_dialogviews.moc"

@@ -1,0 +1,211 @@
+// The program as a process: the language chosen from the system locale, the refusal of a second
+// instance next to a running one, and the automatic login on the next start.
+
+#include "core/state/globa.h"
+#include "platform/platform.h"
+#include "testsupport.h"
+#include "zqutil/mycrypt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+const QString refusalLine = QStringLiteral("message box answered 1024: [Error] Program is running.");
+
+// Starts Vardello offscreen in its own data folder, with a chosen locale and optional box answers.
+std::unique_ptr<QProcess> startProgram(const QString &appData, const QString &locale = QStringLiteral("en_US.UTF-8"),
+                                       const QString &answer = QString())
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString &key : env.keys())
+        if (key == QLatin1String("LANG") || key == QLatin1String("LANGUAGE") || key.startsWith(QLatin1String("LC_")))
+            env.remove(key);
+    env.insert(QStringLiteral("LC_ALL"), locale);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VARDELLO_APPDATA"), appData);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), appData + QStringLiteral("/config"));
+    env.remove(QStringLiteral("VARDELLO_MSGBOX_ANSWER"));
+    if (!answer.isNull())
+        env.insert(QStringLiteral("VARDELLO_MSGBOX_ANSWER"), answer);
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::SeparateChannels);
+    p->start(vtest::binDir() + QStringLiteral("/Vardello"), QStringList());
+    return p;
+}
+
+QString dataDirOf(const QString &appData)
+{
+    return appData + QStringLiteral("/Brenmoor/Vardello/");
+}
+
+// The process that holds the instance lock of a data folder, from the kernel's lock table; 0 for none.
+qint64 lockHolder(const QString &appData)
+{
+    struct stat st;
+    const QByteArray path = QFile::encodeName(appData + QStringLiteral("/Vardello.lock"));
+    if (::stat(path.constData(), &st) != 0)
+        return 0;
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : locks.readAll().split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        if (f.size() < 6 || f.at(1) != "FLOCK")
+            continue;
+        if (f.at(5).split(':').value(2).toULongLong() == static_cast<unsigned long long>(st.st_ino))
+            return f.at(4).toLongLong();
+    }
+    return 0;
+}
+
+QString allOutput(QProcess &p)
+{
+    return QString::fromUtf8(p.readAllStandardError());
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    QString lockedAppData;
+
+private slots:
+    void initTestCase()
+    {
+        // One data folder whose lock this test process holds, so every program started on it stops at the
+        // instance check, after choosing its language.
+        lockedAppData = vtest::freshAppData();
+        QVERIFY(platform::acquireSingleInstance(QStringLiteral("Vardello")));
+        QCOMPARE(lockHolder(lockedAppData), QCoreApplication::applicationPid());
+    }
+
+    void localeChoice_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("refusal");
+        const QString en = QStringLiteral("[Error] Program is running.");
+        const QString cn = QStringLiteral("[错误] 程序正在运行。");
+        const QString tw = QStringLiteral("[錯誤] 程式正在執行。");
+        QTest::newRow("simplified Chinese") << "zh_CN.UTF-8" << 1 << cn;
+        QTest::newRow("simplified, lower case") << "zh_cn" << 1 << cn;
+        QTest::newRow("simplified, upper case") << "ZH_CN" << 1 << cn;
+        QTest::newRow("traditional Chinese") << "zh_TW.UTF-8" << 2 << tw;
+        QTest::newRow("traditional, script named") << "zh_Hant_TW" << 2 << tw;
+        QTest::newRow("Hong Kong Chinese") << "zh_HK.UTF-8" << 0 << en;
+        QTest::newRow("Singapore Chinese") << "zh_SG" << 0 << en;
+        QTest::newRow("US English") << "en_US.UTF-8" << 0 << en;
+        QTest::newRow("German") << "de_DE.UTF-8" << 0 << en;
+        QTest::newRow("C locale") << "C" << 0 << en;
+    }
+    void localeChoice()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, language);
+        QFETCH(QString, refusal);
+        auto p = startProgram(lockedAppData, locale, QStringLiteral("ok"));
+        QVERIFY(p->waitForFinished(30000));
+        const QString out = allOutput(*p);
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 0);
+        QVERIFY2(out.contains(QStringLiteral(", language %1\n").arg(language)), qPrintable(out));
+        // The translator is installed before the instance check, so the refusal is already translated.
+        QVERIFY2(out.contains(QStringLiteral("message box answered 1024: ") + refusal), qPrintable(out));
+        QCOMPARE(out.count(QStringLiteral("message box answered")), 1);
+        QVERIFY(!out.contains(QStringLiteral("program start")));
+    }
+
+    // A second start shows one refusal, ends with 0, and leaves the running one alone.
+    void secondInstanceRefused()
+    {
+        const QString appData = vtest::freshAppData();
+        auto first = startProgram(appData);
+        QVERIFY(first->waitForStarted(10000));
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(appData), first->processId(), 20000);
+        const QString param = dataDirOf(appData) + QStringLiteral("param.ini");
+        const QByteArray paramBefore = vtest::fileHash(param);
+        const QByteArray usersBefore = vtest::fileHash(dataDirOf(appData) + QStringLiteral("user.db"));
+
+        auto second = startProgram(appData, QStringLiteral("en_US.UTF-8"), QStringLiteral("ok"));
+        QVERIFY(second->waitForFinished(30000));
+        const QString out = allOutput(*second);
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(out.count(refusalLine), 1);
+        QCOMPARE(out.count(QStringLiteral("message box answered")), 1);
+
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(lockHolder(appData), first->processId());
+        QCOMPARE(vtest::fileHash(param), paramBefore);
+        QCOMPARE(vtest::fileHash(dataDirOf(appData) + QStringLiteral("user.db")), usersBefore);
+        QVERIFY(!allOutput(*first).contains(QStringLiteral("message box")));
+
+        first->kill();
+        QVERIFY(first->waitForFinished(10000));
+        // The kernel drops the lock with the process: the next start runs again.
+        QCOMPARE(lockHolder(appData), qint64(0));
+    }
+
+    // Prepares the stored credentials of a data folder as a previous run with "Automatic login" would.
+    void autoLoginOnStart_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<QString>("authority");
+        QTest::newRow("stored credentials match") << "jzjsh" << "en_US.UTF-8" << true << "Administrator";
+        // The authority names follow the chosen language.
+        QTest::newRow("simplified Chinese") << "jzjsh" << "zh_CN.UTF-8" << true << QStringLiteral("管理员");
+        QTest::newRow("password changed since") << "old-password" << "en_US.UTF-8" << false << QString();
+    }
+    void autoLoginOnStart()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, locale);
+        QFETCH(bool, loggedIn);
+        QFETCH(QString, authority);
+        const QString appData = vtest::freshAppData();
+        {
+            Globa::initPaths();
+            Globa globa;
+            Globa::sysParam.sys4 = 1;
+            Globa::sysParam.sys5 = QStringLiteral("admin");
+            Globa::sysParam.sys6 = MyCrypt::Encrypt(password, QString(), 1);
+            Globa::SaveGlobaToFile();
+        }
+        auto p = startProgram(appData, locale, QStringLiteral("ok"));
+        QVERIFY(p->waitForStarted(10000));
+        QString out;
+        const QString started = QStringLiteral("[admin][%1],program start").arg(authority);
+        const QString wrong = QStringLiteral("message box answered 1024: [Vardello] Account or password wrong!");
+        QTRY_VERIFY_WITH_TIMEOUT((out += allOutput(*p), out.contains(loggedIn ? started : wrong)), 20000);
+        QTest::qWait(300);
+        out += allOutput(*p);
+        QCOMPARE(p->state(), QProcess::Running);
+        QSettings ini(dataDirOf(appData) + QStringLiteral("param.ini"), QSettings::IniFormat);
+        if (loggedIn) {
+            QVERIFY(!out.contains(QStringLiteral("message box")));
+            QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 1);
+        } else {
+            // One box, automatic login switched off in the file, and the dialog waits for the user.
+            QCOMPARE(out.count(QStringLiteral("message box answered")), 1);
+            QVERIFY(!out.contains(QStringLiteral("program start")));
+            QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 0);
+        }
+        p->kill();
+        QVERIFY(p->waitForFinished(10000));
+    }
+};
+
+VARDELLO_TEST_MAIN(TestStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,69 @@
+#pragma once
+// A private Ethernet for raw-frame tests: two network namespaces, "host" (where the search runs) and
+// "cards" (where card simulators answer), joined by veth pairs. Names are unique per run and carry the
+// owning process id, so a later run can sweep what a killed run left behind. Everything is removed when
+// the lab is destroyed; tests/support/netns-guard.sh removes it even when the test process crashes.
+//
+// The test's main thread enters the host namespace; threads it starts afterwards (the capture threads)
+// are born there too, so the real capture code sees only the lab's adapters.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <memory>
+
+class NetLab
+{
+public:
+    struct Pair {
+        QString hostIf, cardIf;
+        QByteArray hostMac, cardMac;
+    };
+
+    NetLab();
+    ~NetLab();
+
+    // Empty when the lab can be built here, else why not (not root, no namespaces, no ip tool).
+    static QString unavailableReason();
+
+    bool create(int pairs, QString *error);
+    // Builds the lab where it can be built: empty when done, else why not (for a test to skip with).
+    QString setUp(int pairs);
+    void destroy();
+
+    // Moves the calling thread into the host namespace (and back).
+    bool enterHost();
+    void leaveHost();
+
+    const QVector<Pair> &pairs() const { return m_pairs; }
+    QString hostNs() const { return m_prefix + QStringLiteral("h"); }
+    QString cardNs() const { return m_prefix + QStringLiteral("c"); }
+
+    // Runs `ip` with the arguments; false (with its output in *error) when it fails.
+    static bool ip(const QStringList &args, QString *error = nullptr);
+    bool inHost(const QStringList &command, QString *error = nullptr) const;
+    bool inCards(const QStringList &command, QString *error = nullptr) const;
+
+    // Starts a card simulator in the cards namespace on pair `pair` and waits for its "ready" line.
+    // The process is owned by the lab and ended when the lab goes.
+    QProcess *startCards(int pair, const QStringList &arguments, QString *error = nullptr);
+    void stopCards(QProcess *process);
+    void stopAllCards();
+    // Waits for the simulator's next line that starts with `prefix`, serving this thread's events
+    // meanwhile; lines before it are passed over. Empty when none came in time.
+    static QString waitLine(QProcess *process, const QString &prefix, int timeoutMs = 10000);
+    // Lines the simulator has written so far (reads what is pending).
+    static QStringList lines(QProcess *process);
+
+private:
+    static void sweepStale();
+
+    QString m_prefix;
+    QVector<Pair> m_pairs;
+    bool m_created = false;
+    int m_originalNs = -1;
+    std::vector<std::unique_ptr<QProcess>> m_cards;
+};
