@@ -37,7 +37,8 @@ QByteArray addressHeader(const char *field, const QList<EmailAddress *> &list)
 
 } // namespace
 
-MimeMessage::MimeMessage(bool multipart) : m_multipart(multipart)
+MimeMessage::MimeMessage(bool multipart)
+    : m_multipart(multipart)
 {
 }
 

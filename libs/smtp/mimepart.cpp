@@ -2,7 +2,8 @@
 
 #include "mimeencode.h"
 
-MimePart::MimePart() : m_contentType(QStringLiteral("application/octet-stream"))
+MimePart::MimePart()
+    : m_contentType(QStringLiteral("application/octet-stream"))
 {
 }
 

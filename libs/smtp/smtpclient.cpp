@@ -44,16 +44,15 @@ bool isFinalReply(const QByteArray &line)
 } // namespace
 
 // State of the curl handle and of the exchange in progress.
-struct SmtpClient::Session
-{
+struct SmtpClient::Session {
     CURL *curl = nullptr;
     char error[CURL_ERROR_SIZE] = {};
 
     // Dialogue as it runs.
-    bool inAuth = false;         // between our AUTH command and the server's final answer
-    bool authAccepted = false;   // the server answered 235 to our AUTH
-    bool ehloPending = false;    // reading the capability lines of an EHLO reply
-    QStringList mechanisms;      // AUTH mechanisms of the last EHLO reply
+    bool inAuth = false;       // between our AUTH command and the server's final answer
+    bool authAccepted = false; // the server answered 235 to our AUTH
+    bool ehloPending = false;  // reading the capability lines of an EHLO reply
+    QStringList mechanisms;    // AUTH mechanisms of the last EHLO reply
     bool noopSent = false;
     bool noopAnswered = false;
     QByteArray partialIn;
@@ -62,7 +61,7 @@ struct SmtpClient::Session
     QByteArray user;
     QByteArray password;
     QByteArray loginOptions;
-    QList<QByteArray> secrets;   // never relayed, whatever line they turn up in
+    QList<QByteArray> secrets; // never relayed, whatever line they turn up in
 
     // Message data of sendMail.
     QByteArray payload;
@@ -79,7 +78,11 @@ struct SmtpClient::Session
 };
 
 SmtpClient::SmtpClient(const QString &host, int port, ConnectionType type, QObject *parent)
-    : QObject(parent), m_host(host), m_port(port), m_type(type), d(new Session)
+    : QObject(parent)
+    , m_host(host)
+    , m_port(port)
+    , m_type(type)
+    , d(new Session)
 {
 }
 
@@ -258,8 +261,8 @@ bool SmtpClient::perform(bool withLogin, const char *what)
     QByteArray host = m_host.toLatin1();
     if (host.contains(':') && !host.startsWith('['))
         host = '[' + host + ']';
-    const QByteArray url = (implicitTls ? "smtps://" : "smtp://") + host + ':' + QByteArray::number(m_port) + '/'
-                           + ehloName();
+    const QByteArray url
+        = (implicitTls ? "smtps://" : "smtp://") + host + ':' + QByteArray::number(m_port) + '/' + ehloName();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
@@ -306,8 +309,7 @@ bool SmtpClient::perform(bool withLogin, const char *what)
     const CURLcode rc = curl_easy_perform(c);
     if (rc != CURLE_OK)
         relay(QStringLiteral("* %1 failed: %2 (%3)")
-                  .arg(QLatin1String(what),
-                       QString::fromUtf8(s->error[0] ? s->error : curl_easy_strerror(rc)))
+                  .arg(QLatin1String(what), QString::fromUtf8(s->error[0] ? s->error : curl_easy_strerror(rc)))
                   .arg(static_cast<int>(rc)));
     return rc == CURLE_OK;
 }

@@ -28,16 +28,25 @@ bool runOpenssl(const QString &folder, const QStringList &args)
 const char *modeName(SmtpTestServer::Mode mode)
 {
     switch (mode) {
-    case SmtpTestServer::Plain: return "plain";
-    case SmtpTestServer::StartTls: return "starttls";
-    case SmtpTestServer::Tls: return "tls";
+    case SmtpTestServer::Plain:
+        return "plain";
+    case SmtpTestServer::StartTls:
+        return "starttls";
+    case SmtpTestServer::Tls:
+        return "tls";
     case SmtpTestServer::Auth:
-    case SmtpTestServer::AuthStartTls: return "auth";
-    case SmtpTestServer::RefuseRcpt: return "refuse-rcpt";
-    case SmtpTestServer::RefuseData: return "refuse-data";
-    case SmtpTestServer::DropData: return "drop-data";
-    case SmtpTestServer::StallData: return "stall-data";
-    case SmtpTestServer::Silent: return "silent";
+    case SmtpTestServer::AuthStartTls:
+        return "auth";
+    case SmtpTestServer::RefuseRcpt:
+        return "refuse-rcpt";
+    case SmtpTestServer::RefuseData:
+        return "refuse-data";
+    case SmtpTestServer::DropData:
+        return "drop-data";
+    case SmtpTestServer::StallData:
+        return "stall-data";
+    case SmtpTestServer::Silent:
+        return "silent";
     }
     return "plain";
 }
@@ -51,7 +60,8 @@ quint16 freeTcpPort()
     return s.serverPort();
 }
 
-SmtpTestServer::SmtpTestServer(const QString &folder) : m_folder(folder)
+SmtpTestServer::SmtpTestServer(const QString &folder)
+    : m_folder(folder)
 {
     QDir().mkpath(m_folder + "/spool");
 }
@@ -74,17 +84,17 @@ bool SmtpTestServer::makeCertificates()
               "subjectAltName=DNS:localhost,IP:127.0.0.1,IP:127.0.0.2\n");
     ext.close();
     const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-    return runOpenssl(m_folder, QStringList{"req", "-x509"} + ec
-                                    + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
-                                                  "/CN=Vardello Test CA", "-addext",
-                                                  "basicConstraints=critical,CA:TRUE", "-addext",
-                                                  "keyUsage=critical,keyCertSign,cRLSign"})
-           && runOpenssl(m_folder, QStringList{"req"} + ec
-                                       + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj",
-                                                     "/CN=localhost"})
-           && runOpenssl(m_folder, {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                                    "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile",
-                                    "server.ext"});
+    return runOpenssl(m_folder,
+                      QStringList{"req", "-x509"} + ec
+                          + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
+                                        "/CN=Vardello Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
+                                        "-addext", "keyUsage=critical,keyCertSign,cRLSign"})
+        && runOpenssl(m_folder,
+                      QStringList{"req"} + ec
+                          + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=localhost"})
+        && runOpenssl(m_folder,
+                      {"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                       "-out", "server.pem", "-days", "2", "-extfile", "server.ext"});
 }
 
 void SmtpTestServer::setAccount(const QString &user, const QString &password)
@@ -102,10 +112,21 @@ bool SmtpTestServer::start(Mode mode, const QString &host, quint16 port)
     m_host = host;
     m_port = port ? port : freeTcpPort();
     QStringList args = {QStringLiteral(VARDELLO_SOURCE_DIR "/tools/smtpserver/smtpserver.py"),
-                        "--mode", modeName(mode), "--host", m_host, "--port", QString::number(m_port),
-                        "--spool", spool(), "--user", m_user, "--password", m_password};
+                        "--mode",
+                        modeName(mode),
+                        "--host",
+                        m_host,
+                        "--port",
+                        QString::number(m_port),
+                        "--spool",
+                        spool(),
+                        "--user",
+                        m_user,
+                        "--password",
+                        m_password};
     if (tls)
-        args << "--cert" << m_folder + "/server.pem" << "--key" << m_folder + "/server.key";
+        args << "--cert" << m_folder + "/server.pem"
+             << "--key" << m_folder + "/server.key";
     m_proc.setStandardErrorFile(m_folder + "/server.log", QIODevice::Append);
     m_proc.start(QStringLiteral("/usr/bin/python3"), args);
     if (!m_proc.waitForStarted(5000))

@@ -53,11 +53,11 @@ QStringList secretForms(const QString &user, const QString &password)
 }
 
 // A client with short time limits whose dialogue is collected.
-struct Client
-{
+struct Client {
     SmtpClient smtp;
     QStringList dialogue;
-    Client(const QString &host, int port, SmtpClient::ConnectionType type) : smtp(host, port, type)
+    Client(const QString &host, int port, SmtpClient::ConnectionType type)
+        : smtp(host, port, type)
     {
         smtp.setConnectTimeout(2000);
         smtp.setExchangeTimeout(5000);
@@ -66,8 +66,7 @@ struct Client
 };
 
 // The message the Part's alarm mail looks like.
-struct AlarmMail
-{
+struct AlarmMail {
     EmailAddress sender{kSender};
     EmailAddress ops{QStringLiteral("ops@example.test"), QStringLiteral("Ops Desk")};
     MimeHtml html;
@@ -143,6 +142,7 @@ private slots:
 
         const int login = SmtpClient::AuthLogin, plain = SmtpClient::AuthPlain;
         // name, server mode, SSL box, port 465, host, CA trusted, login, method; then the three returns
+        // clang-format off
         QTest::newRow("plain, box off") << int(SmtpTestServer::Plain) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << true;
         QTest::newRow("plain, box on: no STARTTLS offered") << int(SmtpTestServer::Plain) << true << false << "127.0.0.1" << true << int(NoLogin) << login << false << false << false;
         QTest::newRow("starttls, box off, certificate not trusted") << int(SmtpTestServer::StartTls) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << true;
@@ -170,6 +170,7 @@ private slots:
         QTest::newRow("drops in the middle of DATA") << int(SmtpTestServer::DropData) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
         QTest::newRow("refuses RCPT") << int(SmtpTestServer::RefuseRcpt) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
         QTest::newRow("refuses DATA") << int(SmtpTestServer::RefuseData) << false << false << "127.0.0.1" << false << int(NoLogin) << login << true << false << false;
+        // clang-format on
     }
 
     void exchange()
@@ -331,7 +332,8 @@ private slots:
         QVERIFY(c.smtp.sendMail(message));
         c.smtp.quit();
         QTRY_COMPARE(m_server->messages().size(), 1);
-        QVERIFY(vtest::readFile(m_server->messages().first()).contains("\r\nContent-Type: text/html; charset=utf-8\r\n"));
+        QVERIFY(
+            vtest::readFile(m_server->messages().first()).contains("\r\nContent-Type: text/html; charset=utf-8\r\n"));
         const QJsonObject m = readMail(m_server->messages().first());
         QCOMPARE(m.value("html").toString(), mail.body);
         QCOMPARE(strings(m.value("defects")), QStringList());
@@ -352,28 +354,28 @@ private slots:
         const QString evil = QStringLiteral("\r\nBcc: evil@example.test");
         QTest::newRow("CR LF in a recipient address") << kSender << QStringList{"ops@example.test" + evil, good}
                                                       << QStringList{"", ""} << subj << true << QStringList{good};
-        QTest::newRow("LF in a display name") << kSender << QStringList{"ops@example.test", good}
-                                              << QStringList{"Ops\nBcc: evil@example.test", ""} << subj << true
-                                              << QStringList{good};
-        QTest::newRow("only recipient has a line break") << kSender << QStringList{"ops@example.test\n"}
-                                                         << QStringList{""} << subj << false << QStringList();
-        QTest::newRow("empty address (from <>)") << kSender << QStringList{""} << QStringList{""} << subj << false
-                                                 << QStringList();
-        QTest::newRow("blank inside the address") << kSender << QStringList{"ops @example.test"} << QStringList{""}
-                                                  << subj << false << QStringList();
-        QTest::newRow("angle bracket left in the address") << kSender << QStringList{"ops@example.test>"}
-                                                           << QStringList{""} << subj << false << QStringList();
+        QTest::newRow("LF in a display name")
+            << kSender << QStringList{"ops@example.test", good} << QStringList{"Ops\nBcc: evil@example.test", ""}
+            << subj << true << QStringList{good};
+        QTest::newRow("only recipient has a line break")
+            << kSender << QStringList{"ops@example.test\n"} << QStringList{""} << subj << false << QStringList();
+        QTest::newRow("empty address (from <>)")
+            << kSender << QStringList{""} << QStringList{""} << subj << false << QStringList();
+        QTest::newRow("blank inside the address")
+            << kSender << QStringList{"ops @example.test"} << QStringList{""} << subj << false << QStringList();
+        QTest::newRow("angle bracket left in the address")
+            << kSender << QStringList{"ops@example.test>"} << QStringList{""} << subj << false << QStringList();
         QTest::newRow("non-ASCII address") << kSender << QStringList{"李@example.test", good} << QStringList{"", ""}
                                            << subj << true << QStringList{good};
-        QTest::newRow("sender with a line break") << kSender + evil << QStringList{good} << QStringList{""} << subj
-                                                  << false << QStringList();
+        QTest::newRow("sender with a line break")
+            << kSender + evil << QStringList{good} << QStringList{""} << subj << false << QStringList();
         QTest::newRow("empty sender") << QString() << QStringList{good} << QStringList{""} << subj << false
                                       << QStringList();
-        QTest::newRow("subject with a line break") << kSender << QStringList{good} << QStringList{""} << subj + evil
-                                                   << false << QStringList();
-        QTest::newRow("markup and quotes in the name") << kSender << QStringList{good}
-                                                       << QStringList{"<b>\"Ops\"</b> 'Desk'"} << subj << true
-                                                       << QStringList{good};
+        QTest::newRow("subject with a line break")
+            << kSender << QStringList{good} << QStringList{""} << subj + evil << false << QStringList();
+        QTest::newRow("markup and quotes in the name")
+            << kSender << QStringList{good} << QStringList{"<b>\"Ops\"</b> 'Desk'"} << subj << true
+            << QStringList{good};
     }
 
     void badInput()
