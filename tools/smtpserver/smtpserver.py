@@ -9,7 +9,7 @@ Modes:
   tls         implicit TLS from the first byte (needs --cert/--key)
   auth        login required for one account (--user/--password), also offered over plain TCP;
               with --cert/--key STARTTLS is offered too
-  refuse-rcpt every recipient refused with 550
+  refuse-rcpt every recipient refused with 550 (in the other modes only nobody@...)
   refuse-data the message refused with 554 once its data has arrived
   drop-data   the connection is closed after the first line of the message data
   silent      accepts TCP connections but never greets
@@ -44,7 +44,8 @@ class SpoolHandler:
         self.lock = threading.Lock()
 
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if self.mode == "refuse-rcpt":
+        # In every mode the mailbox "nobody" does not exist, so one refused recipient among good ones can be tried.
+        if self.mode == "refuse-rcpt" or address.lower().startswith("nobody@"):
             return "550 5.1.1 Recipient refused"
         envelope.rcpt_tos.append(address)
         return "250 OK"

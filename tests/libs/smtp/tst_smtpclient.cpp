@@ -317,6 +317,22 @@ private slots:
         qunsetenv(SmtpClient::caFileVariable());
     }
 
+    // A recipient the server refuses does not cost the others their mail, and the refusal is relayed.
+    void oneRecipientRefused()
+    {
+        QVERIFY(startServer(SmtpTestServer::Plain));
+        AlarmMail mail;
+        EmailAddress nobody(QStringLiteral("nobody@example.test"));
+        mail.message.addRecipient(&nobody);
+        Client c(QStringLiteral("127.0.0.1"), m_server->port(), SmtpClient::TcpConnection);
+        QVERIFY(c.smtp.connectToHost(false));
+        QVERIFY(c.smtp.sendMail(mail.message));
+        c.smtp.quit();
+        QVERIFY(!c.dialogue.filter(QRegularExpression("^S: 550 ")).isEmpty());
+        QTRY_COMPARE(m_server->messages().size(), 1);
+        QCOMPARE(strings(readMail(m_server->messages().first()).value("rcpt_tos")), QStringList{"ops@example.test"});
+    }
+
     // Without the multipart flag a lone part is the body itself.
     void singlePartBody()
     {
