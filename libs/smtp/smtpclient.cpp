@@ -125,8 +125,9 @@ int SmtpClient::Session::onDebug(CURL *, curl_infotype type, char *data, size_t 
         if (line.isEmpty())
             continue;
         if (type == CURLINFO_TEXT) {
-            // TLS record tracing and certificate detail lines are noise in a mail log.
-            if (line.startsWith("TLSv") || line.startsWith(' ') || line.startsWith("ALPN"))
+            // TLS record tracing, certificate details and connection-cache bookkeeping are noise in a mail log.
+            if (line.startsWith("TLSv") || line.startsWith(' ') || line.startsWith("ALPN")
+                || line.startsWith("Found bundle"))
                 continue;
             client->relay(QStringLiteral("* ") + QString::fromUtf8(line));
         } else if (type == CURLINFO_HEADER_OUT) {
@@ -304,6 +305,7 @@ bool SmtpClient::perform(bool withLogin, const char *what)
     }
 
     s->error[0] = '\0';
+    s->partialIn.clear();
     s->noopSent = s->noopAnswered = false;
     s->inAuth = s->authAccepted = false;
     const CURLcode rc = curl_easy_perform(c);
