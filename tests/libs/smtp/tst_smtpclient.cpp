@@ -14,6 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QThread>
+
+#include <atomic>
 
 using smtptest::SmtpTestServer;
 
@@ -331,6 +334,44 @@ private slots:
         QVERIFY(!c.dialogue.filter(QRegularExpression("^S: 550 ")).isEmpty());
         QTRY_COMPARE(m_server->messages().size(), 1);
         QCOMPARE(strings(readMail(m_server->messages().first()).value("rcpt_tos")), QStringList{"ops@example.test"});
+    }
+
+    // Clients in separate threads (the mail thread and a test mail) work at once on their own
+    // connections; each relays its dialogue in its own thread.
+    void concurrentClients()
+    {
+        QVERIFY(startServer(SmtpTestServer::AuthStartTls));
+        qputenv(SmtpClient::caFileVariable(), m_server->caFile().toLocal8Bit());
+        constexpr int kThreads = 4, kMails = 10;
+        std::atomic<int> sent{0}, foreignEmits{0};
+        QList<QThread *> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads << QThread::create([&, t] {
+                SmtpClient client(QStringLiteral("127.0.0.1"), m_server->port(),
+                                  t % 2 ? SmtpClient::SslConnection : SmtpClient::TcpConnection);
+                QObject::connect(&client, &SmtpClient::toSQL, [&client, &foreignEmits](const QString &) {
+                    if (QThread::currentThread() != client.thread())
+                        ++foreignEmits;
+                });
+                for (int i = 0; i < kMails; ++i) {
+                    AlarmMail mail;
+                    if (client.connectToHost(true) && client.login(kUser, kPassword, SmtpClient::AuthLogin)
+                        && client.sendMail(mail.message)) {
+                        client.quit();
+                        ++sent;
+                    }
+                }
+            });
+            threads.last()->start();
+        }
+        for (QThread *t : qAsConst(threads)) {
+            QVERIFY(t->wait(120000));
+            delete t;
+        }
+        qunsetenv(SmtpClient::caFileVariable());
+        QCOMPARE(sent.load(), kThreads * kMails);
+        QCOMPARE(foreignEmits.load(), 0);
+        QTRY_COMPARE(m_server->messages().size(), kThreads * kMails);
     }
 
     // Without the multipart flag a lone part is the body itself.
