@@ -112,7 +112,7 @@ def server_context(cert, key):
     return ctx
 
 
-def run_silent(host, port, stop):
+def run_silent(host, port):
     """Listens and keeps every connection open without a word."""
     loop = asyncio.new_event_loop()
     held = []
@@ -137,7 +137,7 @@ def main():
     # aiosmtpd warns about AUTH over plain TCP and its own deprecations; the plain-TCP login is wanted here.
     warnings.simplefilter("ignore")
     logging.getLogger("mail.log").setLevel(logging.ERROR)
-    p = argparse.ArgumentParser(description="SMTP server for tests")
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--mode", default="plain",
                    choices=["plain", "starttls", "tls", "auth", "refuse-rcpt", "refuse-data", "drop-data", "stall-data",
                             "silent"])
@@ -151,7 +151,7 @@ def main():
     a = p.parse_args()
 
     if a.mode == "silent":
-        run_silent(a.host, a.port, None)
+        run_silent(a.host, a.port)
         return 0
     if not a.spool:
         p.error("--spool is required")
