@@ -111,19 +111,11 @@ bool SmtpTestServer::start(Mode mode, const QString &host, quint16 port)
         return false;
     m_host = host;
     m_port = port ? port : freeTcpPort();
-    QStringList args = {QStringLiteral(VARDELLO_SOURCE_DIR "/tools/smtpserver/smtpserver.py"),
-                        "--mode",
-                        modeName(mode),
-                        "--host",
-                        m_host,
-                        "--port",
-                        QString::number(m_port),
-                        "--spool",
-                        spool(),
-                        "--user",
-                        m_user,
-                        "--password",
-                        m_password};
+    QStringList args
+        = {QStringLiteral(VARDELLO_SOURCE_DIR "/tools/smtpserver/smtpserver.py"), "--mode", modeName(mode), "--host",
+           m_host, "--port", QString::number(m_port), "--spool", spool(), "--user", m_user, "--password", m_password,
+           // A crashed test closes the pipe, and the server goes with it.
+           "--exit-with-stdin"};
     if (tls)
         args << "--cert" << m_folder + "/server.pem"
              << "--key" << m_folder + "/server.key";

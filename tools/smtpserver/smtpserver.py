@@ -112,7 +112,17 @@ def server_context(cert, key):
     return ctx
 
 
-def run_silent(host, port):
+def when_stdin_closes(action):
+    """Runs action once standard input reaches its end: the test that started us is gone."""
+    def watch():
+        # The raw descriptor: a buffered reader would hold its lock and stall the interpreter's exit.
+        while os.read(0, 4096):
+            pass
+        action()
+    threading.Thread(target=watch, daemon=True).start()
+
+
+def run_silent(host, port, exit_with_stdin):
     """Listens and keeps every connection open without a word."""
     loop = asyncio.new_event_loop()
     held = []
@@ -129,6 +139,8 @@ def run_silent(host, port):
     print("ready %d" % server.sockets[0].getsockname()[1], flush=True)
     loop.add_signal_handler(signal.SIGTERM, loop.stop)
     loop.add_signal_handler(signal.SIGINT, loop.stop)
+    if exit_with_stdin:
+        when_stdin_closes(lambda: loop.call_soon_threadsafe(loop.stop))
     loop.run_forever()
     server.close()
 
@@ -148,10 +160,12 @@ def main():
     p.add_argument("--key")
     p.add_argument("--user", default="alarm")
     p.add_argument("--password", default="secret")
+    p.add_argument("--exit-with-stdin", action="store_true",
+                   help="stop when standard input closes (so a crashed test leaves no server behind)")
     a = p.parse_args()
 
     if a.mode == "silent":
-        run_silent(a.host, a.port)
+        run_silent(a.host, a.port, a.exit_with_stdin)
         return 0
     if not a.spool:
         p.error("--spool is required")
@@ -178,6 +192,8 @@ def main():
     done = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: done.set())
     signal.signal(signal.SIGINT, lambda *_: done.set())
+    if a.exit_with_stdin:
+        when_stdin_closes(done.set)
     done.wait()
     controller.stop()
     return 0
