@@ -449,7 +449,8 @@ bool SMSSendThread::sendSms(const QString &number, const QString &text)
             // A port that is gone cannot be restarted; the loop reopens it.
             if (stop || modemStatus() == 1)
                 return false;
-            writeCommand(QByteArray("AT+CFUN=1,1\r"), true, kBoth);
+            if (!writeCommand(QByteArray("AT+CFUN=1,1\r"), true, kBoth))
+                return false;
             bool started = false;
             while (!started) {
                 if (restartReads >= kRestartReads || stop)
