@@ -14,7 +14,8 @@ SMSReceiverDialog::SMSReceiverDialog(QWidget *parent) : QDialog(parent), ui(new 
     ui->setupUi(this);
     setWindowTitle(tr("SMS Receiver"));
     ui->label_note->setStyleSheet(QStringLiteral("color: red;"));
-    setWindowFlags(Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // The window type stays: without it a dialog that has a parent turns into a child widget.
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     ui->SMSNumber->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{1,15}$")), this));
     ui->SMSNumber->clear();
     events.build(ui->listWidget, Globa::alarmNames);

@@ -18,7 +18,8 @@ SMSSettingDialog::SMSSettingDialog(QWidget *parent) : QDialog(parent), ui(new Ui
 {
     ui->setupUi(this);
     setWindowTitle(tr("SMS Setting"));
-    setWindowFlags(Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // The window type stays: without it a dialog that has a parent turns into a child widget.
+    setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     initSmsSettingWidgets();
     fillSmsSettingWidgets();
     forTimer();

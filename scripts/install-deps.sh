@@ -10,7 +10,7 @@ build_pkgs=(
     libpcap-dev libsnmp-dev libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libssl-dev
 )
 test_pkgs=(
-    socat python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
+    socat python3 python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
     xvfb xauth imagemagick xdotool clang libclang-rt-14-dev libbenchmark-dev
 )
 
