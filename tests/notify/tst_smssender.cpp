@@ -124,6 +124,11 @@ private slots:
         tasks << task(0, "10.0.0.9", "nobody"); // subscribed by no one: no message, no report
         add(task(12, "10.0.0.6", QString::fromUtf8("[Rack_1] {A}\\B^~|€ @$")), {kPhoneB}, "7bit", 1);
         add(task(20, "10.0.0.7", QString::fromUtf8("机房一号")), {kPhoneB}, "ucs2", 1);
+        // Quotes and a name of 1000 characters: independent messages that join to the text.
+        const ALARMTASK longName = task(21, "10.0.0.8", QString("\"Room 'B'\"").repeated(100));
+        QCOMPARE(longName.name.size(), 1000);
+        add(longName, {kPhoneB}, "7bit", smspdu::splitSegments(SMSSendThread::alarmText(longName), false).size());
+        QCOMPARE(expected.last().segments, 7);
 
         // 160 and 161 septets.
         const int base = septets(SMSSendThread::alarmText(task(21, "10.0.0.8", "N")));
@@ -271,21 +276,37 @@ private slots:
         QVERIFY(waitUntil([] { return modemStatus() == 1; }, 15000));
     }
 
-    void refusedPromptIsTriedThreeTimes()
+    // Each failed attempt restarts the modem; the third ends the message and the next phone is tried.
+    void failedSegmentIsTriedThreeTimes_data()
     {
-        ModemSession modem(QStringLiteral("cmgs-error"), {{kPhoneA, "3"}, {kPhoneB, "3"}});
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("attemptEvent");
+        QTest::addColumn<QStringList>("phones");
+        QTest::newRow("ERROR for the prompt") << "cmgs-error" << "cmgs-refused" << QStringList{kPhoneA, kPhoneB};
+        QTest::newRow("no OK after the PDU") << "no-ok" << "sms" << QStringList{kPhoneA};
+    }
+    void failedSegmentIsTriedThreeTimes()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, attemptEvent);
+        QFETCH(QStringList, phones);
+        QList<QStringList> recipients;
+        for (const QString &phone : phones)
+            recipients << QStringList{phone, "3"};
+        ModemSession modem(mode, recipients);
         QVERIFY(modem.connected());
         modem.sender->addTransaction(task(3, "10.0.0.1", "a"));
-        QVERIFY(modem.sink->waitFor(2, 120000));
-        QCOMPARE(modem.reports().at(0).phone, kPhoneA);
-        QCOMPARE(modem.reports().at(1).phone, kPhoneB);
-        QCOMPARE(modem.reports().at(0).status, 0);
-        QCOMPARE(modem.reports().at(1).status, 0);
-        QCOMPARE(modem.rig.events("cmgs-refused").size(), 6);
+        QVERIFY(modem.sink->waitFor(phones.size(), 150000));
+        QCOMPARE(modem.reports().size(), phones.size());
+        for (int i = 0; i < phones.size(); ++i) {
+            QCOMPARE(modem.reports().at(i).phone, phones.at(i));
+            QCOMPARE(modem.reports().at(i).status, 0);
+        }
+        QCOMPARE(modem.rig.events(attemptEvent).size(), 3 * phones.size());
         int restarts = 0;
         for (const QJsonObject &c : modem.rig.events("command"))
             restarts += c.value("line").toString() == "AT+CFUN=1,1";
-        QCOMPARE(restarts, 6);
+        QCOMPARE(restarts, 3 * phones.size());
         QCOMPARE(modemStatus(), 3); // re-initialised after each restart
     }
 
@@ -346,10 +367,17 @@ private slots:
         QCOMPARE(modem.reports().at(2).status, 2);
     }
 
-    void garbageNeverConnects()
+    void modemThatNeverAnswersOk_data()
     {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("silent") << "silent";
+    }
+    void modemThatNeverAnswersOk()
+    {
+        QFETCH(QString, mode);
         vtest::LogRecorder log;
-        ModemSession modem(QStringLiteral("garbage"), {{kPhoneA, "3"}});
+        ModemSession modem(mode, {{kPhoneA, "3"}});
         QVERIFY(modem.started);
         modem.sender->addTransaction(task(3, "10.0.0.1", "a"));
         QVERIFY(modem.sink->waitFor(1, 40000));
@@ -357,6 +385,23 @@ private slots:
         QCOMPARE(modemStatus(), 2);
         QCOMPARE(log.matching("Connect Modem failed!").size(), 1);
         QVERIFY(log.matching("Connect Modem successfully!").isEmpty());
+    }
+
+    void queuedAlarmsAtExitAreNamedInTheLog()
+    {
+        vtest::LogRecorder log;
+        applySettings(QStringLiteral("None"), 1, {{kPhoneA, "3"}});
+        {
+            SMSSendThread sender;
+            sender.addTransaction(task(3, "10.0.0.1", "a"));
+        }
+        QCOMPARE(log.matching("Send Email Stopped for program exist!").size(), 1);
+        applySettings(QStringLiteral("None"), 0, {{kPhoneA, "3"}});
+        {
+            SMSSendThread sender;
+            sender.addTransaction(task(3, "10.0.0.1", "a"));
+        }
+        QCOMPARE(log.matching("Send Email Stopped for program exist!").size(), 1);
     }
 
     void floodingModemEndsInOneReport()
