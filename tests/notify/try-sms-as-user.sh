@@ -6,15 +6,7 @@
 # Needs socat, xvfb-run, xdotool and ImageMagick's import (the test package list installs them).
 set -euo pipefail
 
-if [ -z "${DISPLAY:-}" ] || [ "${1:-}" != "--inside" ]; then
-    build=$(cd "${1:-build}" && pwd)
-    shots=${2:-$PWD/screenshots}
-    mkdir -p "$shots"
-    exec xvfb-run -a -s "-screen 0 1440x900x24" "$0" --inside "$build" "$(cd "$shots" && pwd)"
-fi
-build=$2
-shots=$3
-app=$build/bin/Vardello
+source "$(dirname "$0")/../support/xsession.sh" "$@"
 simulator=$(cd "$(dirname "$0")/../../tools/modemsim" && pwd)/modemsim.py
 
 data=$(mktemp -d /tmp/vardello-sms-XXXXXX)
@@ -32,11 +24,6 @@ folder=$data/Brenmoor/Vardello
 events=$data/modem.jsonl
 pty=$data/ttyModemTry
 
-step() { echo "== $*"; }
-fail() { echo "FAILED: $*" >&2; exit 1; }
-shot() { sleep 0.7; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
-type_into() { xdotool type --delay 40 "$1"; }
 wait_for() { # pattern, seconds
     for _ in $(seq 1 $(($2 * 5))); do grep -q "$1" "$events" 2>/dev/null && return 0; sleep 0.2; done
     return 1
