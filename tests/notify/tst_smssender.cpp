@@ -216,6 +216,40 @@ private slots:
         QVERIFY(!SMSSendThread::testText().contains("127.0."));
     }
 
+    // Only well-formed codes in "smsusers.txt" reach a phone; an empty or broken piece is not code 0.
+    void handWrittenRecipientFile()
+    {
+        vtest::freshAppData();
+        Globa::initPaths();
+        QDir().mkpath(QFileInfo(Globa::smsUsersPath).absolutePath());
+        QFile file(Globa::smsUsersPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("8613800000001::3/ 7\n"
+                   "8613800000002::\n"
+                   "8613800000003:: /abc//99/45\n"
+                   "8613800000004::0x1/+0/-0/0.0\n"
+                   "8613800000005::0\n"
+                   "a line without the separator\n");
+        file.close();
+        ModemSession modem(QStringLiteral("normal"), {});
+        {
+            QWriteLocker lock(&Globa::smsLock);
+            Globa::smsSettings.phones.clear();
+        }
+        Globa::loadReceivers(1);
+        QCOMPARE(Globa::smsSettings.phones.size(), 5);
+        QVERIFY(modem.connected());
+        for (int id : {0, 7, 44, 200})
+            modem.sender->addTransaction(task(id, "10.0.0.1", "a"));
+        QVERIFY(modem.sink->waitFor(3, 20000));
+        QTest::qWait(1500);
+        QStringList reached;
+        for (const Report &r : modem.reports())
+            reached << QStringLiteral("%1>%2").arg(r.eid).arg(r.phone);
+        QCOMPARE(reached, (QStringList{"0>8613800000005", "7>8613800000001", "200>8613800000005"}));
+        QCOMPARE(modem.rig.events("sms").size(), 3);
+    }
+
     void idWithoutNameIsNamedInText()
     {
         const QString text = SMSSendThread::alarmText(task(60, "10.0.0.1", ""));
