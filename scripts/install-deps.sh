@@ -11,7 +11,7 @@ build_pkgs=(
     fonts-liberation2
 )
 test_pkgs=(
-    socat python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
+    socat python3 python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
     xvfb xauth imagemagick xdotool clang libclang-rt-14-dev libbenchmark-dev
 )
 
