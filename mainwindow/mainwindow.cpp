@@ -13,6 +13,8 @@
 #include "devices/monitoring/zodarovudeviv.h"
 #include "devices/search/mypcapdriverinstall.h"
 #include "devices/search/netfinder.h"
+#include "events/alarmpophandle.h"
+#include "events/alarmsoundhandle.h"
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
@@ -464,11 +466,12 @@ void MainWindow::setVoiceAction(bool on)
 
 void MainWindow::CloseVoice()
 {
-    // The sound presenter is muted and unmuted here once it exists.
     if (!voiceMuted) {
+        AlarmSoundHandle::GetInstance()->SetMute(true);
         voiceMuted = true;
         disableVoiceAction();
     } else {
+        AlarmSoundHandle::GetInstance()->SetMute(false);
         voiceMuted = false;
         setVoiceAction(true);
     }
@@ -733,6 +736,8 @@ void MainWindow::quitApplication()
     Globa::clearAreas();
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    AlarmSoundHandle::DestroyInstance();
+    AlarmPopHandle::DestroyInstance();
     Globa::SaveGlobaToFile();
     qInfo() << "user quit";
 }
