@@ -8,7 +8,9 @@
 #include <QPushButton>
 #include <QScreen>
 
-AlarmDialog::AlarmDialog(QWidget *parent) : QDialog(parent), okButton(nullptr)
+AlarmDialog::AlarmDialog(QWidget *parent)
+    : QDialog(parent)
+    , okButton(nullptr)
 {
     setObjectName(QStringLiteral("AlarmDialog"));
     setFixedSize(320, 170);

@@ -1,14 +1,19 @@
 #include "events/alarmlist.h"
 
+#include <algorithm>
+
 namespace {
 
-template <typename Hash, typename Key> void dropSeq(Hash &index, const Key &key, quint64 seq)
+template <typename Hash, typename Key>
+void dropSeq(Hash &index, const Key &key, quint64 seq)
 {
     auto it = index.find(key);
     if (it == index.end())
         return;
-    it->erase(seq);
-    if (it->empty())
+    const auto at = std::lower_bound(it->begin(), it->end(), seq);
+    if (at != it->end() && *at == seq)
+        it->remove(int(at - it->begin()));
+    if (it->isEmpty())
         index.erase(it);
 }
 
@@ -25,8 +30,9 @@ void AlarmList::append(const ALARMTASK &task)
 {
     const quint64 seq = m_next++;
     m_entries.emplace_hint(m_entries.end(), seq, task);
-    m_byFull[fullKey(task)].insert(seq);
-    m_byIpEvent[ipEventKey(task)].insert(seq);
+    // Numbers only grow, so appending keeps each key's numbers ascending.
+    m_byFull[fullKey(task)].append(seq);
+    m_byIpEvent[ipEventKey(task)].append(seq);
 }
 
 bool AlarmList::contains(const ALARMTASK &task) const
@@ -39,7 +45,7 @@ bool AlarmList::removeFirst(const ALARMTASK &task)
     const auto it = m_byFull.constFind(fullKey(task));
     if (it == m_byFull.constEnd())
         return false;
-    erase(*it->begin());
+    erase(it->first());
     return true;
 }
 
@@ -48,7 +54,7 @@ bool AlarmList::removeFirstByIpEvent(const ALARMTASK &task)
     const auto it = m_byIpEvent.constFind(ipEventKey(task));
     if (it == m_byIpEvent.constEnd())
         return false;
-    erase(*it->begin());
+    erase(it->first());
     return true;
 }
 

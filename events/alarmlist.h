@@ -5,10 +5,10 @@
 #include <QHash>
 #include <QPair>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <map>
-#include <set>
 
 // The alarms a presenter holds, oldest first, with keyed look-ups so that a storm of tens of thousands
 // of alarms costs a hash probe per call instead of a scan. An alarm is known by its event id, device id
@@ -40,9 +40,12 @@ private:
     static FullKey fullKey(const ALARMTASK &task) { return FullKey(ipEventKey(task), task.devId); }
     void erase(quint64 seq);
 
+    // Insertion numbers of the entries under one key, ascending; nearly always one, kept inline.
+    using Seqs = QVarLengthArray<quint64, 2>;
+
     // Insertion number -> entry; ascending is oldest first.
     std::map<quint64, ALARMTASK> m_entries;
-    QHash<FullKey, std::set<quint64>> m_byFull;
-    QHash<IpEventKey, std::set<quint64>> m_byIpEvent;
+    QHash<FullKey, Seqs> m_byFull;
+    QHash<IpEventKey, Seqs> m_byIpEvent;
     quint64 m_next = 0;
 };

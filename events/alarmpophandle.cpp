@@ -10,7 +10,10 @@ const int kTestEventId = -1;
 const int kTestDevId = -1;
 } // namespace
 
-AlarmPopHandle::AlarmPopHandle(QObject *parent) : QObject(parent) {}
+AlarmPopHandle::AlarmPopHandle(QObject *parent)
+    : QObject(parent)
+{
+}
 
 AlarmPopHandle::~AlarmPopHandle()
 {

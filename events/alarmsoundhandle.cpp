@@ -40,14 +40,14 @@ QString wavProblem(const QString &path)
 
 } // namespace
 
-AlarmSoundHandle::AlarmSoundHandle(QObject *parent) : QObject(parent)
+AlarmSoundHandle::AlarmSoundHandle(QObject *parent)
+    : QObject(parent)
 {
     replayTimer.setSingleShot(true);
     // The language of the alarm sound is the one at first use; the listening test follows later changes.
     alarmFile = AlarmSoundPath(Globa::language);
     connect(&replayTimer, SIGNAL(timeout()), this, SLOT(OnTimeout()));
-    connect(&player, SIGNAL(stateChanged(QMediaPlayer::State)), this,
-            SLOT(onPlayerstateChanged(QMediaPlayer::State)));
+    connect(&player, SIGNAL(stateChanged(QMediaPlayer::State)), this, SLOT(onPlayerstateChanged(QMediaPlayer::State)));
     connect(&player, SIGNAL(error(QMediaPlayer::Error)), this, SLOT(onPlayerError(QMediaPlayer::Error)));
     checkSoundFile(alarmFile);
 }

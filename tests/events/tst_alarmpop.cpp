@@ -1,10 +1,10 @@
 // The pop-up presenter against its real window, offscreen: geometry, colours and text from grabbed
 // pictures, the OK flow and the order in which alarms come and go.
 
+#include "alarmtasks.h"
 #include "core/state/globa.h"
 #include "events/alarmdialog.h"
 #include "events/alarmpophandle.h"
-#include "alarmtasks.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -187,19 +187,29 @@ private slots:
     void orderOfClears_data()
     {
         QTest::addColumn<QString>("steps");
-        QTest::addColumn<QString>("shown");  // IP on screen after the steps, "-" when hidden
+        QTest::addColumn<QString>("shown"); // IP on screen after the steps, "-" when hidden
         QTest::addColumn<int>("left");
         // + shows, - removes, c clears; each alarm is a letter whose IP is 10.0.0.<letter>.
-        QTest::newRow("A B, remove B: A again") << "+a +b -b" << "10.0.0.a" << 1;
-        QTest::newRow("A B, remove B then A: hidden") << "+a +b -b -a" << "-" << 0;
-        QTest::newRow("A B, remove A: B stays") << "+a +b -a" << "10.0.0.b" << 1;
-        QTest::newRow("same alarm twice: one entry") << "+a +a" << "10.0.0.a" << 1;
-        QTest::newRow("same alarm twice, one remove: hidden") << "+a +a -a" << "-" << 0;
-        QTest::newRow("unknown remove: nothing") << "+a -z" << "10.0.0.a" << 1;
-        QTest::newRow("clear keeps the list") << "+a +b c" << "-" << 2;
-        QTest::newRow("clear, later remove shows the newest old") << "+a +b +c c -a" << "10.0.0.c" << 2;
-        QTest::newRow("clear, remove the newest") << "+a +b c -b" << "10.0.0.a" << 1;
-        QTest::newRow("three, remove the middle") << "+a +b +c -b" << "10.0.0.c" << 2;
+        QTest::newRow("A B, remove B: A again") << "+a +b -b"
+                                                << "10.0.0.a" << 1;
+        QTest::newRow("A B, remove B then A: hidden") << "+a +b -b -a"
+                                                      << "-" << 0;
+        QTest::newRow("A B, remove A: B stays") << "+a +b -a"
+                                                << "10.0.0.b" << 1;
+        QTest::newRow("same alarm twice: one entry") << "+a +a"
+                                                     << "10.0.0.a" << 1;
+        QTest::newRow("same alarm twice, one remove: hidden") << "+a +a -a"
+                                                              << "-" << 0;
+        QTest::newRow("unknown remove: nothing") << "+a -z"
+                                                 << "10.0.0.a" << 1;
+        QTest::newRow("clear keeps the list") << "+a +b c"
+                                              << "-" << 2;
+        QTest::newRow("clear, later remove shows the newest old") << "+a +b +c c -a"
+                                                                  << "10.0.0.c" << 2;
+        QTest::newRow("clear, remove the newest") << "+a +b c -b"
+                                                  << "10.0.0.a" << 1;
+        QTest::newRow("three, remove the middle") << "+a +b +c -b"
+                                                  << "10.0.0.c" << 2;
     }
 
     void orderOfClears()

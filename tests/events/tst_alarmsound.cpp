@@ -1,10 +1,10 @@
 // The alarm sound as a loudspeaker would give it: a private PulseAudio server's null sink is recorded
 // while the presenter works, and the recording is read back as bursts and silences.
 
+#include "alarmtasks.h"
 #include "core/state/globa.h"
 #include "events/alarmsoundhandle.h"
 #include "pulselab.h"
-#include "alarmtasks.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 // The sound presenter's list, flags and restart rules, bad sound files and a missing sound server. No
 // sound server runs here: PULSE_SERVER names a socket nobody listens on.
 
+#include "alarmtasks.h"
 #include "core/state/globa.h"
 #include "events/alarmsoundhandle.h"
 #include "logrecorder.h"
-#include "alarmtasks.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -21,7 +21,8 @@ class TestAlarmSoundLogic : public QObject
 private slots:
     void initTestCase()
     {
-        qputenv("PULSE_SERVER", QFile::encodeName(QStringLiteral("unix:") + vtest::tempRoot() + "/no-such-server"));
+        // The fixture points PULSE_SERVER at a socket nobody listens on.
+        QVERIFY(qgetenv("PULSE_SERVER").contains("no-sound-server"));
         qRegisterMetaType<QMediaPlayer::State>();
         Globa::language = 0;
     }

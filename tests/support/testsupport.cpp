@@ -24,6 +24,10 @@ void prepareEnvironment()
     }
     qputenv("VARDELLO_APPDATA", QFile::encodeName(root->path() + QStringLiteral("/appdata")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root->path() + QStringLiteral("/config")));
+    // No sound reaches the machine's own sound server: tests that listen start a private one.
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        qputenv("PULSE_SERVER",
+                QFile::encodeName(QStringLiteral("unix:") + root->path() + QStringLiteral("/no-sound-server")));
     // No monitor plug-in unless a test asks for one: the real SNMP module would poll and open the trap
     // port of the machine in every test that builds a main window.
     if (qEnvironmentVariableIsEmpty("VARDELLO_MODULE_DIR")) {

@@ -20,7 +20,7 @@
 namespace vtest {
 
 // Creates the process's temporary root and points VARDELLO_APPDATA and XDG_CONFIG_HOME into it, and
-// VARDELLO_MODULE_DIR at an empty folder unless the caller chose one.
+// VARDELLO_MODULE_DIR at an empty folder and PULSE_SERVER at no server, unless the caller chose them.
 // Also selects the offscreen platform unless the caller chose one. Called by VARDELLO_TEST_MAIN before the
 // application object exists.
 void prepareEnvironment();

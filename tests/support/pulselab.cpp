@@ -152,8 +152,8 @@ bool PulseLab::start(QString *why)
     m_server.start(QStringLiteral("pulseaudio"),
                    {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
-                    QStringLiteral("--log-target=stderr"),
-                    QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vardello_test rate=%1 channels=1").arg(kRate),
+                    QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
+                    QStringLiteral("module-null-sink sink_name=vardello_test rate=%1 channels=1").arg(kRate),
                     QStringLiteral("-L"),
                     QStringLiteral("module-native-protocol-unix auth-anonymous=1 socket=%1/native").arg(root)});
     if (!m_server.waitForStarted(5000)) {
