@@ -243,12 +243,7 @@ private slots:
 
     void everyLanguagePlays_data()
     {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("English") << 0 << "en_uk";
-        QTest::newRow("simplified Chinese") << 1 << "ch_s";
-        QTest::newRow("traditional Chinese") << 2 << "ch_s";
-        QTest::newRow("Japanese") << 3 << "jp";
+        vtest::addLanguageFolderRows();
     }
 
     // The alarm file of every language folder plays whole, and the folder is chosen at construction.

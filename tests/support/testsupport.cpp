@@ -68,4 +68,14 @@ QByteArray fileHash(const QString &path)
                                        : QByteArray();
 }
 
+void addLanguageFolderRows()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("English") << 0 << "en_uk";
+    QTest::newRow("simplified Chinese") << 1 << "ch_s";
+    QTest::newRow("traditional Chinese") << 2 << "ch_s";
+    QTest::newRow("Japanese") << 3 << "jp";
+}
+
 } // namespace vtest

@@ -39,6 +39,10 @@ QString binDir();
 QByteArray readFile(const QString &path);
 QByteArray fileHash(const QString &path);
 
+// Test data: the values of Globa::language with the sound folder of each, as columns "language" (int)
+// and "folder" (QString).
+void addLanguageFolderRows();
+
 } // namespace vtest
 
 #define VARDELLO_TEST_MAIN(TestObject)                                                                       \
