@@ -148,9 +148,10 @@ bool PulseLab::start(QString *why)
     m_server.setProcessEnvironment(env);
     m_server.setProcessChannelMode(QProcess::MergedChannels);
     m_server.setStandardOutputFile(root + QStringLiteral("/server.log"));
-    // Runs as root in CI, which the server allows with a warning.
+    // Runs as root in CI, which the server allows with a warning. Should the test die without stopping
+    // it, the server ends by itself once no client has been connected for 20 s.
     m_server.start(QStringLiteral("pulseaudio"),
-                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                   {QStringLiteral("-n"), QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=20"),
                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes"),
                     QStringLiteral("--log-target=stderr"), QStringLiteral("-L"),
                     QStringLiteral("module-null-sink sink_name=vardello_test rate=%1 channels=1").arg(kRate),
