@@ -13,6 +13,8 @@
 #include "devices/monitoring/zodarovudeviv.h"
 #include "devices/search/mypcapdriverinstall.h"
 #include "devices/search/netfinder.h"
+#include "events/alarmpophandle.h"
+#include "events/alarmsoundhandle.h"
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
@@ -467,11 +469,12 @@ void MainWindow::setVoiceAction(bool on)
 
 void MainWindow::CloseVoice()
 {
-    // The sound presenter is muted and unmuted here once it exists.
     if (!voiceMuted) {
+        AlarmSoundHandle::GetInstance()->SetMute(true);
         voiceMuted = true;
         disableVoiceAction();
     } else {
+        AlarmSoundHandle::GetInstance()->SetMute(false);
         voiceMuted = false;
         setVoiceAction(true);
     }
@@ -761,6 +764,8 @@ void MainWindow::quitApplication()
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
     deleteWorker(smsThread);
+    AlarmSoundHandle::DestroyInstance();
+    AlarmPopHandle::DestroyInstance();
     Globa::SaveGlobaToFile();
     qInfo() << "user quit";
 }
