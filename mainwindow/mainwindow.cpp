@@ -14,6 +14,7 @@
 #include "devices/search/mypcapdriverinstall.h"
 #include "devices/search/netfinder.h"
 #include "events/eventform.h"
+#include "events/eventlogdialog.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
 #include "ui_mainwindow.h"
@@ -623,7 +624,8 @@ void MainWindow::DataLog()
 
 void MainWindow::EventLog()
 {
-    // Stub: needs the event log browser.
+    EventLogDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::AboutView()
