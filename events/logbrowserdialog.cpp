@@ -157,8 +157,13 @@ void LogBrowserDialog::refreshPageCount()
     page_label->setText(tr("Page %1 of %2").arg(total_pages ? 1 : 0).arg(total_pages));
     page_change_enabled = false;
     current_page_CB->clear();
+    // One insertion for all pages: a log of millions of rows has hundreds of thousands of them.
+    QStringList items;
+    items.reserve(total_pages);
+    const QString item = tr("Page %1 ");
     for (int p = 1; p <= total_pages; ++p)
-        current_page_CB->addItem(tr("Page %1 ").arg(p));
+        items << item.arg(p);
+    current_page_CB->addItems(items);
     current_page_CB->setCurrentIndex(0);
     page_change_enabled = true;
 }
