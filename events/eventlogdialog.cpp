@@ -27,8 +27,9 @@ EventLogDialog::EventLogDialog(QWidget *parent)
     setObjectName(QStringLiteral("EventLogDialog"));
     setFixedSize(800, 600);
     setWindowTitle(tr("Event Log"));
-    // The fixed-size hint means nothing on X11; setFixedSize above keeps the size.
-    setWindowFlags(Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
+    // The fixed-size hint means nothing on X11; setFixedSize above keeps the size. Qt::Dialog keeps it a
+    // window when it is given a parent.
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     QGridLayout *search = buildSearchArea();
     buildFrame(tr("Event Log"),

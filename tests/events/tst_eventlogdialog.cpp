@@ -249,6 +249,16 @@ private slots:
         QCOMPARE(vtest::cutTexts(&d), QStringList());
         if (!qEnvironmentVariableIsEmpty("VARDELLO_SHOT_DIR"))
             d.grab().save(qEnvironmentVariable("VARDELLO_SHOT_DIR") + "/eventlog.png");
+        d.close();
+    }
+
+    void windowWithParent()
+    {
+        freshLog(todayRows(1));
+        QWidget owner;
+        EventLogDialog owned(&owner);
+        QVERIFY(owned.isWindow()); // a window of its own, not a child drawn inside its parent
+        QVERIFY(owned.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     }
 
     void rejectedSearchThenClean()
