@@ -6,6 +6,7 @@
 #include <QBoxLayout>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QDateTime>
@@ -34,6 +35,12 @@ LogBrowserDialog::~LogBrowserDialog()
     QFile::remove(Globa::tmpDbPath);
 }
 
+QString LogBrowserDialog::text(const char *source) const
+{
+    // Each browser's texts live in its own translation context, the frame's included.
+    return QCoreApplication::translate(metaObject()->className(), source);
+}
+
 bool LogBrowserDialog::cloneWorkingCopy(const QString &source)
 {
     QString error;
@@ -60,7 +67,7 @@ void LogBrowserDialog::createSearchWidgets()
     start_date_DE = makeDateEdit("start_date_DE", today.addDays(-7));
     end_date_DE = makeDateEdit("end_date_DE", today);
     end_date_DE->setMinimumDate(start_date_DE->date());
-    search_PB = new QPushButton(tr("Query"), this);
+    search_PB = new QPushButton(text("Query"), this);
     search_PB->setObjectName(QStringLiteral("search_PB"));
 }
 
@@ -85,13 +92,13 @@ void LogBrowserDialog::buildFrame(const QString &title, const QStringList &colum
     page_label = new QLabel(this);
     page_label->setObjectName(QStringLiteral("page_label"));
     page_label->setFixedWidth(100);
-    first_page_PB = button("first_page_PB", tr("First Page"));
-    pre_page_PB = button("pre_page_PB", tr("Previous Page"));
+    first_page_PB = button("first_page_PB", text("First Page"));
+    pre_page_PB = button("pre_page_PB", text("Previous Page"));
     current_page_CB = new QComboBox(this);
     current_page_CB->setObjectName(QStringLiteral("current_page_CB"));
     current_page_CB->setFixedWidth(100);
-    next_page_PB = button("next_page_PB", tr("Next Page"));
-    last_page_PB = button("last_page_PB", tr("Last Page"));
+    next_page_PB = button("next_page_PB", text("Next Page"));
+    last_page_PB = button("last_page_PB", text("Last Page"));
     auto *pager = new QHBoxLayout;
     pager->addWidget(page_label);
     pager->addSpacing(60);
@@ -102,9 +109,9 @@ void LogBrowserDialog::buildFrame(const QString &title, const QStringList &colum
     pager->addWidget(last_page_PB);
     pager->addStretch();
 
-    export_PB = button("export_PB", tr("Export"));
-    print_PB = button("print_PB", tr("Print"));
-    clear_PB = button("clear_PB", tr("Clean"));
+    export_PB = button("export_PB", text("Export"));
+    print_PB = button("print_PB", text("Print"));
+    clear_PB = button("clear_PB", text("Clean"));
     auto *buttons = new QBoxLayout(QBoxLayout::RightToLeft);
     buttons->addWidget(clear_PB);
     buttons->addWidget(print_PB);
@@ -154,13 +161,13 @@ void LogBrowserDialog::refreshPageCount()
         return;
     total_pages = logbrowser::pageCount(value.toLongLong());
     current_page = 0;
-    page_label->setText(tr("Page %1 of %2").arg(total_pages ? 1 : 0).arg(total_pages));
+    page_label->setText(text("Page %1 of %2").arg(total_pages ? 1 : 0).arg(total_pages));
     page_change_enabled = false;
     current_page_CB->clear();
     // One insertion for all pages: a log of millions of rows has hundreds of thousands of them.
     QStringList items;
     items.reserve(total_pages);
-    const QString item = tr("Page %1 ");
+    const QString item = text("Page %1 ");
     for (int p = 1; p <= total_pages; ++p)
         items << item.arg(p);
     current_page_CB->addItems(items);
@@ -188,7 +195,7 @@ void LogBrowserDialog::loadPage(int page)
 
 void LogBrowserDialog::showPageLabel()
 {
-    page_label->setText(tr("Page %1 of %2").arg(current_page + 1).arg(total_pages));
+    page_label->setText(text("Page %1 of %2").arg(current_page + 1).arg(total_pages));
 }
 
 void LogBrowserDialog::setCurrentPage(int page)
@@ -249,12 +256,12 @@ void LogBrowserDialog::search_PB_clicked()
 void LogBrowserDialog::clear_PB_clicked()
 {
     if (Globa::curUserPower <= 1) {
-        msgCritical(this, tr("Warning"), tr("Permission denied"), QMessageBox::Ok);
+        msgCritical(this, text("Warning"), text("Permission denied"), QMessageBox::Ok);
         return;
     }
     if (!cleanAllowed())
         return;
-    if (msgInformation(this, tr("Warning"), tr("Are you sure to remove the data which you searched\uFF1F"),
+    if (msgInformation(this, text("Warning"), text("Are you sure to remove the data which you searched\uFF1F"),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
         != QMessageBox::Yes)
         return;
@@ -277,18 +284,18 @@ void LogBrowserDialog::export_PB_clicked()
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
     const QString path
-        = QFileDialog::getSaveFileName(this, tr("Save As"), exportFileName().arg(stamp), QStringLiteral("*.csv"));
+        = QFileDialog::getSaveFileName(this, text("Save As"), exportFileName().arg(stamp), QStringLiteral("*.csv"));
     if (path.isEmpty())
         return;
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        msgCritical(this, tr("File open failed"), file.errorString(), QMessageBox::Ok);
+        msgCritical(this, text("File open failed"), file.errorString(), QMessageBox::Ok);
         return;
     }
     QTextStream out(&file);
     out << csvTitles().join(QLatin1Char(',')) << '\n';
 
-    QProgressDialog progress(tr("Exporting..."), tr("Cancel"), 0, total_pages, this);
+    QProgressDialog progress(text("Exporting..."), text("Cancel"), 0, total_pages, this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setCancelButton(nullptr);
     const logbrowser::ExportResult result
@@ -302,7 +309,7 @@ void LogBrowserDialog::export_PB_clicked()
         qWarning() << "log export stopped" << result.error;
         return;
     }
-    msgInformation(this, QStringLiteral("Vardello"), tr("Export finished!"), QMessageBox::Ok);
+    msgInformation(this, QStringLiteral("Vardello"), text("Export finished!"), QMessageBox::Ok);
 }
 
 void LogBrowserDialog::print_PB_clicked()

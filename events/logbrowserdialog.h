@@ -96,6 +96,9 @@ protected:
     QPushButton *print_PB = nullptr;
     QPushButton *clear_PB = nullptr;
 
+    // A text of the frame, translated in the context of the browser's own class.
+    QString text(const char *source) const;
+
 private:
     QString pageSql(int page) const;
     void clearTableCells();
