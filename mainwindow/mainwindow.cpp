@@ -16,6 +16,7 @@
 #include "events/alarmpophandle.h"
 #include "events/alarmsoundhandle.h"
 #include "events/eventform.h"
+#include "events/eventlogdialog.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
 #include "notify/smssendthread.h"
@@ -645,7 +646,8 @@ void MainWindow::DataLog()
 
 void MainWindow::EventLog()
 {
-    // Stub: needs the event log browser.
+    EventLogDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::AboutView()
