@@ -504,6 +504,7 @@ private slots:
         QCOMPARE(dialog.isVisible(), !box.isEmpty());
         if (box.isEmpty()) {
             QCOMPARE(edit->text(), QString());
+            QCOMPARE(vtest::cutTexts(&dialog).join(";"), QString());
             dialog.grab().save(shotDir() + "/name-dialog.png");
         }
     }
@@ -585,6 +586,7 @@ private slots:
             QCOMPARE(d->windowTitle(), QStringLiteral("Map Setting"));
             QCOMPARE(d->size(), QSize(392, 120));
             vtest::setText(d, "lineEdit", picture);
+            QCOMPARE(vtest::cutTexts(d), QStringList());
             d->grab().save(shotDir() + "/map-dialog.png");
             vtest::click(d, "pushButton_2");
         });
@@ -856,7 +858,14 @@ private slots:
         QCOMPARE(Globa::devTotal, 0);
         QCOMPARE(Globa::devAbnormal, 0);
 
-        // A three-level tree with all five state pictures.
+        // A three-level tree with all five state pictures: Floor 2 recovers, the rooms stay marked.
+        setFlags(ids["d1"], 1, 0);
+        setFlags(ids["d4"], 1, 0);
+        setFlags(ids["d5"], 1, 0);
+        w->refreshTree();
+        w->refreshTree();
+        QVERIFY(samePicture(item(kArea, ids["f2"])->icon(0), "area.png"));
+        QVERIFY(samePicture(item(kArea, ids["rb"])->icon(0), "areaError.png"));
         w->grab().save(shotDir() + "/tree-states.png");
     }
 
