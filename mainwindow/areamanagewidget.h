@@ -3,13 +3,14 @@
 // them, the context menus that build the areas, drops that move areas and devices, and a pass once a
 // second that brings every item's picture in line with its device records.
 
+#include "mainwindow/mytreewidget.h"
+
 #include <QHash>
 #include <QIcon>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
-class MyTreeWidget;
 class QAction;
 class QMenu;
 class QTreeWidgetItem;
