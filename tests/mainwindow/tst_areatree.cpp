@@ -6,12 +6,14 @@
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
+#include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mapsettingdlg.h"
 #include "mainwindow/mytreewidget.h"
 #include "mainwindow/newitemdialog.h"
+#include "xlsx/xlsxdocument.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -924,6 +926,45 @@ private slots:
         QTRY_COMPARE(itemCount(kArea), 5 + 5 + 20);
         QCOMPARE(rowsMapItemsDiffer(), QString());
         QVERIFY(w->getAreaByFullName(QStringLiteral("Ostrel.Imported 3.O'Neil 13")));
+    }
+
+    // A workbook import makes areas from its thread while the tree is shown and its passes run.
+    void workbookImportWhileShown()
+    {
+        build();
+        connect(manager.get(), &DeviceManager::signalUpdateTree, w.get(), &areaManageWidget::UpdateTree,
+                Qt::QueuedConnection);
+        const QString path = vtest::tempRoot() + QStringLiteral("/areas.xlsx");
+        {
+            QXlsx::Document doc;
+            QVERIFY(doc.addSheet(QStringLiteral("Device")));
+            auto *ws = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
+            const QStringList header{"Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"};
+            for (int c = 0; c < header.size(); ++c)
+                ws->write(1, c + 1, header.at(c));
+            for (int i = 0; i < 200; ++i) {
+                ws->write(i + 2, 1, QStringLiteral("10.70.%1.%2").arg(i / 250).arg(i % 250 + 1));
+                ws->write(i + 2, 2, QStringLiteral("UPS %1").arg(i));
+                ws->write(i + 2, 3, QStringLiteral("UPS-MIB"));
+                ws->write(i + 2, 4, i < 10 ? QStringLiteral("Ostrel.Wing %1").arg(i)
+                                           : QStringLiteral("Ostrel.Wing %1.Bay %2").arg(i % 10).arg(i % 4));
+                ws->write(i + 2, 5, 1);
+            }
+            QVERIFY(doc.saveAs(path));
+        }
+        ImportDeviceThread importer;
+        QSignalSpy result(&importer, &ImportDeviceThread::toNoticeImportResult);
+        importer.setFilePath(path);
+        importer.start();
+        QTRY_COMPARE_WITH_TIMEOUT(result.count(), 1, 60000);
+        importer.wait();
+        QCOMPARE(result.at(0).at(0).toInt(), 0);
+        QTRY_COMPARE(itemCount(kDev), 5 + 200);
+        QCOMPARE(itemCount(kArea), 5 + 10 + 20); // bays of matching parity only
+        QCOMPARE(rowsMapItemsDiffer(), QString());
+        const auto rec = Globa::getDevByIp(QStringLiteral("10.70.0.15"));
+        QVERIFY(rec);
+        QCOMPARE(item(kDev, rec->id)->parent(), w->getAreaByFullName(QStringLiteral("Ostrel.Wing 4.Bay 2")));
     }
 
     // An imported table with a cycle, orphans, a 10 000 deep chain and twin names loads without recursion.
