@@ -1,8 +1,8 @@
 #include "mainwindow/areamanagewidget.h"
 
+#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
-#include "core/dialogs/msgbox.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/mapsettingdlg.h"
@@ -165,8 +165,8 @@ void areaManageWidget::addDevNode(int devId)
     if (!rec)
         return;
     const QString label = Globa::sysParam.sys1 == 0 ? rec->ip.get()
-                          : Globa::sysParam.sys1 == 1 ? rec->name.get()
-                                                       : QString();
+        : Globa::sysParam.sys1 == 1                 ? rec->name.get()
+                                                    : QString();
     if (QTreeWidgetItem *item = m_devItems.value(rec->id)) {
         item->setText(0, label);
         return;

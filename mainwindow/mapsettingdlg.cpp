@@ -29,8 +29,8 @@ mapSettingDlg::~mapSettingDlg()
 
 void mapSettingDlg::on_pushButton_clicked()
 {
-    QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Map File"), QString(),
-                                                QStringLiteral("All File (*.jpg)"));
+    QString file
+        = QFileDialog::getOpenFileName(this, QStringLiteral("Map File"), QString(), QStringLiteral("All File (*.jpg)"));
     ui->lineEdit->setText(file.replace(QLatin1Char('\\'), QLatin1Char('/')));
 }
 

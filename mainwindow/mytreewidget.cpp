@@ -27,7 +27,10 @@ void moveBelow(QTreeWidgetItem *item, QTreeWidgetItem *target)
 
 } // namespace
 
-MyTreeWidget::MyTreeWidget(QWidget *parent) : QTreeWidget(parent) {}
+MyTreeWidget::MyTreeWidget(QWidget *parent)
+    : QTreeWidget(parent)
+{
+}
 
 void MyTreeWidget::dropEvent(QDropEvent *event)
 {
@@ -74,7 +77,7 @@ QString MyTreeWidget::makeToolTip(int areaId)
             ++abnormal;
     }
     return tr("Contain") + QStringLiteral(" %1 ").arg(total) + tr("device") + QStringLiteral(", %1 ").arg(abnormal)
-           + tr("unit in abnormal condition");
+        + tr("unit in abnormal condition");
 }
 
 bool MyTreeWidget::showItemToolTip(QHelpEvent *event, const QPoint &pos)

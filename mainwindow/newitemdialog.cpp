@@ -5,7 +5,9 @@
 
 #include "ui_newitemdialog.h"
 
-newItemDialog::newItemDialog(QWidget *parent) : QDialog(parent), ui(new Ui::newItemDialog)
+newItemDialog::newItemDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::newItemDialog)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

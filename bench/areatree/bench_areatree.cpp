@@ -142,8 +142,11 @@ int main(int argc, char *argv[])
     gap.start();
     double longest = 0;
     QTimer ticker;
+    QList<double> gaps;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longest = std::max(longest, gap.nsecsElapsed() / 1e6);
+        const double g = gap.nsecsElapsed() / 1e6;
+        longest = std::max(longest, g);
+        gaps << g;
         gap.restart();
     });
     ticker.start(5);
@@ -152,7 +155,9 @@ int main(int argc, char *argv[])
     stop = true;
     monitor->wait();
     delete monitor;
-    out << "GUI thread over " << seconds << " s of timer-driven passes: longest gap between 5 ms ticks "
-        << ms(longest) << "\n";
+    // On a shared, loaded machine the longest gap also holds waits for the CPU; the percentile shows the rest.
+    std::sort(gaps.begin(), gaps.end());
+    out << "GUI thread over " << seconds << " s of timer-driven passes: 5 ms ticks, longest gap " << ms(longest)
+        << ", 99th percentile " << ms(gaps.value(gaps.size() * 99 / 100)) << "\n";
     return 0;
 }

@@ -17,8 +17,6 @@
 
 #include <QBuffer>
 #include <QDateTime>
-#include <QRegularExpression>
-#include <QSqlQuery>
 #include <QDir>
 #include <QHelpEvent>
 #include <QImage>
@@ -27,7 +25,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QThread>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
@@ -124,8 +124,8 @@ bool samePicture(const QIcon &icon, const QString &file)
     const QImage expected(QStringLiteral(":/areaModule/image/") + file);
     // Both through a pixmap, as the icon holds it.
     return !expected.isNull()
-           && icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32)
-                  == QPixmap::fromImage(expected).toImage().convertToFormat(QImage::Format_ARGB32);
+        && icon.pixmap(expected.size()).toImage().convertToFormat(QImage::Format_ARGB32)
+        == QPixmap::fromImage(expected).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 QByteArray jpegBytes(int w, int h)
@@ -178,7 +178,8 @@ class TestAreaTree : public QObject
     // Every area row reached from the root has a record equal to it and an item below its parent's item.
     QString rowsMapItemsDiffer()
     {
-        const auto rows = vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,pid,name,map,px,py FROM Areas"));
+        const auto rows
+            = vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,pid,name,map,px,py FROM Areas"));
         if (rows.size() != Globa::areas().size() || rows.size() != itemCount(kArea))
             return QStringLiteral("%1 rows, %2 records, %3 items")
                 .arg(rows.size())
@@ -279,10 +280,7 @@ class TestAreaTree : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        Q_INIT_RESOURCE(vardello);
-    }
+    void initTestCase() { Q_INIT_RESOURCE(vardello); }
 
     void init()
     {
@@ -440,13 +438,27 @@ private slots:
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("box");
-        QTest::newRow("below root") << "root" << "Annex" << "";
-        QTest::newRow("accents") << "f1" << "Ünïcødé wing_2" << "";
-        QTest::newRow("non-latin") << "f1" << "機房 Ωμέγα" << "";
-        QTest::newRow("31 characters") << "f2" << "abcdefghijklmnopqrstuvwxyz01234" << "";
-        QTest::newRow("spaces only") << "f2" << "   " << "";
-        QTest::newRow("same name elsewhere") << "f2" << "Room A" << "";
-        QTest::newRow("sibling exists") << "f1" << "Room A" << "Warning|Area exist already!";
+        QTest::newRow("below root") << "root"
+                                    << "Annex"
+                                    << "";
+        QTest::newRow("accents") << "f1"
+                                 << "Ünïcødé wing_2"
+                                 << "";
+        QTest::newRow("non-latin") << "f1"
+                                   << "機房 Ωμέγα"
+                                   << "";
+        QTest::newRow("31 characters") << "f2"
+                                       << "abcdefghijklmnopqrstuvwxyz01234"
+                                       << "";
+        QTest::newRow("spaces only") << "f2"
+                                     << "   "
+                                     << "";
+        QTest::newRow("same name elsewhere") << "f2"
+                                             << "Room A"
+                                             << "";
+        QTest::newRow("sibling exists") << "f1"
+                                        << "Room A"
+                                        << "Warning|Area exist already!";
         QTest::newRow("cancelled") << "f1" << QString() << "";
     }
     void addArea()
@@ -481,10 +493,14 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("box");
-        QTest::newRow("empty") << "" << "Warning|Please enter the name of the area.";
-        QTest::newRow("full stop") << "a.b" << "Warning|Area name is invalid, only letter, number and '_' accepted";
-        QTest::newRow("quote") << "O'Brien" << "Warning|Area name is invalid, only letter, number and '_' accepted";
-        QTest::newRow("valid") << "Room_1" << "";
+        QTest::newRow("empty") << ""
+                               << "Warning|Please enter the name of the area.";
+        QTest::newRow("full stop") << "a.b"
+                                   << "Warning|Area name is invalid, only letter, number and '_' accepted";
+        QTest::newRow("quote") << "O'Brien"
+                               << "Warning|Area name is invalid, only letter, number and '_' accepted";
+        QTest::newRow("valid") << "Room_1"
+                               << "";
     }
     void nameDialogChecks()
     {
@@ -518,14 +534,27 @@ private slots:
         QTest::addColumn<bool>("tableGone");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("renamed") << "ra" << "Lab 1" << false << "" << "Lab 1";
-        QTest::newRow("root renamed") << "root" << "Campus" << false << "" << "Campus";
-        QTest::newRow("sibling has it") << "ra" << "Room B" << false << "Warning|Area exist already!" << "Room A";
-        QTest::newRow("top level not compared") << "root" << "Floor 1" << false << "" << "Floor 1";
+        QTest::newRow("renamed") << "ra"
+                                 << "Lab 1" << false << ""
+                                 << "Lab 1";
+        QTest::newRow("root renamed") << "root"
+                                      << "Campus" << false << ""
+                                      << "Campus";
+        QTest::newRow("sibling has it") << "ra"
+                                        << "Room B" << false << "Warning|Area exist already!"
+                                        << "Room A";
+        QTest::newRow("top level not compared") << "root"
+                                                << "Floor 1" << false << ""
+                                                << "Floor 1";
         // Without the table every statement fails: the same name again must run none.
-        QTest::newRow("same name, no statement") << "ra" << "Room A" << true << "" << "Room A";
-        QTest::newRow("statement fails") << "ra" << "Lab 1" << true << "Warning|Rename operation has fail." << "Room A";
-        QTest::newRow("cancelled") << "ra" << QString() << true << "" << "Room A";
+        QTest::newRow("same name, no statement") << "ra"
+                                                 << "Room A" << true << ""
+                                                 << "Room A";
+        QTest::newRow("statement fails") << "ra"
+                                         << "Lab 1" << true << "Warning|Rename operation has fail."
+                                         << "Room A";
+        QTest::newRow("cancelled") << "ra" << QString() << true << ""
+                                   << "Room A";
     }
     void rename()
     {
@@ -560,9 +589,12 @@ private slots:
     {
         QTest::addColumn<QString>("which");
         QTest::addColumn<QString>("box");
-        QTest::newRow("empty area") << "new" << "";
-        QTest::newRow("holds areas") << "f1" << "Warning|Please make sure this area is empty.";
-        QTest::newRow("holds devices only") << "f2" << "Warning|Please make sure this area is empty.";
+        QTest::newRow("empty area") << "new"
+                                    << "";
+        QTest::newRow("holds areas") << "f1"
+                                     << "Warning|Please make sure this area is empty.";
+        QTest::newRow("holds devices only") << "f2"
+                                            << "Warning|Please make sure this area is empty.";
     }
     void deleteArea()
     {
@@ -708,18 +740,42 @@ private slots:
         QTest::addColumn<QString>("dragged");
         QTest::addColumn<QString>("target");
         QTest::addColumn<QString>("newParent"); // empty: nothing changes
-        QTest::newRow("read only") << 1 << "rb" << "f2" << "";
-        QTest::newRow("area to area") << 2 << "rb" << "f2" << "f2";
-        QTest::newRow("admin, device to area") << 3 << "d1" << "f2" << "f2";
-        QTest::newRow("read only device") << 1 << "d1" << "f2" << "";
-        QTest::newRow("onto a device") << 3 << "rb" << "d4" << "";
-        QTest::newRow("device onto device") << 3 << "d1" << "d4" << "";
-        QTest::newRow("the root") << 3 << "root" << "f2" << "";
-        QTest::newRow("onto own parent") << 3 << "ra" << "f1" << "";
-        QTest::newRow("onto own child") << 3 << "f1" << "ra" << "";
-        QTest::newRow("onto itself") << 3 << "f1" << "f1" << "";
-        QTest::newRow("sibling name taken") << 3 << "twin" << "f1" << "";
-        QTest::newRow("device name same as area") << 3 << "rb" << "f2" << "f2";
+        QTest::newRow("read only") << 1 << "rb"
+                                   << "f2"
+                                   << "";
+        QTest::newRow("area to area") << 2 << "rb"
+                                      << "f2"
+                                      << "f2";
+        QTest::newRow("admin, device to area") << 3 << "d1"
+                                               << "f2"
+                                               << "f2";
+        QTest::newRow("read only device") << 1 << "d1"
+                                          << "f2"
+                                          << "";
+        QTest::newRow("onto a device") << 3 << "rb"
+                                       << "d4"
+                                       << "";
+        QTest::newRow("device onto device") << 3 << "d1"
+                                            << "d4"
+                                            << "";
+        QTest::newRow("the root") << 3 << "root"
+                                  << "f2"
+                                  << "";
+        QTest::newRow("onto own parent") << 3 << "ra"
+                                         << "f1"
+                                         << "";
+        QTest::newRow("onto own child") << 3 << "f1"
+                                        << "ra"
+                                        << "";
+        QTest::newRow("onto itself") << 3 << "f1"
+                                     << "f1"
+                                     << "";
+        QTest::newRow("sibling name taken") << 3 << "twin"
+                                            << "f1"
+                                            << "";
+        QTest::newRow("device name same as area") << 3 << "rb"
+                                                  << "f2"
+                                                  << "f2";
     }
     void drops()
     {
@@ -730,22 +786,23 @@ private slots:
         auto ids = build();
         ids["twin"] = AreaStore::instance().insertArea(ids["f2"], QStringLiteral("Room A"));
         Globa::curUserPower = power;
-        const auto find = [&](const QString &key) {
-            return key.startsWith('d') ? item(kDev, ids[key]) : item(kArea, ids[key]);
-        };
+        const auto find
+            = [&](const QString &key) { return key.startsWith('d') ? item(kDev, ids[key]) : item(kArea, ids[key]); };
         if (QByteArray(QTest::currentDataTag()) == "device name same as area")
             item(kDev, ids["d4"])->setText(0, QStringLiteral("Room B"));
         QTreeWidgetItem *moved = find(dragged);
         QTreeWidgetItem *oldParent = moved->parent();
         const auto rows = vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT * FROM Areas ORDER BY id"));
-        const auto devRows = vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT * FROM Devices ORDER BY id"));
+        const auto devRows
+            = vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT * FROM Devices ORDER BY id"));
         QSignalSpy changed(tree(), &MyTreeWidget::dragChanged);
         drop(moved, find(target));
         if (newParent.isEmpty()) {
             QCOMPARE(changed.count(), 0);
             QCOMPARE(moved->parent(), oldParent);
             QCOMPARE(vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT * FROM Areas ORDER BY id")), rows);
-            QCOMPARE(vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT * FROM Devices ORDER BY id")), devRows);
+            QCOMPARE(vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT * FROM Devices ORDER BY id")),
+                     devRows);
         } else {
             QCOMPARE(changed.count(), 1);
             QCOMPARE(moved->parent(), find(newParent));
@@ -777,9 +834,9 @@ private slots:
         }));
         drop(item(kArea, ids["ra"]), item(kArea, ids["f2"]));
         QCOMPARE(item(kArea, ids["ra"])->parent(), item(kArea, ids["f1"]));
-        QCOMPARE(devtest::scalarInt(Globa::areaDevDbPath, QStringLiteral("SELECT pid FROM Areas WHERE id = ?"),
-                                    {ids["ra"]}),
-                 ids["f1"]);
+        QCOMPARE(
+            devtest::scalarInt(Globa::areaDevDbPath, QStringLiteral("SELECT pid FROM Areas WHERE id = ?"), {ids["ra"]}),
+            ids["f1"]);
     }
 
     void tooltip()
@@ -946,8 +1003,9 @@ private slots:
                 ws->write(i + 2, 1, QStringLiteral("10.70.%1.%2").arg(i / 250).arg(i % 250 + 1));
                 ws->write(i + 2, 2, QStringLiteral("UPS %1").arg(i));
                 ws->write(i + 2, 3, QStringLiteral("UPS-MIB"));
-                ws->write(i + 2, 4, i < 10 ? QStringLiteral("Ostrel.Wing %1").arg(i)
-                                           : QStringLiteral("Ostrel.Wing %1.Bay %2").arg(i % 10).arg(i % 4));
+                ws->write(i + 2, 4,
+                          i < 10 ? QStringLiteral("Ostrel.Wing %1").arg(i)
+                                 : QStringLiteral("Ostrel.Wing %1.Bay %2").arg(i % 10).arg(i % 4));
                 ws->write(i + 2, 5, 1);
             }
             QVERIFY(doc.saveAs(path));
@@ -980,7 +1038,9 @@ private slots:
             q.exec(QStringLiteral("INSERT INTO Areas VALUES(203,1,'twin','',0,0)"));
             q.exec(QStringLiteral("INSERT INTO Areas VALUES(204,1,'twin','',0,0)"));
             for (int i = 0; i < 10000; ++i)
-                q.exec(QStringLiteral("INSERT INTO Areas VALUES(%1,%2,'level','',0,0)").arg(1000 + i).arg(i ? 999 + i : 1));
+                q.exec(QStringLiteral("INSERT INTO Areas VALUES(%1,%2,'level','',0,0)")
+                           .arg(1000 + i)
+                           .arg(i ? 999 + i : 1));
             q.exec(QStringLiteral("COMMIT"));
         }));
         QVERIFY(w->loadFromSQL());

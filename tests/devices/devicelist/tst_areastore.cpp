@@ -82,8 +82,9 @@ private slots:
         const QString map = Globa::mapDir + name + QStringLiteral("'.jpg");
         QVERIFY(store().setAreaMap(id, map));
         QVERIFY(store().setAreaPos(id, 12, -3));
-        QCOMPARE(areaRow(id), (QStringList{QStringLiteral("1"), name + QStringLiteral("'2"), map, QStringLiteral("12"),
-                                           QStringLiteral("-3")}));
+        QCOMPARE(areaRow(id),
+                 (QStringList{QStringLiteral("1"), name + QStringLiteral("'2"), map, QStringLiteral("12"),
+                              QStringLiteral("-3")}));
         QCOMPARE(areaRow(id), recordRow(id));
         QCOMPARE(devtest::scalarInt(Globa::areaDevDbPath, QStringLiteral("SELECT COUNT(*) FROM Areas")), 2);
         // A reload reads back the same.
@@ -115,13 +116,20 @@ private slots:
         QTest::addColumn<QString>("area");
         QTest::addColumn<QString>("newParent");
         QTest::addColumn<int>("result");
-        QTest::newRow("to a sibling") << "b" << "a" << int(AreaStore::Moved);
-        QTest::newRow("to the root") << "a1" << "root" << int(AreaStore::Moved);
-        QTest::newRow("onto itself") << "a" << "a" << int(AreaStore::NotMoved);
-        QTest::newRow("onto its child") << "a" << "a1" << int(AreaStore::NotMoved);
-        QTest::newRow("onto its grandchild") << "a" << "a11" << int(AreaStore::NotMoved);
-        QTest::newRow("parent without record") << "a1" << "missing" << int(AreaStore::NotMoved);
-        QTest::newRow("area without record") << "missing" << "a" << int(AreaStore::NotMoved);
+        QTest::newRow("to a sibling") << "b"
+                                      << "a" << int(AreaStore::Moved);
+        QTest::newRow("to the root") << "a1"
+                                     << "root" << int(AreaStore::Moved);
+        QTest::newRow("onto itself") << "a"
+                                     << "a" << int(AreaStore::NotMoved);
+        QTest::newRow("onto its child") << "a"
+                                        << "a1" << int(AreaStore::NotMoved);
+        QTest::newRow("onto its grandchild") << "a"
+                                             << "a11" << int(AreaStore::NotMoved);
+        QTest::newRow("parent without record") << "a1"
+                                               << "missing" << int(AreaStore::NotMoved);
+        QTest::newRow("area without record") << "missing"
+                                             << "a" << int(AreaStore::NotMoved);
     }
     void moves()
     {
