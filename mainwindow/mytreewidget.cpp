@@ -36,6 +36,16 @@ void MyTreeWidget::dropEvent(QDropEvent *event)
 {
     if (event->isAccepted())
         return;
+    // The base class's drop is not run, so its end-of-drag clean-up is done here.
+    struct EndDrag {
+        MyTreeWidget *view;
+        ~EndDrag()
+        {
+            view->stopAutoScroll();
+            view->setState(NoState);
+            view->viewport()->update();
+        }
+    } endDrag{this};
     // Authority is checked at the drop, so a login change during a drag counts.
     if (Globa::curUserPower < 2) {
         event->ignore();

@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QtTest>
 
@@ -88,6 +89,11 @@ private slots:
         tree->on_treeWidget_itemClicked(root, 0);
         QVERIFY(!launch->isEnabled());
         QCOMPARE(Globa::curAreaId, 1);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/areatree");
+        QDir().mkpath(dir);
+        w->grab().save(dir + QStringLiteral("/window-with-tree.png"));
     }
 };
 
