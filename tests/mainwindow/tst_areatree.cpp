@@ -315,7 +315,6 @@ private slots:
         QCOMPARE(rowsMapItemsDiffer(), QString());
         QCOMPARE(item(kDev, ids["d1"])->parent(), item(kArea, ids["ra"]));
         QCOMPARE(item(kDev, ids["d1"])->text(0), QStringLiteral("10.0.0.1"));
-        QVERIFY(item(kArea, ids["ra"])->isExpanded() || item(kArea, ids["ra"])->childCount() == 0 || true);
         QVERIFY(item(kArea, ids["f1"])->isExpanded());
         // Device labels follow "sys1".
         Globa::sysParam.sys1 = 1;
