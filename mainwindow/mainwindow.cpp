@@ -260,7 +260,9 @@ void MainWindow::createCentralWidget()
     vSplitter->setHandleWidth(1);
 
     areaTree = new areaManageWidget(hSplitter);
+    areaTree->setObjectName(QStringLiteral("areaTree"));
     hSplitter->addWidget(areaTree);
+    connect(areaTree, SIGNAL(signalShowAreaOrDev(int)), this, SLOT(ShowAreaOrDev(int)));
     hSplitter->addWidget(vSplitter);
     hSplitter->setStretchFactor(hSplitter->indexOf(vSplitter), 1);
 
@@ -275,6 +277,7 @@ void MainWindow::createCentralWidget()
     vSplitter->setStretchFactor(0, 1);
 
     setCentralWidget(hSplitter);
+    areaTree->setVisible(Globa::displayTree != 0);
 }
 
 void MainWindow::createStatusBar()
@@ -448,7 +451,19 @@ void MainWindow::goToParentArea()
 
 void MainWindow::dispOrHideTree()
 {
-    // Stub: needs the area tree (nothing to toggle without it).
+    if (!areaTree)
+        return;
+    // The window may not be shown yet: the tree's own flag says whether it is meant to be visible.
+    const bool show = areaTree->isHidden();
+    Globa::displayTree = show ? 1 : 0;
+    areaTree->setVisible(show);
+    if (show) {
+        treeToggleAction->setIcon(QIcon(QStringLiteral(":/resfile/sideCtrl.png")));
+        treeToggleAction->setText(tr("Hide Tree"));
+    } else {
+        treeToggleAction->setIcon(QIcon(QStringLiteral(":/resfile/sideCtrl2.png")));
+        treeToggleAction->setText(tr("Show Tree"));
+    }
 }
 
 // ---- voice action ------------------------------------------------------------------------------------
