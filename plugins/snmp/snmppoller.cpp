@@ -24,9 +24,9 @@ namespace {
 constexpr int recheckMissingPolls = 60;
 // Largest GET before any tooBig answer says otherwise (every polled object fits).
 constexpr int initialChunk = 128;
-// Bounds of one alarm-table walk.
-constexpr int walkRepetitions = 24;
-constexpr int maxAlarmRows = 64;
+// Most rows an alarm table may have (24 well-known alarms and room for the maker's own); a longer
+// table is not believed.
+constexpr int maxAlarmRows = 512;
 // A trap never makes a device be polled more often than this.
 constexpr qint64 minTrapPollSpacingMs = 1000;
 constexpr int sweepIntervalMs = 50;
@@ -81,24 +81,13 @@ bool isUnknownEngineReport(const OidVector &name)
 enum Phase { Idle, Discover, Get, Walk, CommandLock, CommandSet };
 
 struct SnmpPoller::Reply {
-    struct Var {
-        OidVector name;
-        int type = 0;
-        qint64 number = 0;
-        QString text;
-        OidVector objid;
-        bool isException() const
-        {
-            return type == SNMP_NOSUCHOBJECT || type == SNMP_NOSUCHINSTANCE || type == SNMP_ENDOFMIBVIEW;
-        }
-    };
     int op = 0;
     int reqid = 0;
     int command = 0;
     long errstat = 0;
     long errindex = 0;
     QByteArray engineId;
-    std::vector<Var> vars;
+    std::vector<Varbind> vars;
 };
 
 struct SnmpPoller::Command {
@@ -143,9 +132,12 @@ struct SnmpPoller::Device {
     std::vector<int> chunk;
     int chunkSize = initialChunk;
     QSet<int> missing;
+    // Per polled object: asked for in the other instance form, and whether that form was tried.
+    std::vector<char> otherForm = std::vector<char>(polledObjects().size(), 0);
+    std::vector<char> triedOther = std::vector<char>(polledObjects().size(), 0);
     int pollsSinceRecheck = 0;
-    OidVector walkFrom;
-    int walkRows = 0;
+    AlarmWalk walk{alarmDescrColumn(), wellKnownAlarms(), upsAlarmCodes, maxAlarmRows};
+    bool alarmTrouble = false;
     bool pollQueued = false;
     bool pollTimerArmed = false;
     qint64 lastPollStart = -minTrapPollSpacingMs;
@@ -373,6 +365,9 @@ void SnmpPoller::startPoll(Device *d, quint64 cycle)
     if (++d->pollsSinceRecheck >= recheckMissingPolls) {
         d->pollsSinceRecheck = 0;
         d->missing.clear();
+        std::fill(d->triedOther.begin(), d->triedOther.end(), 0);
+        // A card whose buffer was too small may have been updated: ask for full alarm rows again.
+        d->walk.setRepetitions(alarmWalkRepetitions);
     }
     d->toFetch.clear();
     for (int i = 0; i < static_cast<int>(objects.size()); ++i)
@@ -494,16 +489,20 @@ void SnmpPoller::sendGetChunk(Device *d)
             finishPoll(d, true, QString());
             return;
         }
-        d->walkFrom = alarmDescrColumn();
-        d->walkRows = 0;
+        d->walk.start(alarms.number);
         d->phase = Walk;
         sendWalk(d);
         return;
     }
     netsnmp_pdu *pdu = snmp_pdu_create(SNMP_MSG_GET);
     for (int idx : d->chunk) {
-        const OidVector &oid = objects[static_cast<size_t>(idx)].oid;
-        snmp_add_null_var(pdu, oid.data(), oid.size());
+        const PolledObject &object = objects[static_cast<size_t>(idx)];
+        if (d->otherForm[static_cast<size_t>(idx)]) {
+            const OidVector oid = otherInstanceForm(object);
+            snmp_add_null_var(pdu, oid.data(), oid.size());
+        } else {
+            snmp_add_null_var(pdu, object.oid.data(), object.oid.size());
+        }
     }
     d->phase = Get;
     if (!send(d, pdu))
@@ -512,14 +511,43 @@ void SnmpPoller::sendGetChunk(Device *d)
 
 void SnmpPoller::sendWalk(Device *d)
 {
-    netsnmp_pdu *pdu = snmp_pdu_create(d->cfg.version == 1 ? SNMP_MSG_GETNEXT : SNMP_MSG_GETBULK);
-    if (d->cfg.version != 1) {
+    const bool bulk = d->cfg.version != 1 && d->walk.repetitions() > 0;
+    netsnmp_pdu *pdu = snmp_pdu_create(bulk ? SNMP_MSG_GETBULK : SNMP_MSG_GETNEXT);
+    if (bulk) {
         pdu->non_repeaters = 0;
-        pdu->max_repetitions = walkRepetitions;
+        pdu->max_repetitions = d->walk.repetitions();
     }
-    snmp_add_null_var(pdu, d->walkFrom.data(), d->walkFrom.size());
+    const OidVector &from = d->walk.position();
+    snmp_add_null_var(pdu, from.data(), from.size());
     if (!send(d, pdu))
         finishPoll(d, true, QStringLiteral("cannot send"));
+}
+
+// The agent lacks an object in the form asked: try its other instance form once (in this poll when
+// `again`, else the caller sends the chunk again anyway), and after that leave it out for a while.
+void SnmpPoller::objectLacking(Device *d, int idx, bool again)
+{
+    const auto i = static_cast<size_t>(idx);
+    if (!d->triedOther[i]) {
+        d->triedOther[i] = 1;
+        d->otherForm[i] = d->otherForm[i] ? 0 : 1;
+        if (again)
+            d->toFetch.push_back(idx);
+        return;
+    }
+    d->missing.insert(idx);
+}
+
+// An alarm table that could not be read is not an empty one: the alarms stay as they were.
+void SnmpPoller::alarmReadFailed(Device *d, const QString &why)
+{
+    if (!d->alarmTrouble) {
+        qWarning().noquote() << QStringLiteral("SNMPModule: alarm table of %1 not read (%2); its alarms are kept as they were")
+                                    .arg(d->ip, why);
+        d->alarmTrouble = true;
+    }
+    d->data.alarmsFailed = true;
+    finishPoll(d, true, QString());
 }
 
 void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
@@ -826,36 +854,9 @@ int SnmpPoller::sessionCallback(int op, snmp_session *, int reqid, snmp_pdu *pdu
             r->engineId = QByteArray(reinterpret_cast<const char *>(pdu->securityEngineID),
                                      static_cast<int>(pdu->securityEngineIDLen));
         for (netsnmp_variable_list *v = pdu->variables; v; v = v->next_variable) {
-            Reply::Var var;
+            Varbind var;
             var.name.assign(v->name, v->name + v->name_length);
-            var.type = v->type;
-            switch (v->type) {
-            case ASN_INTEGER:
-                var.number = *v->val.integer;
-                break;
-            case ASN_COUNTER:
-            case ASN_GAUGE:
-            case ASN_TIMETICKS:
-                var.number = static_cast<quint32>(*v->val.integer);
-                break;
-            case ASN_COUNTER64:
-                var.number = static_cast<qint64>((static_cast<quint64>(v->val.counter64->high) << 32)
-                                                 | v->val.counter64->low);
-                break;
-            case ASN_OCTET_STR: {
-                QByteArray bytes(reinterpret_cast<const char *>(v->val.string), static_cast<int>(v->val_len));
-                const int zero = bytes.indexOf('\0');
-                if (zero >= 0)
-                    bytes.truncate(zero);
-                var.text = QString::fromUtf8(bytes);
-                break;
-            }
-            case ASN_OBJECT_ID:
-                var.objid.assign(v->val.objid, v->val.objid + v->val_len / sizeof(oid));
-                break;
-            default:
-                break;
-            }
+            var.value = decodeValue(v->type, v->val.string, v->val_len);
             r->vars.push_back(std::move(var));
         }
     }
@@ -948,9 +949,9 @@ void SnmpPoller::handleReply(Device *d, Reply &r)
             return;
         }
         if (r.errstat != SNMP_ERR_NOERROR) {
-            // SNMPv1 names the object it lacks; drop it and ask again for the rest.
+            // SNMPv1 names the object it lacks; ask again for the rest, and for it in its other form.
             if (r.errindex >= 1 && r.errindex <= static_cast<long>(d->chunk.size()))
-                d->missing.insert(d->chunk[static_cast<size_t>(r.errindex - 1)]);
+                objectLacking(d, d->chunk[static_cast<size_t>(r.errindex - 1)], false);
             else
                 d->fetchPos = d->chunkEnd;
             sendGetChunk(d);
@@ -959,18 +960,15 @@ void SnmpPoller::handleReply(Device *d, Reply &r)
         const std::vector<PolledObject> &objects = polledObjects();
         for (size_t i = 0; i < d->chunk.size() && i < r.vars.size(); ++i) {
             const int idx = d->chunk[i];
-            Reply::Var &var = r.vars[i];
-            if (var.name != objects[static_cast<size_t>(idx)].oid)
+            const PolledObject &object = objects[static_cast<size_t>(idx)];
+            const Varbind &var = r.vars[i];
+            if (d->otherForm[static_cast<size_t>(idx)] ? var.name != otherInstanceForm(object) : var.name != object.oid)
                 continue;
-            if (var.isException()) {
-                d->missing.insert(idx);
+            if (var.value.kind == AgentValue::Exception) {
+                objectLacking(d, idx, true);
                 continue;
             }
-            PolledValue &value = d->data.values[static_cast<size_t>(idx)];
-            value.present = true;
-            value.number = var.number;
-            value.text = var.text;
-            value.objid = std::move(var.objid);
+            d->data.values[static_cast<size_t>(idx)] = acceptValue(object, var.value);
         }
         d->fetchPos = d->chunkEnd;
         sendGetChunk(d);
@@ -979,47 +977,43 @@ void SnmpPoller::handleReply(Device *d, Reply &r)
 
     case Walk: {
         if (!received || isReport) {
-            finishPoll(d, true, QString()); // the alarms stay as they were
+            alarmReadFailed(d, received ? reportText : noAnswer);
             return;
         }
-        bool done = r.errstat != SNMP_ERR_NOERROR || r.vars.empty(); // v1: noSuchName past the end
-        const OidVector &column = alarmDescrColumn();
-        const OidVector &known = wellKnownAlarms();
-        for (const Reply::Var &var : r.vars) {
-            if (done)
-                break;
-            if (var.type == SNMP_ENDOFMIBVIEW || !oidStartsWith(var.name, column) || var.name <= d->walkFrom) {
-                done = true;
-                break;
-            }
-            d->walkFrom = var.name;
-            ++d->walkRows;
-            if (var.objid.size() == known.size() + 1 && oidStartsWith(var.objid, known) && var.objid.back() >= 1
-                && var.objid.back() <= static_cast<unsigned long>(upsAlarmCodes))
-                d->data.activeAlarms.insert(static_cast<int>(var.objid.back()));
-            else
-                ++d->data.otherAlarms;
-            if (d->walkRows >= maxAlarmRows)
-                done = true;
-        }
-        if (done) {
-            d->data.alarmsRead = true;
-            finishPoll(d, true, QString());
-        } else {
+        switch (d->walk.feed(r.errstat, d->cfg.version == 1, r.vars)) {
+        case AlarmWalk::Continue:
             sendWalk(d);
+            return;
+        case AlarmWalk::Incomplete:
+            alarmReadFailed(d, d->walk.failure());
+            return;
+        case AlarmWalk::Complete:
+            break;
         }
+        if (d->alarmTrouble) {
+            qInfo().noquote() << QStringLiteral("SNMPModule: alarm table of %1 read again").arg(d->ip);
+            d->alarmTrouble = false;
+        }
+        for (int code : d->walk.activeCodes())
+            d->data.activeAlarms.insert(code);
+        d->data.otherAlarms = d->walk.otherRows();
+        d->data.alarmsRead = true;
+        finishPoll(d, true, QString());
         return;
     }
 
-    case CommandLock:
-        if (!received || isReport || r.errstat != SNMP_ERR_NOERROR || r.vars.empty() || r.vars.front().isException()) {
+    case CommandLock: {
+        qint64 spinLock = 0;
+        if (!received || isReport || r.errstat != SNMP_ERR_NOERROR || r.vars.empty()
+            || !acceptNumber(r.vars.front().value, 0, 2147483647, &spinLock)) {
             finishCommand(d, false, !received ? noAnswer
                                     : isReport ? reportText
                                                : QStringLiteral("upsTestSpinLock not readable"));
             return;
         }
-        sendCommandSet(d, static_cast<long>(r.vars.front().number));
+        sendCommandSet(d, static_cast<long>(spinLock));
         return;
+    }
 
     case CommandSet:
         if (!received) {

@@ -71,6 +71,8 @@ private:
     void sendDiscovery(Device *d);
     void sendGetChunk(Device *d);
     void sendWalk(Device *d);
+    void objectLacking(Device *d, int idx, bool again);
+    void alarmReadFailed(Device *d, const QString &why);
     void finishPoll(Device *d, bool answered, const QString &reason);
     void raiseEvents(Device *d, const snmpmod::Report &report);
     void runNext(Device *d);
