@@ -3,6 +3,7 @@
 #include "core/common.h"
 #include "core/mydatabase.h"
 #include "mycrypt.h"
+#include "owneronly.h"
 #include "pathconfig.h"
 #include "platform.h"
 #include "registry.h"
@@ -322,6 +323,8 @@ void Globa::initPaths()
 {
     dataDir = platform::appDataDir() + QStringLiteral("/Brenmoor/%1/").arg(PRODUCT_NAME);
     dataDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Passwords and keys live here: owner-only, including every file created in it later.
+    platform::makeOwnerOnly(dataDir);
     PathConfig::initPath(dataDir + QStringLiteral("Real/"));
     paramPath = dataDir + QStringLiteral("param.ini");
     smtpUsersPath = dataDir + QStringLiteral("smtpusers.txt");

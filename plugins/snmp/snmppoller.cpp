@@ -489,6 +489,10 @@ void SnmpPoller::sendGetChunk(Device *d)
             finishPoll(d, true, QString());
             return;
         }
+        if (alarms.number > maxAlarmRows) {
+            alarmReadFailed(d, QStringLiteral("%1 alarm rows announced").arg(alarms.number));
+            return;
+        }
         d->walk.start(alarms.number);
         d->phase = Walk;
         sendWalk(d);
