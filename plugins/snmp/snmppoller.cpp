@@ -7,6 +7,8 @@
 #include <net-snmp/library/large_fd_set.h>
 
 #include <arpa/inet.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -29,7 +31,11 @@ constexpr int initialChunk = 128;
 constexpr int maxAlarmRows = 512;
 // A trap never makes a device be polled more often than this.
 constexpr qint64 minTrapPollSpacingMs = 1000;
-constexpr int sweepIntervalMs = 50;
+// Time-outs are checked this much after they are due, at the latest.
+constexpr int sweepSlackMs = 25;
+// Polls in flight at once. Requests of thousands of objects held at the same time cost far more memory
+// than they save time: a round of 1000 agents still ends within about one time-out.
+constexpr int pollWindow = 200;
 // Output off-time of the "restart" command.
 constexpr long restartOffSeconds = 10;
 
@@ -114,12 +120,14 @@ struct SnmpPoller::Device {
 
     void *sess = nullptr;
     bool discoverySession = false;
-    QSocketNotifier *notifier = nullptr;
+    int watchedFd = -1;
     QByteArray engineId;
     quint64 usmGeneration = 0;
     QString refusal;
 
     int phase = Idle;
+    bool waiting = false; // queued for the poll window
+    bool polling = false; // counted in the poll window
     int reqid = 0;
     qint64 deadline = 0;
     enum Conn { Unknown, Up, Down } conn = Unknown;
@@ -172,13 +180,20 @@ void SnmpPoller::shutdownGuest()
 void SnmpPoller::attachUnit(IDeviceUnitPtr unit)
 {
     IMonitorGuest::attachUnit(unit);
-    post([this] { syncUnits(); });
+    unitsChanged();
 }
 
 void SnmpPoller::detachUnit(IDeviceUnitPtr unit)
 {
     IMonitorGuest::detachUnit(unit);
-    post([this] { syncUnits(); });
+    unitsChanged();
+}
+
+// Many units attached in a row cost one pass over the list, not one each.
+void SnmpPoller::unitsChanged()
+{
+    if (!m_unitsChanged.exchange(true))
+        post([this] { syncUnits(); });
 }
 
 void SnmpPoller::configure(int command, const QVariantMap &settings)
@@ -228,9 +243,18 @@ void SnmpPoller::run()
     t_poller = this;
     QObject ctx;
     QTimer sweeper;
-    sweeper.setInterval(sweepIntervalMs);
+    sweeper.setSingleShot(true);
     connect(&sweeper, &QTimer::timeout, &ctx, [this] { sweepTimeouts(); });
     m_sweeper = &sweeper;
+    // One descriptor for the event loop to watch, however many agents: the sockets sit in an epoll set.
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    std::unique_ptr<QSocketNotifier> epollNotifier;
+    if (m_epoll >= 0) {
+        epollNotifier = std::make_unique<QSocketNotifier>(m_epoll, QSocketNotifier::Read);
+        connect(epollNotifier.get(), &QSocketNotifier::activated, &ctx, [this] { readReady(); });
+    } else {
+        qWarning() << "SNMPModule: epoll_create1 failed; no answer can be read";
+    }
     {
         QMutexLocker lock(&m_ctxMutex);
         m_ctx = &ctx;
@@ -251,7 +275,13 @@ void SnmpPoller::run()
     m_traps.clear();
     m_cycles.clear();
     m_replies.clear();
+    m_waiting.clear();
+    m_polling = 0;
     m_sweeper = nullptr;
+    epollNotifier.reset();
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+    m_epoll = -1;
     t_poller = nullptr;
 }
 
@@ -259,6 +289,7 @@ void SnmpPoller::run()
 
 void SnmpPoller::syncUnits()
 {
+    m_unitsChanged = false;
     const QList<IDeviceUnitPtr> units = attachedUnits();
     QSet<QString> keys;
     QList<Device *> fresh;
@@ -278,7 +309,8 @@ void SnmpPoller::syncUnits()
     syncTrapListeners();
     if (isPolling()) {
         for (Device *d : qAsConst(fresh))
-            startPoll(d, 0);
+            queuePoll(d, 0);
+        startWaitingPolls();
     }
 }
 
@@ -299,6 +331,8 @@ SnmpPoller::Device *SnmpPoller::createDevice(const IDeviceUnitPtr &unit)
 
 void SnmpPoller::destroyDevice(Device *d)
 {
+    if (d->polling)
+        --m_polling;
     m_bySerial.remove(d->serial);
     m_devices.remove(d->key);
     if (d->cycle) {
@@ -317,10 +351,9 @@ void SnmpPoller::destroyDevice(Device *d)
 void SnmpPoller::closeSession(Device *d)
 {
     m_inFlight.remove(d);
-    if (d->notifier) {
-        d->notifier->setEnabled(false);
-        d->notifier->deleteLater();
-        d->notifier = nullptr;
+    if (d->watchedFd >= 0) {
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, d->watchedFd, nullptr);
+        d->watchedFd = -1;
     }
     if (d->sess) {
         snmp_sess_close(d->sess);
@@ -333,10 +366,11 @@ void SnmpPoller::closeSession(Device *d)
 
 void SnmpPoller::onRequestTimer()
 {
-    syncUnits();
+    if (m_unitsChanged)
+        syncUnits();
     QList<Device *> idle;
     for (Device *d : qAsConst(m_devices)) {
-        if (d->phase == Idle)
+        if (d->phase == Idle && !d->waiting)
             idle << d;
         else if (d->phase == CommandLock || d->phase == CommandSet)
             d->pollQueued = true;
@@ -348,20 +382,60 @@ void SnmpPoller::onRequestTimer()
     CycleStat &st = m_cycles[cycle];
     st.devices = st.outstanding = idle.size();
     st.started = m_clock.elapsed();
-    for (Device *d : qAsConst(idle)) {
-        if (m_bySerial.contains(d->serial) && d->phase == Idle)
-            startPoll(d, cycle);
+    // Agents that did not answer last time go first: their time-outs then run alongside the others'
+    // answers, and the round still ends after about one time-out.
+    std::stable_partition(idle.begin(), idle.end(), [](const Device *d) { return d->conn == Device::Down; });
+    for (Device *d : qAsConst(idle))
+        queuePoll(d, cycle);
+    startWaitingPolls();
+}
+
+void SnmpPoller::queuePoll(Device *d, quint64 cycle)
+{
+    d->cycle = cycle;
+    d->waiting = true;
+    m_waiting.append(d->serial);
+}
+
+// Starts queued polls while the window has room. Polls that end at once start the next ones here,
+// not by recursion.
+void SnmpPoller::startWaitingPolls()
+{
+    if (m_startingPolls)
+        return;
+    m_startingPolls = true;
+    while (m_polling < pollWindow && !m_waiting.isEmpty()) {
+        Device *d = m_bySerial.value(m_waiting.takeFirst());
+        if (!d || !d->waiting)
+            continue;
+        d->waiting = false;
+        if (d->phase == Idle)
+            startPoll(d, d->cycle);
+        else
+            d->pollQueued = true; // a command got there first
     }
+    m_startingPolls = false;
 }
 
 void SnmpPoller::startPoll(Device *d, quint64 cycle)
 {
     d->cycle = cycle;
+    if (!d->polling) {
+        d->polling = true;
+        ++m_polling;
+    }
     d->pollQueued = false;
     d->lastPollStart = m_clock.elapsed();
-    d->data = PollData();
+    // The buffers of the last poll are reused.
     const std::vector<PolledObject> &objects = polledObjects();
-    d->data.values.assign(objects.size(), PolledValue());
+    d->data.values.resize(objects.size());
+    for (PolledValue &v : d->data.values)
+        if (v.present)
+            v = PolledValue();
+    d->data.alarmsRead = false;
+    d->data.alarmsFailed = false;
+    d->data.activeAlarms.clear();
+    d->data.otherAlarms = 0;
     if (++d->pollsSinceRecheck >= recheckMissingPolls) {
         d->pollsSinceRecheck = 0;
         d->missing.clear();
@@ -371,7 +445,7 @@ void SnmpPoller::startPoll(Device *d, quint64 cycle)
     }
     d->toFetch.clear();
     for (int i = 0; i < static_cast<int>(objects.size()); ++i)
-        if (!d->missing.contains(i))
+        if (d->missing.isEmpty() || !d->missing.contains(i))
             d->toFetch.push_back(i);
     d->fetchPos = 0;
     d->phase = Get;
@@ -434,12 +508,14 @@ bool SnmpPoller::openPollingSession(Device *d, QString *error)
 
 void SnmpPoller::watchSession(Device *d)
 {
-    const quint64 serial = d->serial;
-    d->notifier = new QSocketNotifier(snmp_sess_transport(d->sess)->sock, QSocketNotifier::Read);
-    connect(d->notifier, &QSocketNotifier::activated, d->notifier, [this, serial] {
-        if (Device *dev = m_bySerial.value(serial))
-            readSession(dev);
-    });
+    const int fd = snmp_sess_transport(d->sess)->sock;
+    epoll_event ev {};
+    ev.events = EPOLLIN;
+    ev.data.u64 = d->serial;
+    if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) == 0)
+        d->watchedFd = fd;
+    else
+        qWarning().noquote() << QStringLiteral("SNMPModule: cannot watch the socket of %1").arg(d->ip);
 }
 
 void SnmpPoller::sendDiscovery(Device *d)
@@ -557,6 +633,10 @@ void SnmpPoller::alarmReadFailed(Device *d, const QString &why)
 void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
 {
     d->phase = Idle;
+    if (d->polling) {
+        d->polling = false;
+        --m_polling;
+    }
     if (answered) {
         if (d->conn != Device::Up) {
             if (d->conn == Device::Down)
@@ -599,12 +679,13 @@ void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
         d->cycle = 0;
     }
     runNext(d);
+    startWaitingPolls();
 }
 
 void SnmpPoller::raiseEvents(Device *d, const Report &report)
 {
     PersistList events;
-    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime now; // read only when something happened
     for (const SubDeviceAlarms &a : report.alarms) {
         if (!a.known)
             continue;
@@ -626,6 +707,8 @@ void SnmpPoller::raiseEvents(Device *d, const Report &report)
             e->subDevId = a.subDevId;
             e->eventCode = QString::number(code);
             e->state = active ? 1 : 2;
+            if (!now.isValid())
+                now = QDateTime::currentDateTime();
             e->eventTime = now;
             events << e;
         }
@@ -836,10 +919,9 @@ bool SnmpPoller::send(Device *d, void *p)
         return false;
     }
     d->reqid = reqid;
-    d->deadline = m_clock.elapsed() + d->cfg.timeoutMs() + sweepIntervalMs / 2;
+    d->deadline = m_clock.elapsed() + d->cfg.timeoutMs() + sweepSlackMs;
     m_inFlight.insert(d);
-    if (m_sweeper && !m_sweeper->isActive())
-        m_sweeper->start();
+    armSweeper(d->deadline);
     return true;
 }
 
@@ -881,6 +963,16 @@ void SnmpPoller::readSession(Device *d)
     handleReplies();
 }
 
+// The sweeper wakes once at the earliest deadline, not at a fixed beat.
+void SnmpPoller::armSweeper(qint64 deadline)
+{
+    if (!m_sweeper)
+        return;
+    const qint64 wait = std::max<qint64>(0, deadline - m_clock.elapsed());
+    if (!m_sweeper->isActive() || m_sweeper->remainingTime() > wait)
+        m_sweeper->start(static_cast<int>(wait));
+}
+
 void SnmpPoller::sweepTimeouts()
 {
     const qint64 now = m_clock.elapsed();
@@ -889,12 +981,29 @@ void SnmpPoller::sweepTimeouts()
         if (!m_inFlight.contains(d) || now < d->deadline || !d->sess)
             continue;
         // Resends the request while retries are left, or reports the time-out through the callback.
-        d->deadline = now + d->cfg.timeoutMs() + sweepIntervalMs / 2;
+        d->deadline = now + d->cfg.timeoutMs() + sweepSlackMs;
         snmp_sess_timeout(d->sess);
     }
     handleReplies();
-    if (m_inFlight.isEmpty() && m_sweeper)
-        m_sweeper->stop();
+    qint64 next = -1;
+    for (const Device *d : qAsConst(m_inFlight))
+        if (next < 0 || d->deadline < next)
+            next = d->deadline;
+    if (next >= 0)
+        armSweeper(next);
+}
+
+void SnmpPoller::readReady()
+{
+    epoll_event events[128];
+    for (;;) {
+        const int n = ::epoll_wait(m_epoll, events, 128, 0);
+        for (int i = 0; i < n; ++i)
+            if (Device *d = m_bySerial.value(events[i].data.u64))
+                readSession(d);
+        if (n < 128)
+            break;
+    }
 }
 
 void SnmpPoller::handleReplies()
