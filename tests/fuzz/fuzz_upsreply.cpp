@@ -8,21 +8,16 @@
 
 #include "upsreply.h"
 
-#include <QDir>
-#include <QFile>
+#include "fuzzsupport.h"
 
 #include <cstdint>
 #include <cstring>
 
+using fuzz::check;
+using fuzz::writeSeed;
 using namespace snmpmod;
 
 namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
 
 const OidVector column = parseOid("1.3.6.1.2.1.33.1.6.2.1.2");
 const OidVector wellKnown = parseOid("1.3.6.1.2.1.33.1.6.3");
@@ -49,13 +44,6 @@ void checkValue(const AgentValue &v, int type, size_t len)
     }
 }
 
-void writeSeed(const QString &dir, const char *name, const QByteArray &data)
-{
-    QFile f(dir + QLatin1Char('/') + QLatin1String(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(data);
-}
-
 QByteArray record(uint8_t flags, uint8_t row, uint8_t type, const QByteArray &value)
 {
     QByteArray r;
@@ -74,10 +62,9 @@ QByteArray oidValue(const OidVector &oid)
 // With FUZZ_SEED_DIR set, writes a few answers there to start the corpus from.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("FUZZ_SEED_DIR"));
+    const QString dir = fuzz::seedDir();
     if (dir.isEmpty())
         return 0;
-    QDir().mkpath(dir);
     OidVector onBattery = wellKnown;
     onBattery.push_back(2);
     const long number = 7;
