@@ -176,6 +176,9 @@ AlarmWalk::Step AlarmWalk::feed(long errstat, bool v1, const std::vector<Varbind
             return fail(QStringLiteral("rows out of order"));
         if (m_rows >= m_maxRows)
             return fail(QStringLiteral("more than %1 alarm rows").arg(m_maxRows));
+        // Alarms may come up during the walk, but a table that keeps growing is moving under it.
+        if (m_rows >= m_announced + rowsBeyondAnnounced)
+            return fail(QStringLiteral("more rows than the %1 announced").arg(m_announced));
         m_position = var.name;
         ++m_rows;
         const OidVector &id = var.value.objid;

@@ -38,6 +38,11 @@ constexpr int EndOfMibView = 0x82;
 // Longest text kept from an agent (a DisplayString holds at most 255 octets).
 constexpr int maxAgentText = 255;
 
+// Rows an alarm walk reads beyond those announced before it gives up.
+constexpr int rowsBeyondAnnounced = 32;
+// Largest GETBULK repetition count of an alarm walk.
+constexpr int alarmWalkRepetitions = 24;
+
 struct AgentValue {
     enum Kind {
         Other,     // NULL, IpAddress, Opaque, unknown tags, anything malformed
@@ -117,8 +122,5 @@ private:
     std::vector<int> m_active;
     QString m_failure;
 };
-
-// Largest GETBULK repetition count of an alarm walk.
-constexpr int alarmWalkRepetitions = 24;
 
 } // namespace snmpmod

@@ -332,6 +332,33 @@ private slots:
         QCOMPARE(m_log->matching("not read").size(), 0);
     }
 
+    void tableChangingUnderTheWalk_data()
+    {
+        QTest::addColumn<int>("version");
+        for (int version : {1, 2})
+            QTest::newRow(version == 1 ? "v1" : "v2c") << version;
+    }
+
+    // The alarm rows move between two requests of a walk: what is read may be incomplete, but no alarm
+    // is invented and none is cleared.
+    void tableChangingUnderTheWalk()
+    {
+        QFETCH(int, version);
+        AgentState state = fullUpsState();
+        addAlarm(state, 1, 2);
+        addAlarm(state, 2, 22);
+        setHabit(state, "walk-shift", "1");
+        setHabit(state, "bulk-max", "0"); // one row a request, so every row is read from another table
+        m_agent->writeState(state);
+        const int eventsFrom = c().events.size();
+        IDeviceUnitPtr unit = attach(version);
+        QVERIFY(waitRounds(unit, 5));
+        const Events seen = c().eventsOf(upsOf(unit), eventsFrom);
+        for (const auto &e : seen)
+            QVERIFY2(e.second == 1 && (e.first == 2 || e.first == 22), qPrintable(QString::number(e.first)));
+        QVERIFY(seen.size() <= 2);
+    }
+
     void floodedAgent_data()
     {
         QTest::addColumn<int>("version");

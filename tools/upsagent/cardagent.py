@@ -13,6 +13,8 @@ nosuchinstance, endofmibview and counter64. Lines starting with "!" set the card
     !walk-error STATUS     a GETNEXT or GETBULK inside the alarm table gets this error status
                            (tooBig, noSuchName, badValue, readOnly, genErr or a number)
     !walk-silent 1         a GETNEXT or GETBULK inside the alarm table gets no answer at all
+    !walk-shift 1          the alarm table changes under a walk: every request inside it sees the
+                           rows renumbered one higher than the request before (same alarms, new rows)
 
 sysDescr, sysContact and sysLocation default to the texts the tests' snmpd configuration gives. The
 agent writes "ready" on stdout once every endpoint is open, and one line per request to stderr.
@@ -198,11 +200,25 @@ def response(version, community, reqid, errstat, errindex, varbinds):
 class Card:
     def __init__(self, path):
         self.state = upsagent.State(path, extra_types=EXTRA_TYPES)
+        self.shift = 0
+        self.view = None  # (values, sorted keys) seen by this request when the table moves
+
+    def shifted_view(self):
+        """The objects with every alarm row renumbered `shift` higher."""
+        values = {}
+        for oid, entry in self.state.values.items():
+            if oid[:len(ALARM_TABLE)] == ALARM_TABLE and len(oid) == len(ALARM_TABLE) + 3:
+                oid = oid[:-1] + (oid[-1] + self.shift,)
+            values[oid] = entry
+        return values, sorted(values)
 
     def habit(self, name, default=None):
         return self.state.directives.get(name, default)
 
     def lookup(self, oid):
+        if self.view is not None:
+            entry = self.view[0].get(oid)
+            return entry if entry is not None else SYSTEM_DEFAULTS.get(oid)
         entry = self.state.get(oid)
         if entry is None:
             entry = SYSTEM_DEFAULTS.get(oid)
@@ -210,7 +226,12 @@ class Card:
 
     def next_after(self, oid):
         candidates = [k for k in SYSTEM_DEFAULTS if k > oid and self.state.get(k) is None]
-        nxt = self.state.next_after(oid)
+        if self.view is not None:
+            keys = self.view[1]
+            i = upsagent.bisect.bisect_right(keys, oid)
+            nxt = keys[i] if i < len(keys) else None
+        else:
+            nxt = self.state.next_after(oid)
         if nxt is not None:
             candidates.append(nxt)
         return min(candidates) if candidates else None
@@ -227,6 +248,10 @@ class Card:
         walking = tag in (GETNEXT, GETBULK) and any(o[:len(ALARM_TABLE)] == ALARM_TABLE for o in oids)
         if walking and self.habit("walk-silent"):
             return None
+        self.view = None
+        if walking and self.habit("walk-shift"):
+            self.shift += 1
+            self.view = self.shifted_view()
         if walking and self.habit("walk-error"):
             name = self.habit("walk-error").lower()
             status = ERRORS.get(name) or int(name)
