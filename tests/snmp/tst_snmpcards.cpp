@@ -71,6 +71,14 @@ private:
         return c().waitReport(unit->unitDevId(), from, 10000);
     }
 
+    // One row per SNMP version the cards speak.
+    static void versionRows()
+    {
+        QTest::addColumn<int>("version");
+        for (int version : {1, 2})
+            QTest::newRow(version == 1 ? "v1" : "v2c") << version;
+    }
+
     static QString upsOf(const IDeviceUnitPtr &unit) { return IDeviceUnit::makeSubDevId(unit->unitDevId(), 1, 1); }
 
     // Waits until `rounds` more reports of the unit have arrived.
@@ -197,9 +205,7 @@ private slots:
 
     void agentTexts_data()
     {
-        QTest::addColumn<int>("version");
-        for (int version : {1, 2})
-            QTest::newRow(version == 1 ? "v1" : "v2c") << version;
+        versionRows();
     }
 
     // Texts in hex, bytes outside ASCII, a text as long as a datagram allows, a number where a text belongs.
@@ -334,9 +340,7 @@ private slots:
 
     void tableChangingUnderTheWalk_data()
     {
-        QTest::addColumn<int>("version");
-        for (int version : {1, 2})
-            QTest::newRow(version == 1 ? "v1" : "v2c") << version;
+        versionRows();
     }
 
     // The alarm rows move between two requests of a walk: what is read may be incomplete, but no alarm
@@ -361,9 +365,7 @@ private slots:
 
     void floodedAgent_data()
     {
-        QTest::addColumn<int>("version");
-        for (int version : {1, 2})
-            QTest::newRow(version == 1 ? "v1" : "v2c") << version;
+        versionRows();
     }
 
     // Thousands of alarm rows: not believed, nothing raised, and the agent's values still arrive.
