@@ -35,7 +35,7 @@ constexpr qint64 minTrapPollSpacingMs = 1000;
 constexpr int sweepSlackMs = 25;
 // Polls in flight at once. Requests of thousands of objects held at the same time cost far more memory
 // than they save time: a round of 1000 agents still ends within about one time-out.
-constexpr int pollWindow = 200;
+constexpr int pollWindow = 300;
 // Output off-time of the "restart" command.
 constexpr long restartOffSeconds = 10;
 
