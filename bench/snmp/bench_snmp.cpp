@@ -1,12 +1,15 @@
-// Polls 1000 UPS agents at a 5 s period: 900 live ones served by four private snmpd instances on
-// loopback addresses, 100 dead addresses that never answer. Prints the time to complete a poll round,
-// the CPU share of one core used by the process, and its memory.
+// Polls 1000 UPS agents at a 5 s period: 900 live ones served by private snmpd instances on loopback
+// addresses, 100 dead addresses that never answer. Prints the time to complete a poll round, the CPU
+// share of one core used by the process, and its memory.
+// With --toobig, 100 of the live agents are cards (tools/upsagent/cardagent.py) with an active alarm that
+// answer every walk of their alarm table with tooBig.
 #include "snmpdrunner.h"
 #include "zqface/zqface.h"
 
 #include "zqpersist/entities.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPluginLoader>
@@ -15,6 +18,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -53,6 +57,28 @@ double cpuSeconds()
            + static_cast<double>(ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
 }
 
+// CPU seconds of the poller's own thread (named after its class), from /proc.
+double pollerCpuSeconds()
+{
+    double total = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(tasks.filePath(tid) + QStringLiteral("/stat"));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = f.readAll();
+        const int close = stat.lastIndexOf(')');
+        if (close < 0 || !stat.left(close).contains("(SnmpPoller"))
+            continue;
+        // Fields after the name: state is field 3, utime 14 and stime 15.
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (fields.size() > 12)
+            total += static_cast<double>(fields.at(11).toLongLong() + fields.at(12).toLongLong())
+                     / static_cast<double>(sysconf(_SC_CLK_TCK));
+    }
+    return total;
+}
+
 } // namespace
 
 class RoundCounter : public QObject
@@ -79,11 +105,29 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     MonitorEmitor::registerTypes();
+    const bool tooBig = app.arguments().contains(QStringLiteral("--toobig"));
     QTemporaryDir dir;
     const quint16 port = freeUdpPort();
     std::vector<std::unique_ptr<SnmpdRunner>> agents;
     QStringList liveIps;
-    for (int k = 0; k < snmpdCount; ++k) {
+    CardAgent cards(dir.path() + QStringLiteral("/cards"));
+    if (tooBig) {
+        AgentState state = fullUpsState();
+        addAlarm(state, 1, 2);
+        setHabit(state, QStringLiteral("walk-error"), QStringLiteral("tooBig"));
+        cards.writeState(state);
+        QStringList endpoints;
+        for (int i = 1; i <= agentsPerSnmpd; ++i) {
+            const QString ip = QStringLiteral("127.3.0.%1").arg(i);
+            endpoints << QStringLiteral("%1:%2").arg(ip).arg(port);
+            liveIps << ip;
+        }
+        if (!cards.start(endpoints, true)) {
+            std::fprintf(stderr, "card agent did not start:\n%s\n", qPrintable(cards.log()));
+            return 1;
+        }
+    }
+    for (int k = 0; k < snmpdCount - (tooBig ? 1 : 0); ++k) {
         auto agent = std::make_unique<SnmpdRunner>(dir.path() + QStringLiteral("/agent%1").arg(k));
         agent->writeState(fullUpsState());
         QStringList endpoints;
@@ -150,12 +194,14 @@ int main(int argc, char *argv[])
     while (counter.rounds.size() < 1 && wall.elapsed() < 60000)
         app.processEvents(QEventLoop::WaitForMoreEvents);
     const double cpuStart = cpuSeconds();
+    const double pollerStart = pollerCpuSeconds();
     const size_t firstMeasured = counter.rounds.size();
     QElapsedTimer measure;
     measure.start();
     while (counter.rounds.size() < firstMeasured + measuredRounds && wall.elapsed() < 120000)
         app.processEvents(QEventLoop::WaitForMoreEvents);
     const double cpuUsed = cpuSeconds() - cpuStart;
+    const double pollerUsed = pollerCpuSeconds() - pollerStart;
     const qint64 measuredMs = measure.elapsed();
     const long rssAfter = rssKb();
 
@@ -164,8 +210,9 @@ int main(int argc, char *argv[])
     holder->releaseModule();
 
     QTextStream out(stdout);
-    out << "SNMP poll benchmark: " << ips.size() << " agents (" << liveIps.size() << " live on " << snmpdCount
-        << " snmpd, " << deadAgents << " dead), SNMPv2c, period " << pollSeconds << " s, time-out "
+    out << "SNMP poll benchmark: " << ips.size() << " agents (" << liveIps.size() << " live"
+        << (tooBig ? ", 100 of them answering the alarm walk with tooBig" : "") << ", " << deadAgents
+        << " dead), SNMPv2c, period " << pollSeconds << " s, time-out "
         << timeoutSeconds << " s, no retries\n";
     if (counter.rounds.size() <= firstMeasured) {
         out << "no complete poll round measured\n";
@@ -189,7 +236,8 @@ int main(int argc, char *argv[])
     out << "live agents all answered after: median " << answerTimes[answerTimes.size() / 2] << " ms, max "
         << answerTimes.back() << " ms\n";
     out << "CPU: " << QString::number(100.0 * cpuUsed / (static_cast<double>(measuredMs) / 1000.0), 'f', 2)
-        << " % of one core over " << measuredMs << " ms (whole process: poller and report receiver)\n";
+        << " % of one core over " << measuredMs << " ms (whole process: poller and report receiver); poller thread "
+        << QString::number(100.0 * pollerUsed / (static_cast<double>(measuredMs) / 1000.0), 'f', 2) << " %\n";
     out << "memory: RSS " << rssAfter / 1024 << " MiB, " << (rssAfter - rssBefore) / 1024
         << " MiB more than before the plug-in was loaded\n";
     out << "reports received: " << counter.reports << "\n";

@@ -2,6 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/mydatabase.h"
+#include "platform/owneronly.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "zqutil/mycrypt.h"
@@ -241,6 +242,8 @@ void Globa::initPaths()
 {
     dataDir = platform::appDataDir() + QStringLiteral("/Brenmoor/%1/").arg(PRODUCT_NAME);
     dataDir.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    // Passwords and keys live here: owner-only, including every file created in it later.
+    platform::makeOwnerOnly(dataDir);
     PathConfig::initPath(dataDir + QStringLiteral("Real/"));
     paramPath = dataDir + QStringLiteral("param.ini");
     smtpUsersPath = dataDir + QStringLiteral("smtpusers.txt");

@@ -137,7 +137,14 @@ ValueSlot::Kind UpsData::slotKind(int index)
 
 QString UpsData::slotName(int index)
 {
-    return QString::fromLatin1(upsSlotTable[index].name);
+    // Built once and shared: a report is made for every device on every poll.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> list;
+        for (const auto &entry : upsSlotTable)
+            list.push_back(QString::fromLatin1(entry.name));
+        return list;
+    }();
+    return names[static_cast<size_t>(index)];
 }
 
 UpsData::UpsData()

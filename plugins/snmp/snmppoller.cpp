@@ -7,6 +7,8 @@
 #include <net-snmp/library/large_fd_set.h>
 
 #include <arpa/inet.h>
+#include <sys/epoll.h>
+#include <unistd.h>
 
 #include <QDateTime>
 #include <QMetaObject>
@@ -24,12 +26,16 @@ namespace {
 constexpr int recheckMissingPolls = 60;
 // Largest GET before any tooBig answer says otherwise (every polled object fits).
 constexpr int initialChunk = 128;
-// Bounds of one alarm-table walk.
-constexpr int walkRepetitions = 24;
-constexpr int maxAlarmRows = 64;
+// Most rows an alarm table may have (24 well-known alarms and room for the maker's own); a longer
+// table is not believed.
+constexpr int maxAlarmRows = 512;
 // A trap never makes a device be polled more often than this.
 constexpr qint64 minTrapPollSpacingMs = 1000;
-constexpr int sweepIntervalMs = 50;
+// Time-outs are checked this much after they are due, at the latest.
+constexpr int sweepSlackMs = 25;
+// Polls in flight at once. Requests of thousands of objects held at the same time cost far more memory
+// than they save time: a round of 1000 agents still ends within about one time-out.
+constexpr int pollWindow = 300;
 // Output off-time of the "restart" command.
 constexpr long restartOffSeconds = 10;
 
@@ -81,24 +87,13 @@ bool isUnknownEngineReport(const OidVector &name)
 enum Phase { Idle, Discover, Get, Walk, CommandLock, CommandSet };
 
 struct SnmpPoller::Reply {
-    struct Var {
-        OidVector name;
-        int type = 0;
-        qint64 number = 0;
-        QString text;
-        OidVector objid;
-        bool isException() const
-        {
-            return type == SNMP_NOSUCHOBJECT || type == SNMP_NOSUCHINSTANCE || type == SNMP_ENDOFMIBVIEW;
-        }
-    };
     int op = 0;
     int reqid = 0;
     int command = 0;
     long errstat = 0;
     long errindex = 0;
     QByteArray engineId;
-    std::vector<Var> vars;
+    std::vector<Varbind> vars;
 };
 
 struct SnmpPoller::Command {
@@ -125,12 +120,14 @@ struct SnmpPoller::Device {
 
     void *sess = nullptr;
     bool discoverySession = false;
-    QSocketNotifier *notifier = nullptr;
+    int watchedFd = -1;
     QByteArray engineId;
     quint64 usmGeneration = 0;
     QString refusal;
 
     int phase = Idle;
+    bool waiting = false; // queued for the poll window
+    bool polling = false; // counted in the poll window
     int reqid = 0;
     qint64 deadline = 0;
     enum Conn { Unknown, Up, Down } conn = Unknown;
@@ -143,9 +140,12 @@ struct SnmpPoller::Device {
     std::vector<int> chunk;
     int chunkSize = initialChunk;
     QSet<int> missing;
+    // Per polled object: asked for in the other instance form, and whether that form was tried.
+    std::vector<char> otherForm = std::vector<char>(polledObjects().size(), 0);
+    std::vector<char> triedOther = std::vector<char>(polledObjects().size(), 0);
     int pollsSinceRecheck = 0;
-    OidVector walkFrom;
-    int walkRows = 0;
+    AlarmWalk walk{alarmDescrColumn(), wellKnownAlarms(), upsAlarmCodes, maxAlarmRows};
+    bool alarmTrouble = false;
     bool pollQueued = false;
     bool pollTimerArmed = false;
     qint64 lastPollStart = -minTrapPollSpacingMs;
@@ -180,13 +180,20 @@ void SnmpPoller::shutdownGuest()
 void SnmpPoller::attachUnit(IDeviceUnitPtr unit)
 {
     IMonitorGuest::attachUnit(unit);
-    post([this] { syncUnits(); });
+    unitsChanged();
 }
 
 void SnmpPoller::detachUnit(IDeviceUnitPtr unit)
 {
     IMonitorGuest::detachUnit(unit);
-    post([this] { syncUnits(); });
+    unitsChanged();
+}
+
+// Many units attached in a row cost one pass over the list, not one each.
+void SnmpPoller::unitsChanged()
+{
+    if (!m_unitsChanged.exchange(true))
+        post([this] { syncUnits(); });
 }
 
 void SnmpPoller::configure(int command, const QVariantMap &settings)
@@ -236,9 +243,18 @@ void SnmpPoller::run()
     t_poller = this;
     QObject ctx;
     QTimer sweeper;
-    sweeper.setInterval(sweepIntervalMs);
+    sweeper.setSingleShot(true);
     connect(&sweeper, &QTimer::timeout, &ctx, [this] { sweepTimeouts(); });
     m_sweeper = &sweeper;
+    // One descriptor for the event loop to watch, however many agents: the sockets sit in an epoll set.
+    m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    std::unique_ptr<QSocketNotifier> epollNotifier;
+    if (m_epoll >= 0) {
+        epollNotifier = std::make_unique<QSocketNotifier>(m_epoll, QSocketNotifier::Read);
+        connect(epollNotifier.get(), &QSocketNotifier::activated, &ctx, [this] { readReady(); });
+    } else {
+        qWarning() << "SNMPModule: epoll_create1 failed; no answer can be read";
+    }
     {
         QMutexLocker lock(&m_ctxMutex);
         m_ctx = &ctx;
@@ -259,7 +275,13 @@ void SnmpPoller::run()
     m_traps.clear();
     m_cycles.clear();
     m_replies.clear();
+    m_waiting.clear();
+    m_polling = 0;
     m_sweeper = nullptr;
+    epollNotifier.reset();
+    if (m_epoll >= 0)
+        ::close(m_epoll);
+    m_epoll = -1;
     t_poller = nullptr;
 }
 
@@ -267,6 +289,7 @@ void SnmpPoller::run()
 
 void SnmpPoller::syncUnits()
 {
+    m_unitsChanged = false;
     const QList<IDeviceUnitPtr> units = attachedUnits();
     QSet<QString> keys;
     QList<Device *> fresh;
@@ -286,7 +309,8 @@ void SnmpPoller::syncUnits()
     syncTrapListeners();
     if (isPolling()) {
         for (Device *d : qAsConst(fresh))
-            startPoll(d, 0);
+            queuePoll(d, 0);
+        startWaitingPolls();
     }
 }
 
@@ -307,6 +331,8 @@ SnmpPoller::Device *SnmpPoller::createDevice(const IDeviceUnitPtr &unit)
 
 void SnmpPoller::destroyDevice(Device *d)
 {
+    if (d->polling)
+        --m_polling;
     m_bySerial.remove(d->serial);
     m_devices.remove(d->key);
     if (d->cycle) {
@@ -325,10 +351,9 @@ void SnmpPoller::destroyDevice(Device *d)
 void SnmpPoller::closeSession(Device *d)
 {
     m_inFlight.remove(d);
-    if (d->notifier) {
-        d->notifier->setEnabled(false);
-        d->notifier->deleteLater();
-        d->notifier = nullptr;
+    if (d->watchedFd >= 0) {
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, d->watchedFd, nullptr);
+        d->watchedFd = -1;
     }
     if (d->sess) {
         snmp_sess_close(d->sess);
@@ -341,10 +366,11 @@ void SnmpPoller::closeSession(Device *d)
 
 void SnmpPoller::onRequestTimer()
 {
-    syncUnits();
+    if (m_unitsChanged)
+        syncUnits();
     QList<Device *> idle;
     for (Device *d : qAsConst(m_devices)) {
-        if (d->phase == Idle)
+        if (d->phase == Idle && !d->waiting)
             idle << d;
         else if (d->phase == CommandLock || d->phase == CommandSet)
             d->pollQueued = true;
@@ -356,27 +382,70 @@ void SnmpPoller::onRequestTimer()
     CycleStat &st = m_cycles[cycle];
     st.devices = st.outstanding = idle.size();
     st.started = m_clock.elapsed();
-    for (Device *d : qAsConst(idle)) {
-        if (m_bySerial.contains(d->serial) && d->phase == Idle)
-            startPoll(d, cycle);
+    // Agents that did not answer last time go first: their time-outs then run alongside the others'
+    // answers, and the round still ends after about one time-out.
+    std::stable_partition(idle.begin(), idle.end(), [](const Device *d) { return d->conn == Device::Down; });
+    for (Device *d : qAsConst(idle))
+        queuePoll(d, cycle);
+    startWaitingPolls();
+}
+
+void SnmpPoller::queuePoll(Device *d, quint64 cycle)
+{
+    d->cycle = cycle;
+    d->waiting = true;
+    m_waiting.append(d->serial);
+}
+
+// Starts queued polls while the window has room. Polls that end at once start the next ones here,
+// not by recursion.
+void SnmpPoller::startWaitingPolls()
+{
+    if (m_startingPolls)
+        return;
+    m_startingPolls = true;
+    while (m_polling < pollWindow && !m_waiting.isEmpty()) {
+        Device *d = m_bySerial.value(m_waiting.takeFirst());
+        if (!d || !d->waiting)
+            continue;
+        d->waiting = false;
+        if (d->phase == Idle)
+            startPoll(d, d->cycle);
+        else
+            d->pollQueued = true; // a command got there first
     }
+    m_startingPolls = false;
 }
 
 void SnmpPoller::startPoll(Device *d, quint64 cycle)
 {
     d->cycle = cycle;
+    if (!d->polling) {
+        d->polling = true;
+        ++m_polling;
+    }
     d->pollQueued = false;
     d->lastPollStart = m_clock.elapsed();
-    d->data = PollData();
+    // The buffers of the last poll are reused.
     const std::vector<PolledObject> &objects = polledObjects();
-    d->data.values.assign(objects.size(), PolledValue());
+    d->data.values.resize(objects.size());
+    for (PolledValue &v : d->data.values)
+        if (v.present)
+            v = PolledValue();
+    d->data.alarmsRead = false;
+    d->data.alarmsFailed = false;
+    d->data.activeAlarms.clear();
+    d->data.otherAlarms = 0;
     if (++d->pollsSinceRecheck >= recheckMissingPolls) {
         d->pollsSinceRecheck = 0;
         d->missing.clear();
+        std::fill(d->triedOther.begin(), d->triedOther.end(), 0);
+        // A card whose buffer was too small may have been updated: ask for full alarm rows again.
+        d->walk.setRepetitions(alarmWalkRepetitions);
     }
     d->toFetch.clear();
     for (int i = 0; i < static_cast<int>(objects.size()); ++i)
-        if (!d->missing.contains(i))
+        if (d->missing.isEmpty() || !d->missing.contains(i))
             d->toFetch.push_back(i);
     d->fetchPos = 0;
     d->phase = Get;
@@ -439,12 +508,14 @@ bool SnmpPoller::openPollingSession(Device *d, QString *error)
 
 void SnmpPoller::watchSession(Device *d)
 {
-    const quint64 serial = d->serial;
-    d->notifier = new QSocketNotifier(snmp_sess_transport(d->sess)->sock, QSocketNotifier::Read);
-    connect(d->notifier, &QSocketNotifier::activated, d->notifier, [this, serial] {
-        if (Device *dev = m_bySerial.value(serial))
-            readSession(dev);
-    });
+    const int fd = snmp_sess_transport(d->sess)->sock;
+    epoll_event ev {};
+    ev.events = EPOLLIN;
+    ev.data.u64 = d->serial;
+    if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &ev) == 0)
+        d->watchedFd = fd;
+    else
+        qWarning().noquote() << QStringLiteral("SNMPModule: cannot watch the socket of %1").arg(d->ip);
 }
 
 void SnmpPoller::sendDiscovery(Device *d)
@@ -494,16 +565,24 @@ void SnmpPoller::sendGetChunk(Device *d)
             finishPoll(d, true, QString());
             return;
         }
-        d->walkFrom = alarmDescrColumn();
-        d->walkRows = 0;
+        if (alarms.number > maxAlarmRows) {
+            alarmReadFailed(d, QStringLiteral("%1 alarm rows announced").arg(alarms.number));
+            return;
+        }
+        d->walk.start(alarms.number);
         d->phase = Walk;
         sendWalk(d);
         return;
     }
     netsnmp_pdu *pdu = snmp_pdu_create(SNMP_MSG_GET);
     for (int idx : d->chunk) {
-        const OidVector &oid = objects[static_cast<size_t>(idx)].oid;
-        snmp_add_null_var(pdu, oid.data(), oid.size());
+        const PolledObject &object = objects[static_cast<size_t>(idx)];
+        if (d->otherForm[static_cast<size_t>(idx)]) {
+            const OidVector oid = otherInstanceForm(object);
+            snmp_add_null_var(pdu, oid.data(), oid.size());
+        } else {
+            snmp_add_null_var(pdu, object.oid.data(), object.oid.size());
+        }
     }
     d->phase = Get;
     if (!send(d, pdu))
@@ -512,19 +591,52 @@ void SnmpPoller::sendGetChunk(Device *d)
 
 void SnmpPoller::sendWalk(Device *d)
 {
-    netsnmp_pdu *pdu = snmp_pdu_create(d->cfg.version == 1 ? SNMP_MSG_GETNEXT : SNMP_MSG_GETBULK);
-    if (d->cfg.version != 1) {
+    const bool bulk = d->cfg.version != 1 && d->walk.repetitions() > 0;
+    netsnmp_pdu *pdu = snmp_pdu_create(bulk ? SNMP_MSG_GETBULK : SNMP_MSG_GETNEXT);
+    if (bulk) {
         pdu->non_repeaters = 0;
-        pdu->max_repetitions = walkRepetitions;
+        pdu->max_repetitions = d->walk.repetitions();
     }
-    snmp_add_null_var(pdu, d->walkFrom.data(), d->walkFrom.size());
+    const OidVector &from = d->walk.position();
+    snmp_add_null_var(pdu, from.data(), from.size());
     if (!send(d, pdu))
         finishPoll(d, true, QStringLiteral("cannot send"));
+}
+
+// The agent lacks an object in the form asked: try its other instance form once (in this poll when
+// `again`, else the caller sends the chunk again anyway), and after that leave it out for a while.
+void SnmpPoller::objectLacking(Device *d, int idx, bool again)
+{
+    const auto i = static_cast<size_t>(idx);
+    if (!d->triedOther[i]) {
+        d->triedOther[i] = 1;
+        d->otherForm[i] = d->otherForm[i] ? 0 : 1;
+        if (again)
+            d->toFetch.push_back(idx);
+        return;
+    }
+    d->missing.insert(idx);
+}
+
+// An alarm table that could not be read is not an empty one: the alarms stay as they were.
+void SnmpPoller::alarmReadFailed(Device *d, const QString &why)
+{
+    if (!d->alarmTrouble) {
+        qWarning().noquote() << QStringLiteral("SNMPModule: alarm table of %1 not read (%2); its alarms are kept as they were")
+                                    .arg(d->ip, why);
+        d->alarmTrouble = true;
+    }
+    d->data.alarmsFailed = true;
+    finishPoll(d, true, QString());
 }
 
 void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
 {
     d->phase = Idle;
+    if (d->polling) {
+        d->polling = false;
+        --m_polling;
+    }
     if (answered) {
         if (d->conn != Device::Up) {
             if (d->conn == Device::Down)
@@ -567,12 +679,13 @@ void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
         d->cycle = 0;
     }
     runNext(d);
+    startWaitingPolls();
 }
 
 void SnmpPoller::raiseEvents(Device *d, const Report &report)
 {
     PersistList events;
-    const QDateTime now = QDateTime::currentDateTime();
+    QDateTime now; // read only when something happened
     for (const SubDeviceAlarms &a : report.alarms) {
         if (!a.known)
             continue;
@@ -594,6 +707,8 @@ void SnmpPoller::raiseEvents(Device *d, const Report &report)
             e->subDevId = a.subDevId;
             e->eventCode = QString::number(code);
             e->state = active ? 1 : 2;
+            if (!now.isValid())
+                now = QDateTime::currentDateTime();
             e->eventTime = now;
             events << e;
         }
@@ -804,10 +919,9 @@ bool SnmpPoller::send(Device *d, void *p)
         return false;
     }
     d->reqid = reqid;
-    d->deadline = m_clock.elapsed() + d->cfg.timeoutMs() + sweepIntervalMs / 2;
+    d->deadline = m_clock.elapsed() + d->cfg.timeoutMs() + sweepSlackMs;
     m_inFlight.insert(d);
-    if (m_sweeper && !m_sweeper->isActive())
-        m_sweeper->start();
+    armSweeper(d->deadline);
     return true;
 }
 
@@ -826,36 +940,9 @@ int SnmpPoller::sessionCallback(int op, snmp_session *, int reqid, snmp_pdu *pdu
             r->engineId = QByteArray(reinterpret_cast<const char *>(pdu->securityEngineID),
                                      static_cast<int>(pdu->securityEngineIDLen));
         for (netsnmp_variable_list *v = pdu->variables; v; v = v->next_variable) {
-            Reply::Var var;
+            Varbind var;
             var.name.assign(v->name, v->name + v->name_length);
-            var.type = v->type;
-            switch (v->type) {
-            case ASN_INTEGER:
-                var.number = *v->val.integer;
-                break;
-            case ASN_COUNTER:
-            case ASN_GAUGE:
-            case ASN_TIMETICKS:
-                var.number = static_cast<quint32>(*v->val.integer);
-                break;
-            case ASN_COUNTER64:
-                var.number = static_cast<qint64>((static_cast<quint64>(v->val.counter64->high) << 32)
-                                                 | v->val.counter64->low);
-                break;
-            case ASN_OCTET_STR: {
-                QByteArray bytes(reinterpret_cast<const char *>(v->val.string), static_cast<int>(v->val_len));
-                const int zero = bytes.indexOf('\0');
-                if (zero >= 0)
-                    bytes.truncate(zero);
-                var.text = QString::fromUtf8(bytes);
-                break;
-            }
-            case ASN_OBJECT_ID:
-                var.objid.assign(v->val.objid, v->val.objid + v->val_len / sizeof(oid));
-                break;
-            default:
-                break;
-            }
+            var.value = decodeValue(v->type, v->val.string, v->val_len);
             r->vars.push_back(std::move(var));
         }
     }
@@ -876,6 +963,16 @@ void SnmpPoller::readSession(Device *d)
     handleReplies();
 }
 
+// The sweeper wakes once at the earliest deadline, not at a fixed beat.
+void SnmpPoller::armSweeper(qint64 deadline)
+{
+    if (!m_sweeper)
+        return;
+    const qint64 wait = std::max<qint64>(0, deadline - m_clock.elapsed());
+    if (!m_sweeper->isActive() || m_sweeper->remainingTime() > wait)
+        m_sweeper->start(static_cast<int>(wait));
+}
+
 void SnmpPoller::sweepTimeouts()
 {
     const qint64 now = m_clock.elapsed();
@@ -884,12 +981,29 @@ void SnmpPoller::sweepTimeouts()
         if (!m_inFlight.contains(d) || now < d->deadline || !d->sess)
             continue;
         // Resends the request while retries are left, or reports the time-out through the callback.
-        d->deadline = now + d->cfg.timeoutMs() + sweepIntervalMs / 2;
+        d->deadline = now + d->cfg.timeoutMs() + sweepSlackMs;
         snmp_sess_timeout(d->sess);
     }
     handleReplies();
-    if (m_inFlight.isEmpty() && m_sweeper)
-        m_sweeper->stop();
+    qint64 next = -1;
+    for (const Device *d : qAsConst(m_inFlight))
+        if (next < 0 || d->deadline < next)
+            next = d->deadline;
+    if (next >= 0)
+        armSweeper(next);
+}
+
+void SnmpPoller::readReady()
+{
+    epoll_event events[128];
+    for (;;) {
+        const int n = ::epoll_wait(m_epoll, events, 128, 0);
+        for (int i = 0; i < n; ++i)
+            if (Device *d = m_bySerial.value(events[i].data.u64))
+                readSession(d);
+        if (n < 128)
+            break;
+    }
 }
 
 void SnmpPoller::handleReplies()
@@ -948,9 +1062,9 @@ void SnmpPoller::handleReply(Device *d, Reply &r)
             return;
         }
         if (r.errstat != SNMP_ERR_NOERROR) {
-            // SNMPv1 names the object it lacks; drop it and ask again for the rest.
+            // SNMPv1 names the object it lacks; ask again for the rest, and for it in its other form.
             if (r.errindex >= 1 && r.errindex <= static_cast<long>(d->chunk.size()))
-                d->missing.insert(d->chunk[static_cast<size_t>(r.errindex - 1)]);
+                objectLacking(d, d->chunk[static_cast<size_t>(r.errindex - 1)], false);
             else
                 d->fetchPos = d->chunkEnd;
             sendGetChunk(d);
@@ -959,18 +1073,15 @@ void SnmpPoller::handleReply(Device *d, Reply &r)
         const std::vector<PolledObject> &objects = polledObjects();
         for (size_t i = 0; i < d->chunk.size() && i < r.vars.size(); ++i) {
             const int idx = d->chunk[i];
-            Reply::Var &var = r.vars[i];
-            if (var.name != objects[static_cast<size_t>(idx)].oid)
+            const PolledObject &object = objects[static_cast<size_t>(idx)];
+            const Varbind &var = r.vars[i];
+            if (d->otherForm[static_cast<size_t>(idx)] ? var.name != otherInstanceForm(object) : var.name != object.oid)
                 continue;
-            if (var.isException()) {
-                d->missing.insert(idx);
+            if (var.value.kind == AgentValue::Exception) {
+                objectLacking(d, idx, true);
                 continue;
             }
-            PolledValue &value = d->data.values[static_cast<size_t>(idx)];
-            value.present = true;
-            value.number = var.number;
-            value.text = var.text;
-            value.objid = std::move(var.objid);
+            d->data.values[static_cast<size_t>(idx)] = acceptValue(object, var.value);
         }
         d->fetchPos = d->chunkEnd;
         sendGetChunk(d);
@@ -979,47 +1090,43 @@ void SnmpPoller::handleReply(Device *d, Reply &r)
 
     case Walk: {
         if (!received || isReport) {
-            finishPoll(d, true, QString()); // the alarms stay as they were
+            alarmReadFailed(d, received ? reportText : noAnswer);
             return;
         }
-        bool done = r.errstat != SNMP_ERR_NOERROR || r.vars.empty(); // v1: noSuchName past the end
-        const OidVector &column = alarmDescrColumn();
-        const OidVector &known = wellKnownAlarms();
-        for (const Reply::Var &var : r.vars) {
-            if (done)
-                break;
-            if (var.type == SNMP_ENDOFMIBVIEW || !oidStartsWith(var.name, column) || var.name <= d->walkFrom) {
-                done = true;
-                break;
-            }
-            d->walkFrom = var.name;
-            ++d->walkRows;
-            if (var.objid.size() == known.size() + 1 && oidStartsWith(var.objid, known) && var.objid.back() >= 1
-                && var.objid.back() <= static_cast<unsigned long>(upsAlarmCodes))
-                d->data.activeAlarms.insert(static_cast<int>(var.objid.back()));
-            else
-                ++d->data.otherAlarms;
-            if (d->walkRows >= maxAlarmRows)
-                done = true;
-        }
-        if (done) {
-            d->data.alarmsRead = true;
-            finishPoll(d, true, QString());
-        } else {
+        switch (d->walk.feed(r.errstat, d->cfg.version == 1, r.vars)) {
+        case AlarmWalk::Continue:
             sendWalk(d);
+            return;
+        case AlarmWalk::Incomplete:
+            alarmReadFailed(d, d->walk.failure());
+            return;
+        case AlarmWalk::Complete:
+            break;
         }
+        if (d->alarmTrouble) {
+            qInfo().noquote() << QStringLiteral("SNMPModule: alarm table of %1 read again").arg(d->ip);
+            d->alarmTrouble = false;
+        }
+        for (int code : d->walk.activeCodes())
+            d->data.activeAlarms.insert(code);
+        d->data.otherAlarms = d->walk.otherRows();
+        d->data.alarmsRead = true;
+        finishPoll(d, true, QString());
         return;
     }
 
-    case CommandLock:
-        if (!received || isReport || r.errstat != SNMP_ERR_NOERROR || r.vars.empty() || r.vars.front().isException()) {
+    case CommandLock: {
+        qint64 spinLock = 0;
+        if (!received || isReport || r.errstat != SNMP_ERR_NOERROR || r.vars.empty()
+            || !acceptNumber(r.vars.front().value, 0, 2147483647, &spinLock)) {
             finishCommand(d, false, !received ? noAnswer
                                     : isReport ? reportText
                                                : QStringLiteral("upsTestSpinLock not readable"));
             return;
         }
-        sendCommandSet(d, static_cast<long>(r.vars.front().number));
+        sendCommandSet(d, static_cast<long>(spinLock));
         return;
+    }
 
     case CommandSet:
         if (!received) {

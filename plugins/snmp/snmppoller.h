@@ -5,6 +5,8 @@
 // when the agent answers tooBig, and without the objects the agent has shown it lacks) and, when the
 // agent reports alarms, a walk of its alarm table; SNMPv3 agents are first asked for their engine id.
 // A dead agent therefore costs one time-out (with its retries) per poll, whatever the number of objects.
+// A round's polls go out through a window of a few hundred at once; the event loop watches one epoll
+// descriptor for all the sessions' sockets, and wakes for time-outs only when the earliest is due.
 // Device commands share the device's request line and go out between polls. UPS-MIB traps on the trap
 // port make the sending device be polled at once.
 
@@ -19,6 +21,7 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -58,11 +61,14 @@ private:
     struct TrapListener;
 
     void post(std::function<void()> work);
+    void unitsChanged();
     void syncUnits();
     Device *createDevice(const IDeviceUnitPtr &unit);
     void destroyDevice(Device *d);
     void closeSession(Device *d);
 
+    void queuePoll(Device *d, quint64 cycle);
+    void startWaitingPolls();
     void startPoll(Device *d, quint64 cycle);
     void requestPollSoon(Device *d);
     bool ensureSession(Device *d);
@@ -71,6 +77,8 @@ private:
     void sendDiscovery(Device *d);
     void sendGetChunk(Device *d);
     void sendWalk(Device *d);
+    void objectLacking(Device *d, int idx, bool again);
+    void alarmReadFailed(Device *d, const QString &why);
     void finishPoll(Device *d, bool answered, const QString &reason);
     void raiseEvents(Device *d, const snmpmod::Report &report);
     void runNext(Device *d);
@@ -81,7 +89,9 @@ private:
 
     bool send(Device *d, void *pdu);
     void readSession(Device *d);
+    void armSweeper(qint64 deadline);
     void sweepTimeouts();
+    void readReady();
     void handleReplies();
     void handleReply(Device *d, Reply &reply);
 
@@ -99,12 +109,17 @@ private:
     snmpmod::UsmUsers m_users;
     quint64 m_usmGeneration = 1;
     bool m_usmByUnit = false;
+    std::atomic<bool> m_unitsChanged{false};
 
     // Poller thread only.
     QHash<QString, Device *> m_devices;
     QHash<quint64, Device *> m_bySerial;
     quint64 m_nextSerial = 1;
     QSet<Device *> m_inFlight;
+    int m_epoll = -1;
+    QList<quint64> m_waiting;
+    int m_polling = 0;
+    bool m_startingPolls = false;
     QTimer *m_sweeper = nullptr;
     QElapsedTimer m_clock;
     QList<std::pair<quint64, std::shared_ptr<Reply>>> m_replies;

@@ -6,31 +6,10 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 
 namespace snmpmod {
-
-OidVector parseOid(const char *dotted)
-{
-    OidVector oid;
-    const QStringList parts = QString::fromLatin1(dotted).split(QLatin1Char('.'), Qt::SkipEmptyParts);
-    oid.reserve(static_cast<size_t>(parts.size()));
-    for (const QString &p : parts)
-        oid.push_back(p.toULong());
-    return oid;
-}
-
-QString oidText(const OidVector &oid)
-{
-    QStringList parts;
-    for (unsigned long arc : oid)
-        parts << QString::number(arc);
-    return parts.join(QLatin1Char('.'));
-}
-
-bool oidStartsWith(const OidVector &oid, const OidVector &prefix)
-{
-    return oid.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), oid.begin());
-}
 
 namespace {
 
@@ -42,81 +21,119 @@ OidVector upsOid(const char *tail)
     return parseOid((QByteArray(upsMib) + '.' + tail).constData());
 }
 
+constexpr qint64 int32Min = -2147483647LL - 1;
+constexpr qint64 int32Max = 2147483647LL;
+constexpr qint64 uint32Max = 4294967295LL;
+
 std::vector<PolledObject> makePolledObjects()
 {
     std::vector<PolledObject> list;
-    auto add = [&list](PolledObject::Kind kind, int index, OidVector oid, double scale = 1.0, int column = 0) {
-        list.push_back(PolledObject{kind, index, column, scale, std::move(oid)});
+    auto add = [&list](PolledObject::Kind kind, int index, OidVector oid, double scale, int column, qint64 min,
+                       qint64 max, bool cell) {
+        list.push_back(PolledObject{kind, index, column, scale, std::move(oid), min, max, cell});
     };
     const char *system[] = {"1.3.6.1.2.1.1.1.0", "1.3.6.1.2.1.1.4.0", "1.3.6.1.2.1.1.6.0"};
     for (int i = 0; i < 3; ++i)
-        add(PolledObject::SystemText, i, parseOid(system[i]));
+        add(PolledObject::SystemText, i, parseOid(system[i]), 1, 0, 0, 0, false);
     for (int i = 0; i < 4; ++i)
-        add(PolledObject::IdentText, i, upsOid(QByteArray("1.1." + QByteArray::number(i + 1) + ".0").constData()));
+        add(PolledObject::IdentText, i, upsOid(QByteArray("1.1." + QByteArray::number(i + 1) + ".0").constData()), 1,
+            0, 0, 0, false);
 
-    // Scalars: value slot, object, scale to the record's unit (the MIB gives 0.1 Hz, 0.1 V DC and 0.1 A).
+    // Scalars: value slot, object, scale to the record's unit (the MIB gives 0.1 Hz, 0.1 V DC and 0.1 A),
+    // and the object's range.
     struct Scalar {
         int slot;
         const char *tail;
         double scale;
+        qint64 min;
+        qint64 max;
     };
     const Scalar scalars[] = {
-        {0, "1.2.1.0", 1},    // upsBatteryStatus
-        {1, "1.2.2.0", 1},    // upsSecondsOnBattery
-        {2, "1.2.3.0", 1},    // upsEstimatedMinutesRemaining
-        {3, "1.2.4.0", 1},    // upsEstimatedChargeRemaining, percent
-        {4, "1.2.5.0", 0.1},  // upsBatteryVoltage, 0.1 V DC
-        {5, "1.2.6.0", 0.1},  // upsBatteryCurrent, 0.1 A DC
-        {6, "1.2.7.0", 1},    // upsBatteryTemperature, degrees Celsius
-        {7, "1.3.1.0", 1},    // upsInputLineBads
-        {8, "1.3.2.0", 1},    // upsInputNumLines
-        {21, "1.4.1.0", 1},   // upsOutputSource
-        {22, "1.4.2.0", 0.1}, // upsOutputFrequency, 0.1 Hz
-        {23, "1.4.3.0", 1},   // upsOutputNumLines
-        {36, "1.5.1.0", 0.1}, // upsBypassFrequency, 0.1 Hz
-        {37, "1.5.2.0", 1},   // upsBypassNumLines
-        {52, "1.9.1.0", 1},   // upsConfigInputVoltage, nominal input voltage
-        {54, "1.9.3.0", 1},   // upsConfigOutputVoltage, rated output voltage
-        {55, "1.9.4.0", 0.1}, // upsConfigOutputFreq, rated output frequency, 0.1 Hz
-        {56, "1.9.5.0", 1},   // upsConfigOutputVA
-        {57, "1.9.6.0", 1},   // upsConfigOutputPower, W
+        {0, "1.2.1.0", 1, 1, 4},              // upsBatteryStatus
+        {1, "1.2.2.0", 1, 0, int32Max},       // upsSecondsOnBattery
+        {2, "1.2.3.0", 1, 1, int32Max},       // upsEstimatedMinutesRemaining (PositiveInteger)
+        {3, "1.2.4.0", 1, 0, 100},            // upsEstimatedChargeRemaining, percent
+        {4, "1.2.5.0", 0.1, 0, int32Max},     // upsBatteryVoltage, 0.1 V DC
+        {5, "1.2.6.0", 0.1, int32Min, int32Max}, // upsBatteryCurrent, 0.1 A DC
+        {6, "1.2.7.0", 1, int32Min, int32Max}, // upsBatteryTemperature, degrees Celsius
+        {7, "1.3.1.0", 1, 0, uint32Max},      // upsInputLineBads
+        {8, "1.3.2.0", 1, 0, 3},              // upsInputNumLines
+        {21, "1.4.1.0", 1, 1, 7},             // upsOutputSource
+        {22, "1.4.2.0", 0.1, 0, int32Max},    // upsOutputFrequency, 0.1 Hz
+        {23, "1.4.3.0", 1, 0, 3},             // upsOutputNumLines
+        {36, "1.5.1.0", 0.1, 0, int32Max},    // upsBypassFrequency, 0.1 Hz
+        {37, "1.5.2.0", 1, 0, 3},             // upsBypassNumLines
+        {52, "1.9.1.0", 1, 0, int32Max},      // upsConfigInputVoltage, nominal input voltage
+        {54, "1.9.3.0", 1, 0, int32Max},      // upsConfigOutputVoltage, rated output voltage
+        {55, "1.9.4.0", 0.1, 0, int32Max},    // upsConfigOutputFreq, rated output frequency, 0.1 Hz
+        {56, "1.9.5.0", 1, 0, int32Max},      // upsConfigOutputVA
+        {57, "1.9.6.0", 1, 0, int32Max},      // upsConfigOutputPower, W
     };
     for (const Scalar &s : scalars)
-        add(PolledObject::UpsSlot, s.slot, upsOid(s.tail), s.scale);
+        add(PolledObject::UpsSlot, s.slot, upsOid(s.tail), s.scale, 0, s.min, s.max, false);
 
-    // Per-phase columns, lines 1..3: first slot of the three, column OID, scale.
+    // Per-phase columns, lines 1..3: first slot of the three, column OID, scale, range.
     const Scalar columns[] = {
-        {9, "1.3.3.1.3", 1},    // upsInputVoltage, V
-        {12, "1.3.3.1.4", 0.1}, // upsInputCurrent, 0.1 A
-        {15, "1.3.3.1.2", 0.1}, // upsInputFrequency, 0.1 Hz
-        {18, "1.3.3.1.5", 1},   // upsInputTruePower, W
-        {24, "1.4.4.1.2", 1},   // upsOutputVoltage, V
-        {27, "1.4.4.1.3", 0.1}, // upsOutputCurrent, 0.1 A
-        {30, "1.4.4.1.4", 1},   // upsOutputPower, W
-        {33, "1.4.4.1.5", 1},   // upsOutputPercentLoad
-        {38, "1.5.3.1.2", 1},   // upsBypassVoltage, V
-        {41, "1.5.3.1.3", 0.1}, // upsBypassCurrent, 0.1 A
-        {44, "1.5.3.1.4", 1},   // upsBypassPower, W
+        {9, "1.3.3.1.3", 1, 0, int32Max},    // upsInputVoltage, V
+        {12, "1.3.3.1.4", 0.1, 0, int32Max}, // upsInputCurrent, 0.1 A
+        {15, "1.3.3.1.2", 0.1, 0, int32Max}, // upsInputFrequency, 0.1 Hz
+        {18, "1.3.3.1.5", 1, 0, int32Max},   // upsInputTruePower, W
+        {24, "1.4.4.1.2", 1, 0, int32Max},   // upsOutputVoltage, V
+        {27, "1.4.4.1.3", 0.1, 0, int32Max}, // upsOutputCurrent, 0.1 A
+        {30, "1.4.4.1.4", 1, 0, int32Max},   // upsOutputPower, W
+        {33, "1.4.4.1.5", 1, 0, 200},        // upsOutputPercentLoad
+        {38, "1.5.3.1.2", 1, 0, int32Max},   // upsBypassVoltage, V
+        {41, "1.5.3.1.3", 0.1, 0, int32Max}, // upsBypassCurrent, 0.1 A
+        {44, "1.5.3.1.4", 1, 0, int32Max},   // upsBypassPower, W
     };
     for (const Scalar &c : columns) {
         for (int line = 1; line <= 3; ++line) {
             OidVector oid = upsOid(c.tail);
             oid.push_back(static_cast<unsigned long>(line));
-            add(PolledObject::UpsSlot, c.slot + line - 1, oid, c.scale);
+            add(PolledObject::UpsSlot, c.slot + line - 1, oid, c.scale, 0, c.min, c.max, true);
         }
     }
-    add(PolledObject::AlarmsPresent, 0, upsOid("1.6.1.0"));
+    add(PolledObject::AlarmsPresent, 0, upsOid("1.6.1.0"), 1, 0, 0, uint32Max, false);
 
     for (int column = SensorPresent; column <= SensorHumiLow; ++column) {
+        qint64 min = 0;
+        qint64 max = 1; // present, and the four alarms: 0 or 1
+        if (column == SensorComm) {
+            min = 1;
+            max = 2;
+        } else if (column == SensorTemperature) {
+            min = int32Min;
+            max = int32Max;
+        } else if (column == SensorHumidity) {
+            max = 1000;
+        }
         for (int module = 1; module <= sensorModules; ++module) {
             OidVector oid = parseOid(sensorEntry);
             oid.push_back(static_cast<unsigned long>(column));
             oid.push_back(static_cast<unsigned long>(module));
             const double scale = (column == SensorTemperature || column == SensorHumidity) ? 0.1 : 1.0;
-            add(PolledObject::Sensor, module, oid, scale, column);
+            add(PolledObject::Sensor, module, oid, scale, column, min, max, true);
         }
     }
     return list;
+}
+
+// Whether a slot of this kind can hold the value without wrapping or meaning "no value".
+bool slotHolds(zq::ValueSlot::Kind kind, double value)
+{
+    if (!std::isfinite(value))
+        return false;
+    switch (kind) {
+    case zq::ValueSlot::Int16:
+        return value >= -32768 && value < 32767;
+    case zq::ValueSlot::Int32:
+        return value >= static_cast<double>(int32Min) && value < static_cast<double>(int32Max);
+    case zq::ValueSlot::Byte:
+        return value >= -128 && value < 127;
+    case zq::ValueSlot::Float:
+        return std::fabs(value) < static_cast<double>(FLT_MAX);
+    }
+    return false;
 }
 
 QString subDevId(const QString &devId, int type, int number)
@@ -147,6 +164,36 @@ const std::vector<PolledObject> &polledObjects()
 {
     static const std::vector<PolledObject> list = makePolledObjects();
     return list;
+}
+
+OidVector otherInstanceForm(const PolledObject &object)
+{
+    OidVector oid = object.oid;
+    if (object.cell)
+        oid.push_back(0);
+    else if (!oid.empty() && oid.back() == 0)
+        oid.pop_back();
+    return oid;
+}
+
+PolledValue acceptValue(const PolledObject &object, const AgentValue &value)
+{
+    PolledValue v;
+    switch (object.kind) {
+    case PolledObject::SystemText:
+    case PolledObject::IdentText:
+        if (value.kind == AgentValue::Text) {
+            v.present = true;
+            v.text = value.text;
+        }
+        break;
+    case PolledObject::UpsSlot:
+    case PolledObject::AlarmsPresent:
+    case PolledObject::Sensor:
+        v.present = acceptNumber(value, object.min, object.max, &v.number);
+        break;
+    }
+    return v;
 }
 
 const OidVector &alarmDescrColumn()
@@ -220,10 +267,13 @@ Report buildReport(const QString &devId, const PersistPtr &host, const PollData 
             anyIdent = true;
             break;
         }
-        case PolledObject::UpsSlot:
-            upsData->slot(o.index).set(static_cast<double>(v.number) * o.scale);
+        case PolledObject::UpsSlot: {
+            const double value = static_cast<double>(v.number) * o.scale;
+            if (slotHolds(UpsData::slotKind(o.index), value))
+                upsData->slot(o.index).set(value);
             anyUps = true;
             break;
+        }
         case PolledObject::AlarmsPresent:
             anyUps = true;
             break;
@@ -234,6 +284,23 @@ Report buildReport(const QString &devId, const PersistPtr &host, const PollData 
         }
     }
 
+    // An agent that leaves out a phase count but serves the table rows: count the lines it serves.
+    const struct {
+        int countSlot;
+        int firstSlot;
+        int lastSlot;
+    } phaseGroups[] = {{8, 9, 20}, {23, 24, 35}, {37, 38, 46}};
+    for (const auto &g : phaseGroups) {
+        if (upsData->slot(g.countSlot).hasValue())
+            continue;
+        int lines = 0;
+        for (int slot = g.firstSlot; slot <= g.lastSlot; ++slot)
+            if (upsData->slot(slot).hasValue())
+                lines = std::max(lines, (slot - g.firstSlot) % 3 + 1);
+        if (lines > 0)
+            upsData->slot(g.countSlot).set(lines);
+    }
+
     report.entities << h;
     if (anyIdent)
         report.entities << ups;
@@ -241,7 +308,9 @@ Report buildReport(const QString &devId, const PersistPtr &host, const PollData 
     // The communication byte: the UPS is out of touch when the agent says so (well-known alarm 20) or
     // when the agent serves no UPS object at all.
     const bool commLost = !(anyUps || anyIdent) || (data.alarmsRead && data.activeAlarms.contains(upsCommLostCode));
-    upsData->slot(UpsData::commSlot).set(commLost ? 1 : 0);
+    // With the alarm table unread the communication state is unknown: the byte says nothing then.
+    if (commLost || !data.alarmsFailed)
+        upsData->slot(UpsData::commSlot).set(commLost ? 1 : 0);
     if (data.alarmsRead) {
         for (int code = 1; code <= upsAlarmCodes; ++code) {
             if (code == upsCommLostCode)
@@ -286,7 +355,8 @@ Report buildReport(const QString &devId, const PersistPtr &host, const PollData 
                 auto readings = std::make_shared<TempHumiCurrentData>();
                 readings->subDevId = id;
                 const bool lost = row[SensorComm].present && row[SensorComm].number != 1;
-                readings->comm.set(lost ? 1 : 0);
+                if (row[SensorComm].present)
+                    readings->comm.set(lost ? 1 : 0);
                 if (row[SensorTemperature].present)
                     readings->temperature.set(static_cast<double>(row[SensorTemperature].number) * 0.1);
                 if (row[SensorHumidity].present)
@@ -295,12 +365,16 @@ Report buildReport(const QString &devId, const PersistPtr &host, const PollData 
                     const PolledValue &a = row[SensorTempHigh + k];
                     if (a.present)
                         readings->alarm[static_cast<size_t>(k)].set(a.number == 1 ? 1 : 0);
+                    else
+                        alarms.frozen.insert(k + 1); // unread is not cleared
                     if (a.present && a.number == 1 && !lost)
                         alarms.active.insert(k + 1);
                 }
                 if (lost) {
                     alarms.active.insert(sensorLostCode);
                     alarms.frozen = QSet<int>{1, 2, 3, 4};
+                } else if (!row[SensorComm].present) {
+                    alarms.frozen.insert(sensorLostCode);
                 }
                 report.entities << readings;
             }

@@ -3,6 +3,7 @@
 // (RFC 1628), the agent's system group and the sensor table of VARDELLO-SENSOR-MIB (beside this file).
 // OIDs stay numeric: no MIB files are loaded at run time.
 
+#include "upsreply.h"
 #include "zqpersist/ipersist.h"
 
 #include <QList>
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace snmpmod {
-
-using OidVector = std::vector<unsigned long>;
-
-OidVector parseOid(const char *dotted);
-QString oidText(const OidVector &oid);
-bool oidStartsWith(const OidVector &oid, const OidVector &prefix);
 
 // One object fetched by GET on every poll.
 struct PolledObject {
@@ -33,7 +28,27 @@ struct PolledObject {
     int column;
     double scale;
     OidVector oid;
+    // The object's range in its MIB; a number outside it means "unknown" to the agent.
+    qint64 min;
+    qint64 max;
+    // A table cell (else a scalar): decides the other instance form some agents serve.
+    bool cell;
 };
+
+// The instance form that sloppy agents use instead: a scalar without its ".0", a table cell with an
+// extra ".0".
+OidVector otherInstanceForm(const PolledObject &object);
+
+// One value as the agent gave it (numbers as integers, OCTET STRINGs as text, OIDs as OIDs).
+struct PolledValue {
+    bool present = false;
+    qint64 number = 0;
+    QString text;
+    OidVector objid;
+};
+
+// The value a polled object takes from an answer: present only when the type and range fit the object.
+PolledValue acceptValue(const PolledObject &object, const AgentValue &value);
 
 // Columns of the sensor table (vsSensorEntry).
 enum SensorColumn {
@@ -64,18 +79,11 @@ constexpr int sensorLostCode = 5;
 const OidVector &upsTrapArc();
 bool isUpsTrapOid(const OidVector &trapOid);
 
-// One value as the agent gave it (numbers as integers, OCTET STRINGs as text, OIDs as OIDs).
-struct PolledValue {
-    bool present = false;
-    qint64 number = 0;
-    QString text;
-    OidVector objid;
-};
-
 // What one poll read: a value per polled object (same order as polledObjects()) and the alarm walk.
 struct PollData {
     std::vector<PolledValue> values;
     bool alarmsRead = false;     // the alarm table was walked to its end
+    bool alarmsFailed = false;   // the agent has alarms, but they could not all be read this time
     QSet<int> activeAlarms;      // well-known alarm codes 1..24 present in the table
     int otherAlarms = 0;         // rows naming alarms outside the well-known list
 };

@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -154,6 +155,31 @@ private slots:
         QVERIFY(first->waitForFinished(10000));
         // The kernel drops the lock with the process: the next start runs again.
         QCOMPARE(lockHolder(appData), qint64(0));
+    }
+
+    // A first start under the usual umask leaves the data folder and the files holding credentials
+    // owner-only.
+    void firstStartOwnerOnly()
+    {
+        const QString appData = vtest::freshAppData();
+        const mode_t oldMask = ::umask(022);
+        auto p = startProgram(appData);
+        ::umask(oldMask);
+        QVERIFY(p->waitForStarted(10000));
+        const QString dir = dataDirOf(appData);
+        const QStringList files{QStringLiteral("usm_users.db"), QStringLiteral("user.db"), QStringLiteral("param.ini")};
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(files.begin(), files.end(),
+                                             [&](const QString &f) { return QFile::exists(dir + f); }),
+                                 20000);
+        auto modeOf = [](const QString &path) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 07777u;
+        };
+        QCOMPARE(modeOf(dir), 0700u);
+        for (const QString &f : files)
+            QVERIFY2(modeOf(dir + f) == 0600u, qPrintable(QStringLiteral("%1: %2").arg(f).arg(modeOf(dir + f), 0, 8)));
+        p->kill();
+        QVERIFY(p->waitForFinished(10000));
     }
 
     // Prepares the stored credentials of a data folder as a previous run with "Automatic login" would.

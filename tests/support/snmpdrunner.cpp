@@ -193,14 +193,82 @@ void SnmpdRunner::resume()
 
 void SnmpdRunner::writeState(const AgentState &state)
 {
-    QSaveFile f(m_folder + "/state");
+    writeStateFile(m_folder + "/state", state);
+}
+
+void writeStateFile(const QString &path, const AgentState &state)
+{
+    QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
         return;
     QTextStream out(&f);
+    out.setCodec("UTF-8");
     for (auto it = state.constBegin(); it != state.constEnd(); ++it)
         out << it.key() << ' ' << it.value().first << ' ' << it.value().second << '\n';
     out.flush();
     f.commit();
+}
+
+void setHabit(AgentState &state, const QString &name, const QString &value)
+{
+    state.insert(QStringLiteral("!") + name, qMakePair(value, QString()));
+}
+
+CardAgent::CardAgent(const QString &folder) : m_folder(folder)
+{
+    QDir().mkpath(m_folder);
+}
+
+CardAgent::~CardAgent()
+{
+    stop();
+}
+
+bool CardAgent::start(const QStringList &endpoints, bool quiet)
+{
+    if (!QFile::exists(m_folder + "/state"))
+        writeState(AgentState());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (quiet)
+        env.insert("CARDAGENT_QUIET", "1");
+    m_proc.setProcessEnvironment(env);
+    m_proc.setStandardErrorFile(m_folder + "/agent.log");
+    m_proc.start("/usr/bin/python3", QStringList{QStringLiteral(VARDELLO_SOURCE_DIR "/tools/upsagent/cardagent.py"),
+                                                 m_folder + "/state"}
+                                         + endpoints);
+    if (!m_proc.waitForStarted(5000))
+        return false;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 15000) {
+        if (m_proc.canReadLine() && m_proc.readLine().startsWith("ready"))
+            return true;
+        if (!m_proc.waitForReadyRead(100) && m_proc.state() != QProcess::Running)
+            return false;
+    }
+    return false;
+}
+
+void CardAgent::stop()
+{
+    if (m_proc.state() == QProcess::NotRunning)
+        return;
+    m_proc.terminate();
+    if (!m_proc.waitForFinished(5000)) {
+        m_proc.kill();
+        m_proc.waitForFinished(5000);
+    }
+}
+
+void CardAgent::writeState(const AgentState &state)
+{
+    writeStateFile(m_folder + "/state", state);
+}
+
+QString CardAgent::log() const
+{
+    QFile f(m_folder + "/agent.log");
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
 QStringList SnmpdRunner::sets() const

@@ -19,6 +19,12 @@ AgentState fullUpsState();
 // Adds a row to the UPS alarm table naming well-known alarm `code` (1..24).
 void addAlarm(AgentState &state, int row, int code);
 
+// A habit of the card agent (tools/upsagent/cardagent.py), kept in the state file: "max-size", "bulk-max",
+// "walk-error", "walk-silent", "community".
+void setHabit(AgentState &state, const QString &name, const QString &value);
+// Writes a state file atomically (the agents read it again when it changes).
+void writeStateFile(const QString &path, const AgentState &state);
+
 // A UDP port on 127.0.0.1 that nothing listens on right now.
 quint16 freeUdpPort();
 
@@ -49,6 +55,24 @@ public:
 private:
     QString m_folder;
     QStringList m_extra;
+    QProcess m_proc;
+};
+
+// A UPS network card that behaves like real ones (tools/upsagent/cardagent.py): SNMPv1 and v2c on its
+// endpoints, NULL and other odd values, small message buffers and errors during the alarm walk.
+class CardAgent
+{
+public:
+    explicit CardAgent(const QString &folder);
+    ~CardAgent();
+    // Starts the agent on each endpoint ("127.0.0.1:16100"); true once it listens. `quiet`: no request log.
+    bool start(const QStringList &endpoints, bool quiet = false);
+    void stop();
+    void writeState(const AgentState &state);
+    QString log() const;
+
+private:
+    QString m_folder;
     QProcess m_proc;
 };
 

@@ -5,7 +5,8 @@
 
 STATE holds one object a line, "OID TYPE VALUE", where TYPE is one of snmpd's pass types (integer,
 gauge, counter, timeticks, objectid, string, octet, ipaddress) and VALUE runs to the end of the line;
-empty lines and lines starting with "#" are ignored. The file is read again whenever it changes (replace
+empty lines and lines starting with "#" are ignored (lines starting with "!" are habits of
+cardagent.py, which serves the same file without snmpd). The file is read again whenever it changes (replace
 it atomically: write a new file and rename it over the old one), so a test drives the agent by editing it.
 
 SETs are accepted for the objects of the state file under the UPS-MIB test and control groups and under
@@ -41,11 +42,13 @@ def oid_text(oid):
 
 
 class State:
-    def __init__(self, path):
+    def __init__(self, path, extra_types=()):
         self.path = path
+        self.types = TYPES | set(extra_types)
         self.stamp = None
         self.values = {}
         self.keys = []
+        self.directives = {}
 
     def refresh(self):
         try:
@@ -57,6 +60,7 @@ class State:
             return
         self.stamp = stamp
         values = {}
+        directives = {}
         if stamp is not None:
             try:
                 with open(self.path, encoding="utf-8") as f:
@@ -67,16 +71,22 @@ class State:
                 line = line.strip()
                 if not line or line.startswith("#"):
                     continue
+                if line.startswith("!"):
+                    parts = line[1:].split(None, 1)
+                    if parts:
+                        directives[parts[0].lower()] = parts[1] if len(parts) > 1 else "1"
+                    continue
                 parts = line.split(None, 2)
                 if len(parts) < 2:
                     continue
                 oid = parse_oid(parts[0])
                 kind = parts[1].lower()
-                if oid is None or kind not in TYPES:
+                if oid is None or kind not in self.types:
                     continue
                 values[oid] = (kind, parts[2] if len(parts) > 2 else "")
         self.values = values
         self.keys = sorted(values)
+        self.directives = directives
 
     def get(self, oid):
         return self.values.get(oid)

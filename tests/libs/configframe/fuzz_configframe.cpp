@@ -4,38 +4,21 @@
 
 #include "configframe/configframe.h"
 
-#include <QDir>
-#include <QFile>
+#include "fuzzsupport.h"
 
 #include <cstdint>
 #include <cstdlib>
 
+using fuzz::check;
+using fuzz::writeSeed;
 using namespace ConfigFrame;
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
-
-void writeSeed(const QString &dir, const char *name, const QByteArray &frame)
-{
-    QFile f(dir + QLatin1Char('/') + QLatin1String(name));
-    if (f.open(QIODevice::WriteOnly))
-        f.write(frame);
-}
-
-} // namespace
 
 // With FUZZ_SEED_DIR set, writes a few real frames there to start the corpus from.
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    const QString dir = QString::fromLocal8Bit(qgetenv("FUZZ_SEED_DIR"));
+    const QString dir = fuzz::seedDir();
     if (dir.isEmpty())
         return 0;
-    QDir().mkpath(dir);
     const QByteArray host = QByteArray::fromHex("02aabbccddee");
     const QByteArray card = QByteArray::fromHex("001a2b3c4d5e");
     CardInfo info;

@@ -1,3 +1,5 @@
+#include "logrecorder.h"
+#include "platform/owneronly.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
 #include "testsupport.h"
@@ -9,10 +11,74 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 class TestPlatform : public QObject
 {
     Q_OBJECT
 private slots:
+    // Existing entries are tightened (one log line), links are left alone, and what is created later is
+    // owner-only whatever the umask.
+    void ownerOnlyFolder()
+    {
+        const QString root = vtest::freshAppData();
+        const QString dir = root + QStringLiteral("/Brenmoor/Vardello");
+        const QString outside = root + QStringLiteral("/outside.txt");
+        const mode_t oldMask = ::umask(022);
+        auto modeOf = [](const QString &path) {
+            struct stat st {};
+            return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & 07777) : 07777u;
+        };
+        auto touch = [](const QString &path, mode_t mode) {
+            QFile f(path);
+            f.open(QIODevice::WriteOnly);
+            f.close();
+            ::chmod(QFile::encodeName(path).constData(), mode);
+        };
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/Real/log")));
+        ::chmod(QFile::encodeName(dir).constData(), 0755);
+        touch(dir + QStringLiteral("/param.ini"), 0644);
+        touch(dir + QStringLiteral("/Real/log/Vardello.log"), 0664);
+        touch(dir + QStringLiteral("/tool.sh"), 0755);
+        touch(dir + QStringLiteral("/already.db"), 0600);
+        touch(outside, 0644);
+        QVERIFY(QFile::link(outside, dir + QStringLiteral("/link")));
+
+        {
+            vtest::LogRecorder log(false);
+            QVERIFY(platform::makeOwnerOnly(dir));
+            QCOMPARE(log.matching(QStringLiteral("made owner-only")).size(), 1);
+            QVERIFY(log.lines().first().contains(QStringLiteral(": 6 entries")));
+        }
+        const struct {
+            const char *path;
+            unsigned mode;
+        } expected[] = {{"", 0700},           {"/Real", 0700},   {"/Real/log", 0700}, {"/param.ini", 0600},
+                        {"/Real/log/Vardello.log", 0600}, {"/tool.sh", 0700}, {"/already.db", 0600}};
+        for (const auto &e : expected)
+            QVERIFY2(modeOf(dir + QLatin1String(e.path)) == e.mode,
+                     qPrintable(QStringLiteral("%1: %2").arg(e.path).arg(modeOf(dir + QLatin1String(e.path)), 0, 8)));
+        QCOMPARE(modeOf(outside), 0644u);
+
+        // Created afterwards, under umask 022.
+        QFile fresh(dir + QStringLiteral("/user.db"));
+        QVERIFY(fresh.open(QIODevice::WriteOnly));
+        fresh.close();
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/datalog/2026")));
+        QCOMPARE(modeOf(dir + QStringLiteral("/user.db")), 0600u);
+        QCOMPARE(modeOf(dir + QStringLiteral("/datalog")), 0700u);
+        QCOMPARE(modeOf(dir + QStringLiteral("/datalog/2026")), 0700u);
+
+        // Nothing left to tighten: no line.
+        {
+            vtest::LogRecorder log(false);
+            QVERIFY(platform::makeOwnerOnly(dir));
+            QVERIFY(log.matching(QStringLiteral("made owner-only")).isEmpty());
+        }
+        ::umask(oldMask);
+    }
+
     void appDataFollowsEnvironment()
     {
         const QString dir = vtest::freshAppData();

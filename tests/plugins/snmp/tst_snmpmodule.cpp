@@ -1,6 +1,7 @@
 // The SNMP monitor plug-in against a real snmpd on loopback: reports with converted values, alarms raised
 // and cleared, traps, SNMP versions and security, lost and regained agents, and UPS commands as SETs.
 #include "logrecorder.h"
+#include "snmpcollector.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
 #include "zqface/zqface.h"
@@ -14,83 +15,6 @@
 
 using namespace snmptest;
 
-namespace {
-
-template <typename T>
-const T *entityOf(const PersistList &list, const QString &subDevId = QString())
-{
-    for (const PersistPtr &p : list) {
-        const auto *e = dynamic_cast<const T *>(p->self());
-        if (!e)
-            continue;
-        if constexpr (std::is_same_v<T, EMonitorHost>) {
-            return e;
-        } else {
-            if (subDevId.isEmpty() || e->subDevId.value() == subDevId)
-                return e;
-        }
-    }
-    return nullptr;
-}
-
-QString deviceOf(const PersistList &list)
-{
-    if (const auto *h = entityOf<EMonitorHost>(list))
-        return h->hostKey;
-    return QString();
-}
-
-} // namespace
-
-// Receives the plug-in's signals in the test thread.
-class Collector : public QObject
-{
-    Q_OBJECT
-public:
-    QList<PersistList> reports;
-    QList<PersistList> events;
-    QList<QPair<QString, bool>> notices;
-
-    // Index of the first report of `devId` at or after `from`, or -1.
-    int findReport(const QString &devId, int from) const
-    {
-        for (int i = from; i < reports.size(); ++i)
-            if (deviceOf(reports.at(i)) == devId)
-                return i;
-        return -1;
-    }
-    PersistList waitReport(const QString &devId, int from, int timeoutMs = 10000)
-    {
-        int i = -1;
-        if (!QTest::qWaitFor([&] { return (i = findReport(devId, from)) >= 0; }, timeoutMs))
-            return PersistList();
-        return i >= 0 ? reports.at(i) : PersistList();
-    }
-    // The codes and states of the events of one sub-device received since `from`.
-    QList<QPair<int, int>> eventsOf(const QString &subDevId, int from = 0) const
-    {
-        QList<QPair<int, int>> out;
-        for (int i = from; i < events.size(); ++i)
-            for (const PersistPtr &p : events.at(i))
-                if (const auto *e = dynamic_cast<const PreEventLog *>(p->self()))
-                    if (e->subDevId.value() == subDevId)
-                        out << qMakePair(e->eventCode.value().toInt(), e->state.value());
-        return out;
-    }
-    int noticeCount(const QString &ip, bool connected) const
-    {
-        int n = 0;
-        for (const auto &p : notices)
-            n += (p.first == ip && p.second == connected) ? 1 : 0;
-        return n;
-    }
-
-public slots:
-    void onPersist(PersistList list) { reports << list; }
-    void onEvent(PersistList list) { events << list; }
-    void onNotice(IDeviceUnitPtr unit, bool connected) { notices << qMakePair(unit->unitIp(), connected); }
-};
-
 class TestSnmpModule : public QObject
 {
     Q_OBJECT
@@ -100,49 +24,24 @@ private:
     std::unique_ptr<SnmpdRunner> m_agent;
     quint16 m_port = 0;
     quint16 m_trapPort = 0;
-    QPluginLoader m_loader;
-    IMonitorHolder *m_holder = nullptr;
-    Collector m_collector;
-    QList<IDeviceUnitPtr> m_units;
-    int m_nextDev = 100;
+    ModuleHarness m_module;
+    Collector &m_collector = m_module.collector();
 
     PersistPtr makeHost(int version, const QString &community = QStringLiteral("kestra"),
                         const QString &user = QString(), const QString &authMode = QString(), quint16 port = 0)
     {
-        auto h = std::make_shared<EMonitorHost>();
-        h->hostKey = QString::number(++m_nextDev);
-        h->snmpPort = port ? port : m_port;
-        h->ip = QStringLiteral("127.0.0.1");
-        h->areaId = QStringLiteral("1");
-        h->snmpVersion = version;
-        h->retry = 0;
-        h->timeout = 1;
+        PersistPtr p = m_module.makeHost(version, QStringLiteral("127.0.0.1"), port ? port : m_port);
+        auto *h = dynamic_cast<EMonitorHost *>(p.get());
         h->trapPort = m_trapPort;
         h->community = community;
         h->authMode = authMode;
         h->usmUser = user;
-        h->devCode = QStringLiteral("0108");
-        return h;
+        return p;
     }
 
-    IDeviceUnitPtr attach(const PersistPtr &host)
-    {
-        const QList<IDeviceUnitPtr> units = m_holder->unitFactory()->createUnits(PersistList{host});
-        if (units.size() != 1)
-            return IDeviceUnitPtr();
-        IDeviceUnitPtr unit = units.first();
-        unit->initUnit();
-        GlobalDevUnits::addUnit(unit);
-        m_holder->guest()->attachUnit(unit);
-        m_units << unit;
-        return unit;
-    }
-
-    void setPeriod(int seconds)
-    {
-        IMonitorGuest::updatePollConfig(seconds, 0, 0, 0);
-        m_holder->guest()->startRequestTimer();
-    }
+    IDeviceUnitPtr attach(const PersistPtr &host) { return m_module.attach(host); }
+    void setPeriod(int seconds) { m_module.setPeriod(seconds); }
+    IMonitorHolder *holder() { return m_module.holder(); }
 
     static QVariantMap user(const QString &name, const QString &auth, const QByteArray &authPass,
                             const QString &priv = QStringLiteral("NONE"), const QByteArray &privPass = QByteArray())
@@ -154,7 +53,6 @@ private slots:
     void initTestCase()
     {
         m_log = std::make_unique<vtest::LogRecorder>();
-        MonitorEmitor::registerTypes();
         QVERIFY(m_dir.isValid());
         m_port = freeUdpPort();
         m_trapPort = freeUdpPort();
@@ -170,42 +68,26 @@ private slots:
         m_agent->writeState(fullUpsState());
         QVERIFY2(m_agent->start({QStringLiteral("127.0.0.1:%1").arg(m_port)}), qPrintable(m_agent->log()));
 
-        m_loader.setFileName(vtest::binDir() + "/modules/SNMPModule.so");
-        QObject *root = m_loader.instance();
-        QVERIFY2(root, qPrintable(m_loader.errorString()));
-        m_holder = qobject_cast<IMonitorHolder *>(root);
-        QVERIFY(m_holder);
-        QCOMPARE(m_holder->moduleName(), QStringLiteral("SNMPModule"));
-        QVERIFY(m_holder->protocols().contains("0108"));
-        QVERIFY(!m_holder->protocols().value("0108").isEmpty());
-        QCOMPARE(m_holder->guest(), m_holder->guest());
-        QVariantMap params;
-        m_holder->initModule(params);
-
-        connect(&MonitorEmitor::instance, &MonitorEmitor::toPersistDevice, &m_collector, &Collector::onPersist,
-                Qt::QueuedConnection);
-        connect(&MonitorEmitor::instance, &MonitorEmitor::toEvent, &m_collector, &Collector::onEvent,
-                Qt::QueuedConnection);
-        connect(&MonitorEmitor::instance, &MonitorEmitor::toNoticeConnect, &m_collector, &Collector::onNotice,
-                Qt::QueuedConnection);
-
-        IMonitorGuest *guest = m_holder->guest();
-        guest->configure(2, {{"configUsmByUnit", false}});
-        guest->configure(0, user("md5user", "HMAC-MD5", "authpass1"));
-        guest->configure(0, user("shaaes", "HMAC-SHA", "authpass1", "AES128", "privpass1"));
-        guest->configure(0, user("shades", "HMAC-SHA", "authpass1", "DES", "privpass1"));
-        guest->configure(0, user("md5other", "HMAC-MD5", "wrongpass9"));
-        guest->configure(0, user("ideauser", "HMAC-SHA", "authpass1", "IDEA", "privpass1"));
-        guest->prepareGuest();
-        guest->start();
+        QString error;
+        QVERIFY2(m_module.start(&error,
+                                [](IMonitorGuest *guest) {
+                                    guest->configure(0, user("md5user", "HMAC-MD5", "authpass1"));
+                                    guest->configure(0, user("shaaes", "HMAC-SHA", "authpass1", "AES128", "privpass1"));
+                                    guest->configure(0, user("shades", "HMAC-SHA", "authpass1", "DES", "privpass1"));
+                                    guest->configure(0, user("md5other", "HMAC-MD5", "wrongpass9"));
+                                    guest->configure(0, user("ideauser", "HMAC-SHA", "authpass1", "IDEA", "privpass1"));
+                                }),
+                 qPrintable(error));
+        QCOMPARE(holder()->moduleName(), QStringLiteral("SNMPModule"));
+        QVERIFY(holder()->protocols().contains("0108"));
+        QVERIFY(!holder()->protocols().value("0108").isEmpty());
+        QCOMPARE(holder()->guest(), holder()->guest());
         setPeriod(2);
     }
 
     void cleanup()
     {
-        for (const IDeviceUnitPtr &u : qAsConst(m_units))
-            m_holder->guest()->detachUnit(u);
-        m_units.clear();
+        m_module.detachAll();
         m_agent->resume();
         m_agent->writeState(fullUpsState());
         setPeriod(2);
@@ -213,11 +95,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_holder) {
-            m_holder->guest()->stopRequestTimer();
-            m_holder->guest()->shutdownGuest();
-            m_holder->releaseModule();
-        }
+        m_module.stop();
         m_agent.reset();
         m_log.reset();
     }
@@ -286,7 +164,7 @@ private slots:
 
         // Polling goes on at the period, and a detached unit is polled no more.
         QVERIFY(!m_collector.waitReport(dev, m_collector.findReport(dev, from) + 1, 5000).isEmpty());
-        m_holder->guest()->detachUnit(unit);
+        holder()->guest()->detachUnit(unit);
         QTest::qWait(300);
         const int after = m_collector.reports.size();
         QTest::qWait(2500);
@@ -475,7 +353,7 @@ private slots:
         m_agent->clearSets();
         IDeviceUnitPtr unit = version == 3 ? attach(makeHost(3, QString(), "shaaes", "AuthPriv")) : attach(makeHost(2));
         QVERIFY(!m_collector.waitReport(unit->unitDevId(), 0).isEmpty());
-        m_holder->unitFactory()->manage(unit, unit->commandTarget(1, 1), command, args);
+        holder()->unitFactory()->manage(unit, unit->commandTarget(1, 1), command, args);
         if (expected.isEmpty()) {
             QTRY_VERIFY_WITH_TIMEOUT(m_log->contains(QStringLiteral("UPS command %1").arg(command)), 5000);
             QTest::qWait(1000);
@@ -496,7 +374,7 @@ private slots:
         m_agent->writeState(state);
         IDeviceUnitPtr unit = attach(makeHost(2));
         QVERIFY(!m_collector.waitReport(unit->unitDevId(), 0).isEmpty());
-        m_holder->unitFactory()->manage(unit, unit->commandTarget(1, 1), 1, {});
+        holder()->unitFactory()->manage(unit, unit->commandTarget(1, 1), 1, {});
         QTRY_VERIFY_WITH_TIMEOUT(m_log->contains("UPS command 1 (quick battery test) refused by 127.0.0.1"), 5000);
         const int mark = m_collector.reports.size();
         QVERIFY(!m_collector.waitReport(unit->unitDevId(), mark).isEmpty());

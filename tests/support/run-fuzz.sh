@@ -2,6 +2,7 @@
 # Builds a libFuzzer target with clang (the project itself is built with g++) and runs it for a bounded
 # time. Exits 77 (skipped) when clang or its fuzzer runtime is not installed.
 #   run-fuzz.sh <work dir> <seconds> <Qt include dirs, colon-separated> <QtCore library> <sources...>
+# The fuzzer is named after the last source.
 set -u
 work=$1 seconds=$2 qt_includes=$3 qt_core=$4
 shift 4
@@ -19,12 +20,14 @@ IFS=: read -r -a dirs <<<"$qt_includes"
 for d in "${dirs[@]}"; do
     [ -n "$d" ] && includes+=(-isystem "$d")
 done
-# Library headers are included by their folder ("configframe/configframe.h").
+# Library headers are included by their folder ("configframe/configframe.h"); the fuzz helpers live
+# beside this script.
+includes+=(-I "$(cd "$(dirname "$0")" && pwd)")
 for s in "${sources[@]}"; do
     includes+=(-I "$(dirname "$s")" -I "$(dirname "$(dirname "$s")")")
 done
 
-target="$work/fuzz_configframe"
+target="$work/$(basename "${sources[-1]}" .cpp)"
 if ! "$clangxx" -std=c++17 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
         "${includes[@]}" "${sources[@]}" "$qt_core" -o "$target" 2>"$work/build.log"; then
     if grep -q -e "libclang_rt.fuzzer" -e "cannot find.*fuzzer" "$work/build.log"; then

@@ -1,0 +1,121 @@
+#include "owneronly.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// A default ACL of three entries: the owner keeps what the creator asked for, group and others get nothing.
+bool setOwnerOnlyDefaultAcl(int dirFd)
+{
+    struct Entry {
+        uint16_t tag;
+        uint16_t perm;
+        uint32_t id;
+    };
+    struct {
+        uint32_t version;
+        Entry entries[3];
+    } acl = {2, {{0x01, 7, 0xFFFFFFFFu}, {0x04, 0, 0xFFFFFFFFu}, {0x20, 0, 0xFFFFFFFFu}}}; // user, group, other
+    static_assert(sizeof(acl) == 4 + 3 * 8, "packed ACL layout");
+    return ::fsetxattr(dirFd, "system.posix_acl_default", &acl, sizeof(acl), 0) == 0;
+}
+
+struct Walk {
+    int tightened = 0;
+    int failed = 0;
+    bool aclMissing = false;
+};
+
+// Tightens one open folder and what it holds, without following symbolic links.
+void tightenFolder(int fd, Walk &walk, int depth)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return;
+    if ((st.st_mode & 07777) != 0700) {
+        if (::fchmod(fd, 0700) == 0)
+            ++walk.tightened;
+        else
+            ++walk.failed;
+    }
+    if (!setOwnerOnlyDefaultAcl(fd))
+        walk.aclMissing = true;
+    if (depth > 32)
+        return;
+    const int listFd = ::dup(fd);
+    DIR *d = listFd >= 0 ? ::fdopendir(listFd) : nullptr;
+    if (!d) {
+        if (listFd >= 0)
+            ::close(listFd);
+        return;
+    }
+    while (dirent *e = ::readdir(d)) {
+        if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
+            continue;
+        struct stat es {};
+        if (::fstatat(fd, e->d_name, &es, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(es.st_mode)) {
+            const int sub = ::openat(fd, e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (sub >= 0) {
+                tightenFolder(sub, walk, depth + 1);
+                ::close(sub);
+            }
+        } else if (S_ISREG(es.st_mode) && (es.st_mode & 077)) {
+            // Through a descriptor opened without following links where the owner may read the file.
+            const int f = ::openat(fd, e->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+            const bool done = f >= 0 ? ::fchmod(f, es.st_mode & 0700) == 0
+                                     : ::fchmodat(fd, e->d_name, es.st_mode & 0700, 0) == 0;
+            if (f >= 0)
+                ::close(f);
+            ++(done ? walk.tightened : walk.failed);
+        }
+    }
+    ::closedir(d);
+}
+
+} // namespace
+
+bool makeOwnerOnly(const QString &dir)
+{
+    const QString path = QDir::cleanPath(dir);
+    if (!QDir().mkpath(path)) {
+        qWarning().noquote() << QStringLiteral("Cannot create the folder %1").arg(path);
+        return false;
+    }
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        qWarning().noquote() << QStringLiteral("Cannot open the folder %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    Walk walk;
+    tightenFolder(fd, walk, 0);
+    ::close(fd);
+    if (walk.tightened)
+        qInfo().noquote() << QStringLiteral("Folder %1: %2 entries made owner-only").arg(path).arg(walk.tightened);
+    if (walk.failed)
+        qWarning().noquote() << QStringLiteral("Folder %1: %2 entries could not be made owner-only").arg(path).arg(walk.failed);
+    if (walk.aclMissing) {
+        // Without a default ACL the folder cannot decide the mode of new files: the umask must.
+        const mode_t old = ::umask(077);
+        ::umask(old | 077);
+        qInfo().noquote() << QStringLiteral("Folder %1 takes no default ACL; files are created owner-only by umask").arg(path);
+    }
+    return walk.failed == 0;
+}
+
+} // namespace platform

@@ -1,0 +1,16 @@
+#pragma once
+// Keeping a folder private to the user the program runs as.
+
+#include <QString>
+
+namespace platform {
+
+// Creates `dir` when missing and makes it and everything in it owner-only: folders 0700, files without
+// any group or other bits (0644 becomes 0600). Entries that had wider modes are tightened with one log
+// line. Files and folders created in it later are owner-only too, whatever the umask: the folders carry
+// a default ACL granting nothing to group and others, or, on a file system without ACLs, the process's
+// umask is narrowed to 077. Symbolic links are neither followed nor changed. False when `dir` cannot be
+// created or made owner-only.
+bool makeOwnerOnly(const QString &dir);
+
+} // namespace platform
