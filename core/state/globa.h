@@ -96,6 +96,7 @@ public:
 
     static int curDevId;
     static QString curDevName;
+    static QString curDevIp;
     static QString curDevStatusText;
     static int curDevCommState;
     static int curAreaId;
