@@ -16,6 +16,7 @@
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
+#include "panels/showform.h"
 #include "ui_mainwindow.h"
 #include "zqface/zqface.h"
 #include "zqpersist/ipersist.h"
@@ -263,6 +264,10 @@ void MainWindow::createCentralWidget()
     container->setObjectName(QStringLiteral("viewContainer"));
     QVBoxLayout *layout = new QVBoxLayout(container);
     layout->setAlignment(Qt::AlignCenter);
+    showForm = new ShowForm();
+    showForm->hide();
+    layout->addWidget(showForm, 0);
+    connect(areaTree, SIGNAL(signalShowAreaOrDev(int)), this, SLOT(ShowAreaOrDev(int)), Qt::UniqueConnection);
     vSplitter->addWidget(container);
     eventForm = new EventForm(vSplitter);
     vSplitter->addWidget(eventForm);
@@ -401,6 +406,8 @@ void MainWindow::ShowAreaOrDev(int mode)
         return;
     const bool canWrite = Globa::curUserPower >= 2;
     // The area view and the device page host are shown and hidden here once they exist.
+    if (showForm)
+        showForm->setVisible(mode == 0);
     if (mode == 1) {
         launchDeviceAction->setEnabled(false);
         updateDeviceAction->setEnabled(false);
