@@ -6,6 +6,7 @@
 #include "panels/pagetext.h"
 #include "ui_devinfoform.h"
 
+#include <QEvent>
 #include <QPixmap>
 
 namespace {
@@ -77,10 +78,12 @@ void devInfoForm::refreshData()
 
 void devInfoForm::setValue(QLabel *label, const QString &text)
 {
-    QString &kept = m_values[label];
-    if (kept == text && !label->text().isNull())
+    const auto kept = m_values.find(label);
+    if (kept == m_values.end())
+        label->installEventFilter(this);
+    else if (kept.value() == text)
         return;
-    kept = text;
+    m_values.insert(label, text);
     fitValue(label);
 }
 
@@ -96,9 +99,12 @@ void devInfoForm::fitValue(QLabel *label)
     label->setToolTip(shown == text ? QString() : text.toHtmlEscaped());
 }
 
-void devInfoForm::resizeEvent(QResizeEvent *event)
+bool devInfoForm::eventFilter(QObject *watched, QEvent *event)
 {
-    QWidget::resizeEvent(event);
-    for (auto it = m_values.cbegin(); it != m_values.cend(); ++it)
-        fitValue(it.key());
+    if (event->type() == QEvent::Resize) {
+        auto *label = static_cast<QLabel *>(watched);
+        if (m_values.contains(label))
+            fitValue(label);
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -21,7 +21,7 @@ public:
     void refreshData();
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setValue(QLabel *label, const QString &text);
@@ -32,6 +32,6 @@ private:
     QImage agentImage;
     QImage upsImage;
     // Agent texts come from the network and may be of any length: each label shows its text elided to
-    // the label's width, and the whole text is kept here to fit it again when the page is resized.
+    // the label's width, and the whole text is kept here to fit it again when the label is resized.
     QHash<QLabel *, QString> m_values;
 };

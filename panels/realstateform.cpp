@@ -6,6 +6,8 @@
 #include "panels/pagetext.h"
 #include "ui_realstateform.h"
 
+#include <QRegularExpression>
+
 namespace {
 // The flag of the UPS communication, shown over the UPS picture.
 constexpr int kCommCode = 20;
@@ -18,6 +20,9 @@ realStateForm::realStateForm(QWidget *parent)
     ui->setupUi(this);
     for (int code = 1; code <= 24; ++code)
         m_flags[code - 1] = findChild<QLabel *>(QStringLiteral("label_mib%1").arg(code));
+    // A label sizes itself by its text's ink, which can be narrower than the advance of its last glyph.
+    for (QLabel *caption : findChildren<QLabel *>(QRegularExpression(QStringLiteral("^label_cap"))))
+        caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(caption->text()) + 1);
     yesText = pagetext::redSpan(tr("yes"));
     noText = pagetext::greenSpan(tr("no "));
     normalText = pagetext::greenSpan(tr("normal"));
