@@ -23,6 +23,9 @@ realStateForm::realStateForm(QWidget *parent)
     // A label sizes itself by its text's ink, which can be narrower than the advance of its last glyph.
     for (QLabel *caption : findChildren<QLabel *>(QRegularExpression(QStringLiteral("^label_cap"))))
         caption->setMinimumWidth(caption->fontMetrics().horizontalAdvance(caption->text()) + 1);
+    // Room for the widest value, so a narrow page does not run caption and value together.
+    for (QLabel *value : m_flags)
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(QStringLiteral("N/A")) + 6);
     yesText = pagetext::redSpan(tr("yes"));
     noText = pagetext::greenSpan(tr("no "));
     normalText = pagetext::greenSpan(tr("normal"));
