@@ -21,6 +21,7 @@
 #include "mainwindow/areamanagewidget.h"
 #include "notify/smssendthread.h"
 #include "notify/smssettingdialog.h"
+#include "panels/showform.h"
 #include "ui_mainwindow.h"
 #include "zqface/zqface.h"
 #include "zqpersist/ipersist.h"
@@ -271,6 +272,10 @@ void MainWindow::createCentralWidget()
     container->setObjectName(QStringLiteral("viewContainer"));
     QVBoxLayout *layout = new QVBoxLayout(container);
     layout->setAlignment(Qt::AlignCenter);
+    showForm = new ShowForm();
+    showForm->hide();
+    layout->addWidget(showForm, 0);
+    connect(areaTree, SIGNAL(signalShowAreaOrDev(int)), this, SLOT(ShowAreaOrDev(int)), Qt::UniqueConnection);
     vSplitter->addWidget(container);
     eventForm = new EventForm(vSplitter);
     vSplitter->addWidget(eventForm);
@@ -410,6 +415,8 @@ void MainWindow::ShowAreaOrDev(int mode)
         return;
     const bool canWrite = Globa::curUserPower >= 2;
     // The area view and the device page host are shown and hidden here once they exist.
+    if (showForm)
+        showForm->setVisible(mode == 0);
     if (mode == 1) {
         launchDeviceAction->setEnabled(false);
         updateDeviceAction->setEnabled(false);

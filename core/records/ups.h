@@ -1,13 +1,16 @@
 #pragma once
 // The record of one monitored device: the stored fields of its Devices row and the live state the
 // monitor plug-ins report. The controller thread writes the live part while the GUI and the workers read
-// it, so numbers are atomics and texts are SharedText; readers take copies of what they show.
+// it, so numbers are atomics and texts are SharedText; readers take copies of what they show. A whole
+// report is written under reportLock, and a reader that needs one consistent reading takes a snapshot
+// under the same lock (core/records/upssnapshot.h).
 
 #include "core/records/sharedtext.h"
 
 #include <QtGlobal>
 
 #include <atomic>
+#include <mutex>
 
 struct SensorModule {
     std::atomic<quint8> comm{0xFF};   // 0xFF not reported yet, 1 communicating, 0 lost
@@ -67,4 +70,7 @@ struct _UPS {
     std::atomic<float> upsValues56[2] = {};
     std::atomic<quint32> upsSpare2[4] = {};
     SensorModule module[4];
+
+    // Held while one report or a reset is written and while a snapshot is copied; nothing else.
+    mutable std::mutex reportLock;
 };

@@ -31,6 +31,7 @@ QStringList Globa::authorityNames;
 
 int Globa::curDevId = -1;
 QString Globa::curDevName;
+QString Globa::curDevIp;
 QString Globa::curDevStatusText;
 int Globa::curDevCommState = 0;
 int Globa::curAreaId = -1;
@@ -183,6 +184,7 @@ void Globa::resetDevData(std::shared_ptr<_UPS> &record)
     if (!record)
         return;
     _UPS &r = *record;
+    std::lock_guard<std::mutex> lock(r.reportLock);
     r.upsCommOk = 0;
     r.abnormal = 0;
     r.online = 0;
@@ -301,6 +303,7 @@ void Globa::initSelection()
 {
     curDevId = -1;
     curDevName.clear();
+    curDevIp.clear();
     curDevStatusText.clear();
     curAreaId = -1;
     curAreaName.clear();

@@ -97,6 +97,7 @@ public:
 
     static int curDevId;
     static QString curDevName;
+    static QString curDevIp;
     static QString curDevStatusText;
     static int curDevCommState;
     static int curAreaId;

@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <typeinfo>
 
 namespace {
@@ -133,6 +134,8 @@ int sensorModuleNumber(const QString &subDevId)
 void storeDevicePersist(PersistList list)
 {
     std::shared_ptr<_UPS> record;
+    // One report is written whole under the record's lock, so a snapshot never mixes two reports.
+    std::unique_lock<std::mutex> reportLock;
     for (const PersistPtr &item : qAsConst(list)) {
         zq::IPersist *entity = item ? item->self() : nullptr;
         if (!entity)
@@ -153,6 +156,7 @@ void storeDevicePersist(PersistList list)
                 if (!record)
                     continue;
             }
+            reportLock = std::unique_lock<std::mutex>(record->reportLock);
         }
         switch (kind) {
         case EntityKind::Host:

@@ -8,6 +8,7 @@
 #include "devices/monitoring/devicepersist.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/mainwindow.h"
+#include "monitorfixture.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
 
@@ -31,19 +32,8 @@ private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(vardello);
-        qputenv("VARDELLO_MODULE_DIR", QFile::encodeName(vtest::binDir() + QStringLiteral("/modules")));
-        vtest::freshAppData();
-        Globa::initPaths();
-        globa = std::make_unique<Globa>();
-
-        const quint16 port = freeUdpPort();
-        Globa::snmpSettings.version = 2;
-        Globa::snmpSettings.retry = 0;
-        Globa::snmpSettings.timeout = 1;
-        Globa::snmpSettings.port = port;
-        Globa::snmpSettings.trapPort = freeUdpPort();
-        Globa::snmpSettings.community = QStringLiteral("kestra");
-        Globa::sysParam.sys3 = 1;
+        globa = vtest::startMonitoringState();
+        const quint16 port = quint16(Globa::snmpSettings.port);
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         agent->addConfig(QStringLiteral("createUser opsuser SHA \"authpass1\" AES \"privpass1\""));

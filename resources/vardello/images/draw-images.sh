@@ -83,3 +83,41 @@ colours=('#99BB55' '#FF3300' '#33CCFF' '#3300CC' '#FFCC33' '#996633' '#00CCC3' '
 for i in "${!colours[@]}"; do
     convert -size 10x10 xc:"${colours[$i]}" "${png_opts[@]}" "series/$i.png"
 done
+
+# Pictures of the device detail pages.
+mkdir -p deviceShow
+# panel NAME COLOUR GLYPH CAPTION: a 96 x 96 tile with a large glyph over a small caption.
+panel() {
+    local name=$1 colour=$2 glyph=$3 caption=$4
+    convert -size 96x96 xc:none -fill "$colour" -draw "roundrectangle 4,4 91,91 14,14" \
+        -font "$font" -pointsize 38 -fill white -gravity center -annotate +0-8 "$glyph" \
+        -pointsize 12 -annotate +0+30 "$caption" \
+        "${png_opts[@]}" "deviceShow/$name.png"
+}
+panel rd_input '#2E8B57' '→' 'INPUT'
+panel rd_output '#1E90FF' '⚡' 'OUTPUT'
+panel rd_bypass '#DAA520' '⇄' 'BYPASS'
+panel rs_inout '#397CBF' '⇆' 'IN/OUT'
+# A battery: body, terminal and three charge bars.
+convert -size 96x96 xc:none -fill '#3A4A5A' -draw "roundrectangle 14,24 78,76 6,6" -draw "rectangle 79,40 86,60" \
+    -fill '#3CB371' -draw "rectangle 20,30 36,70" -draw "rectangle 40,30 56,70" -draw "rectangle 60,30 72,70" \
+    "${png_opts[@]}" deviceShow/rd_battery.png
+# The bullet in front of captions.
+convert -size 12x12 xc:none -fill '#397CBF' -draw "circle 6,6 6,2" "${png_opts[@]}" deviceShow/proinfo_item.png
+# A UPS cabinet: dark box, display, status lamp and vents.
+convert -size 80x120 xc:none -fill '#2F3B47' -draw "roundrectangle 6,4 73,115 6,6" \
+    -fill '#7FD4FF' -draw "rectangle 16,16 63,36" \
+    -fill '#3CB371' -draw "circle 22,48 22,44" \
+    -stroke '#55636F' -strokewidth 2 -draw "line 16,64 63,64" -draw "line 16,74 63,74" \
+    -draw "line 16,84 63,84" -draw "line 16,94 63,94" \
+    "${png_opts[@]}" deviceShow/proinfo_ups.png
+# The network agent: a card with a port and an antenna-like uplink.
+convert -size 96x96 xc:none -fill '#4A6FA5' -draw "roundrectangle 8,30 87,78 6,6" \
+    -fill '#DDEEFF' -draw "rectangle 18,44 38,62" -fill '#FFD700' -draw "rectangle 46,50 78,56" \
+    -stroke '#4A6FA5' -strokewidth 4 -draw "line 70,30 70,12" -fill '#4A6FA5' -draw "circle 70,10 70,5" \
+    "${png_opts[@]}" deviceShow/proinfo_agent.png
+# A sensor module: thermometer beside a drop.
+convert -size 64x64 xc:none -fill '#E8EEF4' -draw "roundrectangle 2,2 61,61 8,8" \
+    -fill '#C0392B' -draw "roundrectangle 14,8 22,42 4,4" -draw "circle 18,48 18,40" \
+    -fill '#2E86C1' -draw "path 'M 44,12 C 36,26 32,34 32,42 A 12,12 0 0,0 56,42 C 56,34 52,26 44,12 Z'" \
+    "${png_opts[@]}" deviceShow/temp_humi.png

@@ -17,6 +17,57 @@
     </message>
 </context>
 <context>
+    <name>ControlForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS Self Test 10 Seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS Test To Low Battery Voltage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel Test</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Shutdown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutdown UPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutdown UPS For</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wakeup UPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Restart UPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeviceInfoDialog</name>
     <message>
         <source>Device Info</source>
@@ -720,6 +771,69 @@
     </message>
 </context>
 <context>
+    <name>ShowForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tab 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Real Data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Real Chart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Real State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Info</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Environment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Control</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agent Lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS Lost</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS Alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SystemSettingDialog</name>
     <message>
         <source>Dialog</source>
@@ -744,6 +858,69 @@
     <message>
         <source>System Setting</source>
         <translation type="unfinished">系統設定</translation>
+    </message>
+</context>
+<context>
+    <name>TempHumiForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Module 1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temperature/State </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Humidity/State </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Module 2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Module 3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Module 4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Over temp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Over humi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low temp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low humi</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknow</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -958,6 +1135,323 @@
     </message>
     <message>
         <source>Add User Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>devInfoForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agent information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Administrator:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manufacture By:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS specified information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rated Voltage:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rated Frequency:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>realDataForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line Bad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Current</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Power</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Source</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Seconds On Battery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minutes Remain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Charge Remain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>0 %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temperature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>bypass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>battery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>booster</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>reducer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Depleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>realStateForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Diagnostic Test Fail:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Temperature Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>     General Faults:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Immediate Shutdown:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS System Off:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Communcation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>        Testing:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Power Pending:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutdown pending:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UPS Output Off:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   Battery Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On Battery Mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Low Voltage:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Useup:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input/Output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Input Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Overload:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Other</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>On Bypass Mode:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fuse Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fan Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remote Shutdown UPS output:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    Remote Shutdown UPS:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Charger Abnormal:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>lost</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
