@@ -13,6 +13,7 @@
 #include "devices/monitoring/zodarovudeviv.h"
 #include "devices/search/mypcapdriverinstall.h"
 #include "devices/search/netfinder.h"
+#include "events/datastorethread.h"
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
@@ -74,6 +75,7 @@ MainWindow::~MainWindow()
     // Normally done by the confirmed quit; a window destroyed without it must not leave threads running.
     importThread.stop();
     stopController();
+    deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
     delete ui;
@@ -504,7 +506,9 @@ void MainWindow::SystemSetting()
     if (areaTree)
         displayLinks << connect(dialog.sysForm, SIGNAL(signalDisplayChange()), areaTree, SLOT(loadDevToArea()));
     if (dialog.exec() == QDialog::Accepted) {
-        // The data store, the sound presenter's mute and the pop-up presenter follow here once they exist.
+        if (dataStore)
+            dataStore->timerChange(Globa::sysParam.sys2);
+        // The sound presenter's mute and the pop-up presenter follow here once they exist.
         if (Globa::sysParam.sys9 == 1) {
             voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/voice.png")));
             voiceMuted = false;
@@ -688,6 +692,9 @@ void MainWindow::createWorkers()
     controllerHost->start(QThread::InheritPriority);
 
     connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
+
+    dataStore = new dataStoreThread(nullptr);
+    dataStore->timerChange(Globa::sysParam.sys2);
 }
 
 void MainWindow::stopController()
@@ -731,6 +738,7 @@ void MainWindow::quitApplication()
     stopController();
     Globa::clearDevs();
     Globa::clearAreas();
+    deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
     Globa::SaveGlobaToFile();
