@@ -6,12 +6,14 @@
 #include "devices/devicelist/devicestore.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QMutexLocker>
 #include <QTimer>
 
 namespace {
 
+const QString kBeginSql = QStringLiteral("BEGIN IMMEDIATE");
+const QString kCommitSql = QStringLiteral("COMMIT");
+const QString kRollbackSql = QStringLiteral("ROLLBACK");
 const QString kCountSql = QStringLiteral("SELECT count(1) FROM Data");
 const QString kTrimSql = QStringLiteral("delete from Data where rowid = (select min(rowid) from Data)");
 const QString kInsertSql = QStringLiteral(
@@ -164,11 +166,13 @@ dataStoreThread::PassCounts dataStoreThread::storeDeviceData()
             ++counts.skipped;
             continue;
         }
-        if (!QFileInfo::exists(path))
-            Globa::createDataTable(ip);
+        // SQLite makes a missing file on opening; its table comes with the first row.
         db.setPath(path, true);
-        if (!db.isOpen()) {
+        // One write transaction per device: the count, the trim and the insert see one state of the
+        // file while the log browser may clean it, and cost one sync instead of three.
+        if (!db.isOpen() || db.exeSQL(kBeginSql) < 0) {
             ++counts.skipped;
+            db.close();
             continue;
         }
         const QString logtime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
@@ -177,10 +181,12 @@ dataStoreThread::PassCounts dataStoreThread::storeDeviceData()
             db.exeSQL(kCreateSql);
         else if (count.toInt() > kMaxRows)
             db.exeSQL(kTrimSql);
-        if (db.exeSQL(kInsertSql, rowValues(*record, logtime)) > 0)
+        if (db.exeSQL(kInsertSql, rowValues(*record, logtime)) > 0 && db.exeSQL(kCommitSql) >= 0) {
             ++counts.written;
-        else
+        } else {
+            db.exeSQL(kRollbackSql);
             ++counts.skipped;
+        }
         db.close();
     }
     return counts;

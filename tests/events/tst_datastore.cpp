@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
 
@@ -490,6 +491,48 @@ private slots:
         for (const QString &name : files.mid(0, 5))
             QCOMPARE(sqliteValue(Globa::dataLogDir + name, QStringLiteral("SELECT count(*) FROM Data")),
                      QStringLiteral("1"));
+    }
+
+    // Another connection cleans old rows of the same file while passes run (as the log browser does):
+    // every pass still writes its row and the cleaner removes only what it asked for.
+    void cleanerRunsAlongside()
+    {
+        const QString ip = QStringLiteral("10.0.0.5");
+        const QString file = historyOf(ip);
+        addCommunicating(1, ip);
+        dataStoreThread store;
+        QCOMPARE(runPass(store).written, 1);
+
+        std::atomic<bool> done{false};
+        std::atomic<int> cleanings{0};
+        std::unique_ptr<QThread> cleaner(QThread::create([&done, &cleanings, file] {
+            vtest::withDatabase(file, [&](QSqlDatabase &db) {
+                QSqlQuery q(db);
+                q.exec(QStringLiteral("PRAGMA busy_timeout = 5000"));
+                while (!done) {
+                    q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+                    for (int i = 0; i < 50; ++i)
+                        q.exec(
+                            QStringLiteral("INSERT INTO Data(logtime, inputvol) VALUES('2001-01-01 00:00:00', 'old')"));
+                    q.exec(QStringLiteral("DELETE FROM Data WHERE logtime < '2002-01-01'"));
+                    q.exec(QStringLiteral("COMMIT"));
+                    ++cleanings;
+                }
+            });
+        }));
+        const auto stopCleaner = qScopeGuard([&] {
+            done = true;
+            cleaner->wait();
+        });
+        cleaner->start();
+        QTRY_VERIFY(cleanings > 0);
+        for (int i = 0; i < 30; ++i)
+            QCOMPARE(runPass(store).written, 1);
+        QVERIFY(cleanings > 1);
+        done = true;
+        cleaner->wait();
+        QCOMPARE(sqliteValue(file, QStringLiteral("SELECT count(*), sum(inputvol = '220.5') FROM Data")),
+                 QStringLiteral("31|31"));
     }
 
     // A record's values written by the monitoring side while passes run: each row is whole.
