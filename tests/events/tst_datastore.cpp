@@ -2,13 +2,13 @@
 // back with the sqlite3 program, passes woken through timeOut(), the row cap, the period rules and the
 // files that must never be made.
 #include "core/state/globa.h"
+#include "datastorepass.h"
 #include "devices/devicelist/devicestore.h"
 #include "events/datastorethread.h"
 #include "storetest.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -66,25 +66,11 @@ std::shared_ptr<_UPS> addCommunicating(int id, const QString &ip)
     return rec;
 }
 
-struct PassResult {
-    bool finished = false;
-    int written = 0;
-    int skipped = 0;
-};
+using vtest::PassResult;
 
-// Wakes one pass as the timer would and waits for its end.
 PassResult runPass(dataStoreThread &store)
 {
-    PassResult result;
-    QEventLoop loop;
-    QObject::connect(&store, &dataStoreThread::passFinished, &loop, [&](int written, int skipped) {
-        result = {true, written, skipped};
-        loop.quit();
-    });
-    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-    store.timeOut();
-    loop.exec();
-    return result;
+    return vtest::runDataStorePass(store);
 }
 
 QStringList historyFiles()
@@ -517,6 +503,8 @@ private slots:
                     q.exec(QStringLiteral("DELETE FROM Data WHERE logtime < '2002-01-01'"));
                     q.exec(QStringLiteral("COMMIT"));
                     ++cleanings;
+                    // Cleans come one after another, not as one lock held for ever.
+                    QThread::msleep(20);
                 }
             });
         }));
@@ -540,6 +528,8 @@ private slots:
     {
         auto rec = addCommunicating(1, QStringLiteral("10.0.0.5"));
         rec->inputPhases = 3;
+        for (int p = 0; p < 3; ++p)
+            rec->inputVoltage[p] = 210.0f;
         dataStoreThread store;
         std::atomic<bool> done{false};
         std::unique_ptr<QThread> writer(QThread::create([&done, rec] {

@@ -7,6 +7,7 @@
 #include "core/state/mydatabase.h"
 #include "devices/monitoring/devicepersist.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "loopbackagent.h"
 #include "mainwindow/mainwindow.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
@@ -30,20 +31,8 @@ class TestMonitoring : public QObject
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(vardello);
-        qputenv("VARDELLO_MODULE_DIR", QFile::encodeName(vtest::binDir() + QStringLiteral("/modules")));
-        vtest::freshAppData();
-        Globa::initPaths();
-        globa = std::make_unique<Globa>();
-
-        const quint16 port = freeUdpPort();
-        Globa::snmpSettings.version = 2;
-        Globa::snmpSettings.retry = 0;
-        Globa::snmpSettings.timeout = 1;
-        Globa::snmpSettings.port = port;
-        Globa::snmpSettings.trapPort = freeUdpPort();
-        Globa::snmpSettings.community = QStringLiteral("kestra");
-        Globa::sysParam.sys3 = 1;
+        quint16 port = 0;
+        globa = prepareLoopbackMonitoring(port);
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         agent->addConfig(QStringLiteral("createUser opsuser SHA \"authpass1\" AES \"privpass1\""));
