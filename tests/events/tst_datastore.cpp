@@ -514,13 +514,19 @@ private slots:
         });
         cleaner->start();
         QTRY_VERIFY(cleanings > 0);
-        for (int i = 0; i < 30; ++i)
+        const int cleaningsBefore = cleanings;
+        int passes = 1;
+        while (cleanings < cleaningsBefore + 10 && passes < 500) {
             QCOMPARE(runPass(store).written, 1);
-        QVERIFY(cleanings > 1);
+            ++passes;
+            // Passes are minutes apart in use; a short gap lets the cleaner take its turns here.
+            QTest::qWait(10);
+        }
+        QVERIFY2(cleanings >= cleaningsBefore + 10, qPrintable(QString::number(cleanings)));
         done = true;
         cleaner->wait();
         QCOMPARE(sqliteValue(file, QStringLiteral("SELECT count(*), sum(inputvol = '220.5') FROM Data")),
-                 QStringLiteral("31|31"));
+                 QStringLiteral("%1|%1").arg(passes));
     }
 
     // A record's values written by the monitoring side while passes run: each row is whole.
