@@ -13,10 +13,15 @@
 #include "devices/monitoring/zodarovudeviv.h"
 #include "devices/search/mypcapdriverinstall.h"
 #include "devices/search/netfinder.h"
+#include "events/alarmpophandle.h"
+#include "events/alarmsoundhandle.h"
 #include "events/datastorethread.h"
 #include "events/eventform.h"
+#include "events/eventlogdialog.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
+#include "notify/smssendthread.h"
+#include "notify/smssettingdialog.h"
 #include "ui_mainwindow.h"
 #include "zqface/zqface.h"
 #include "zqpersist/ipersist.h"
@@ -78,6 +83,7 @@ MainWindow::~MainWindow()
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(smsThread);
     delete ui;
 }
 
@@ -256,7 +262,9 @@ void MainWindow::createCentralWidget()
     vSplitter->setHandleWidth(1);
 
     areaTree = new areaManageWidget(hSplitter);
+    areaTree->setObjectName(QStringLiteral("areaTree"));
     hSplitter->addWidget(areaTree);
+    connect(areaTree, SIGNAL(signalShowAreaOrDev(int)), this, SLOT(ShowAreaOrDev(int)));
     hSplitter->addWidget(vSplitter);
     hSplitter->setStretchFactor(hSplitter->indexOf(vSplitter), 1);
 
@@ -271,6 +279,7 @@ void MainWindow::createCentralWidget()
     vSplitter->setStretchFactor(0, 1);
 
     setCentralWidget(hSplitter);
+    areaTree->setVisible(Globa::displayTree != 0);
 }
 
 void MainWindow::createStatusBar()
@@ -444,7 +453,19 @@ void MainWindow::goToParentArea()
 
 void MainWindow::dispOrHideTree()
 {
-    // Stub: needs the area tree (nothing to toggle without it).
+    if (!areaTree)
+        return;
+    // The window may not be shown yet: the tree's own flag says whether it is meant to be visible.
+    const bool show = areaTree->isHidden();
+    Globa::displayTree = show ? 1 : 0;
+    areaTree->setVisible(show);
+    if (show) {
+        treeToggleAction->setIcon(QIcon(QStringLiteral(":/resfile/sideCtrl.png")));
+        treeToggleAction->setText(tr("Hide Tree"));
+    } else {
+        treeToggleAction->setIcon(QIcon(QStringLiteral(":/resfile/sideCtrl2.png")));
+        treeToggleAction->setText(tr("Show Tree"));
+    }
 }
 
 // ---- voice action ------------------------------------------------------------------------------------
@@ -466,11 +487,12 @@ void MainWindow::setVoiceAction(bool on)
 
 void MainWindow::CloseVoice()
 {
-    // The sound presenter is muted and unmuted here once it exists.
     if (!voiceMuted) {
+        AlarmSoundHandle::GetInstance()->SetMute(true);
         voiceMuted = true;
         disableVoiceAction();
     } else {
+        AlarmSoundHandle::GetInstance()->SetMute(false);
         voiceMuted = false;
         setVoiceAction(true);
     }
@@ -528,10 +550,26 @@ void MainWindow::MailSetting()
     // Stub: needs the e-mail settings dialog.
 }
 
+// ---- SMS notification (sender wiring and settings dialog) ----
 void MainWindow::SMSSetting()
 {
-    // Stub: needs the SMS settings dialog.
+    SMSSettingDialog dialog(nullptr);
+    if (smsThread) {
+        connect(&dialog, SIGNAL(signalcomchanged()), smsThread, SLOT(Reconfig()));
+        connect(&dialog, SIGNAL(signalSMStest(ALARMTASK)), smsThread, SLOT(addTransaction(ALARMTASK)),
+                Qt::QueuedConnection);
+    }
+    if (dialog.exec() == QDialog::Accepted) {
+        Globa::SaveGlobaToFile();
+        Globa::saveReceivers(1);
+        qDebug() << "sms setting accept";
+    } else {
+        SMSSettingDialog::loadSmsSettingCopy();
+    }
+    // Either way the sender compares its port with the working copy again.
+    emit SMSset_change();
 }
+// ---- end of SMS notification ----
 
 void MainWindow::ExpSetting()
 {
@@ -627,7 +665,8 @@ void MainWindow::DataLog()
 
 void MainWindow::EventLog()
 {
-    // Stub: needs the event log browser.
+    EventLogDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::AboutView()
@@ -636,9 +675,12 @@ void MainWindow::AboutView()
     dialog.exec();
 }
 
-void MainWindow::ManagerAlarm(ALARMTASK)
+void MainWindow::ManagerAlarm(ALARMTASK task)
 {
-    // Stub: alarm dispatch needs the presenters and senders.
+    // SMS: every alarm, raised or cleared; the sender filters by its own settings.
+    if (smsThread)
+        smsThread->addTransaction(task);
+    // Stub: the e-mail sender and the presenters.
 }
 
 void MainWindow::voiceConfirmed(ALARMTASK)
@@ -693,6 +735,11 @@ void MainWindow::createWorkers()
 
     connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
 
+    // ---- SMS sender (starts itself) ----
+    smsThread = new SMSSendThread;
+    connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
+    // ---- end of SMS sender ----
+
     dataStore = new dataStoreThread(nullptr);
     dataStore->timerChange(Globa::sysParam.sys2);
 }
@@ -741,6 +788,9 @@ void MainWindow::quitApplication()
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(smsThread);
+    AlarmSoundHandle::DestroyInstance();
+    AlarmPopHandle::DestroyInstance();
     Globa::SaveGlobaToFile();
     qInfo() << "user quit";
 }

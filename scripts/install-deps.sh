@@ -6,13 +6,15 @@ build_pkgs=(
     cmake make g++ pkg-config
     qtbase5-dev libqt5sql5-sqlite libqt5serialport5-dev
     qtmultimedia5-dev libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    gstreamer1.0-pulseaudio gstreamer1.0-alsa
     qttools5-dev qttools5-dev-tools
-    libpcap-dev libsnmp-dev libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libssl-dev
+    libpcap-dev libsnmp-dev libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
     fonts-liberation2
 )
 test_pkgs=(
-    socat python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
-    xvfb xauth imagemagick xdotool clang libclang-rt-14-dev libbenchmark-dev
+    socat python3 python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
+    xvfb xauth imagemagick xdotool clang libclang-rt-14-dev libbenchmark-dev poppler-utils
+    pulseaudio pulseaudio-utils
 )
 
 wanted=("${build_pkgs[@]}")

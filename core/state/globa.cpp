@@ -81,6 +81,7 @@ Globa::Globa(QObject *parent)
     loadReceivers(2);
     setTimeServer(sysParam.sys8 != 0);
     createTables();
+    createIndexes();
     initAlarmNames();
     initAuthorityNames();
     initSelection();
@@ -512,6 +513,16 @@ void Globa::createTables()
     runScript(smsDbPath, {QStringLiteral("CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
                                          "phone TEXT, eid INTEGER, status INTEGER);")});
     runScript(usmDbPath, {CREATE_E_USM_SQL});
+}
+
+void Globa::createIndexes()
+{
+    // The event log is never trimmed: without this index every page of the browser, which orders by
+    // logtime, sorts the whole log. The table itself stays as created, so readers see the same file.
+    if (!QFileInfo::exists(eventDbPath))
+        return;
+    MyDatabase db(eventDbPath);
+    db.exeSQL(QStringLiteral("CREATE INDEX IF NOT EXISTS Events_logtime ON Events(logtime);"));
 }
 
 void Globa::createDataTable(const QString &ip)

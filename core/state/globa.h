@@ -81,6 +81,7 @@ public:
 
     // Database files
     static void createTables();
+    static void createIndexes();
     static void runScript(const QString &dbPath, const QStringList &statements);
     static void createDataTable(const QString &ip);
     static void upgradeDatabase();

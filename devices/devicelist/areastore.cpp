@@ -86,12 +86,33 @@ QString AreaStore::addArea(const QString &fullName)
     QMutexLocker lock(&insertMutex);
     if (const int existing = childAreaId(pid, name))
         return QString::number(existing);
+    const int id = insertAreaLocked(pid, name);
+    lock.unlock();
+    if (id < 0)
+        return QString();
+    emit areaAdded(id, pid, name);
+    return QString::number(id);
+}
+
+int AreaStore::insertArea(int pid, const QString &name)
+{
+    QMutexLocker lock(&insertMutex);
+    const int id = insertAreaLocked(pid, name);
+    lock.unlock();
+    if (id >= 0)
+        emit areaAdded(id, pid, name);
+    return id;
+}
+
+int AreaStore::insertAreaLocked(int pid, const QString &name)
+{
     qint64 newId = -1;
     {
         MyDatabase db(Globa::areaDevDbPath);
         if (db.exeInsert(QStringLiteral("INSERT INTO Areas(id,name,pid,px,py) VALUES (null,?,?,0,0)"), {name, pid},
-                         newId) < 0)
-            return QString();
+                         newId)
+            < 0)
+            return -1;
         db.close();
     }
     auto area = std::make_shared<AreaRecord>();
@@ -99,8 +120,87 @@ QString AreaStore::addArea(const QString &fullName)
     area->pid = pid;
     area->name = name;
     Globa::addArea(area);
-    lock.unlock();
+    return area->id;
+}
 
-    emit areaAdded(area->id, pid, name);
-    return QString::number(area->id);
+bool AreaStore::updateArea(int id, const QString &sql, const QVariantList &binds,
+                           const std::function<void(AreaRecord &)> &change)
+{
+    QMutexLocker lock(&insertMutex);
+    const std::shared_ptr<AreaRecord> old = Globa::getArea(id);
+    if (!old)
+        return false;
+    {
+        MyDatabase db(Globa::areaDevDbPath);
+        if (db.exeSQL(sql, binds) < 0)
+            return false;
+        db.close();
+    }
+    auto next = std::make_shared<AreaRecord>(*old);
+    change(*next);
+    Globa::addArea(next);
+    return true;
+}
+
+bool AreaStore::renameArea(int id, const QString &name)
+{
+    return updateArea(id, QStringLiteral("UPDATE Areas SET name = ? WHERE id = ?"), {name, id},
+                      [&](AreaRecord &area) { area.name = name; });
+}
+
+bool AreaStore::setAreaMap(int id, const QString &file)
+{
+    return updateArea(id, QStringLiteral("UPDATE Areas SET map = ? WHERE id = ?"), {file, id},
+                      [&](AreaRecord &area) { area.map = file; });
+}
+
+bool AreaStore::setAreaPos(int id, int x, int y)
+{
+    return updateArea(id, QStringLiteral("UPDATE Areas SET px = ?, py = ? WHERE id = ?"), {x, y, id},
+                      [&](AreaRecord &area) {
+                          area.px = x;
+                          area.py = y;
+                      });
+}
+
+bool AreaStore::deleteArea(int id)
+{
+    QMutexLocker lock(&insertMutex);
+    if (!Globa::getArea(id))
+        return false;
+    {
+        MyDatabase db(Globa::areaDevDbPath);
+        if (db.exeSQL(QStringLiteral("DELETE FROM Areas WHERE id = ?"), {id}) < 0)
+            return false;
+        db.close();
+    }
+    Globa::removeArea(id);
+    return true;
+}
+
+bool AreaStore::isWithin(int id, int ancestorId)
+{
+    // Bounded by the map's size, so a cycle left by an imported table cannot hold the walk.
+    const QMap<int, std::shared_ptr<AreaRecord>> all = Globa::areas().snapshot();
+    for (int steps = 0; steps <= all.size(); ++steps) {
+        if (id == ancestorId)
+            return true;
+        const std::shared_ptr<AreaRecord> area = all.value(id);
+        if (!area)
+            return false;
+        id = area->pid;
+    }
+    return true;
+}
+
+AreaStore::MoveResult AreaStore::moveArea(int id, int newPid)
+{
+    if (!Globa::getArea(newPid) || isWithin(newPid, id))
+        return NotMoved;
+    if (!Globa::getArea(id))
+        return NotMoved;
+    return updateArea(id, QStringLiteral("UPDATE Areas SET pid = ? WHERE id = ?"), {newPid, id},
+                      [&](AreaRecord &area) { area.pid = newPid; })
+               ? Moved
+               : MoveFailed;
 }

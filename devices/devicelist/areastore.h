@@ -8,7 +8,9 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 class AreaStore : public QObject
@@ -25,13 +27,35 @@ public:
     // parent when only the last level is missing; empty when the parent is missing or the insert fails.
     QString addArea(const QString &fullName);
 
+    // Inserts an area below pid; the new id (taken from the insert), or -1 when the insert fails.
+    int insertArea(int pid, const QString &name);
+    // Each of these changes the row and then puts a changed copy of the record into the area map; false
+    // (row and record untouched) when the statement fails or the area has no record.
+    bool renameArea(int id, const QString &name);
+    bool deleteArea(int id);
+    bool setAreaMap(int id, const QString &file);
+    bool setAreaPos(int id, int x, int y);
+
+    enum MoveResult { Moved, NotMoved, MoveFailed };
+    // Re-parents an area. NotMoved (nothing written) when either area has no record, or the new parent is
+    // the area itself or lies below it, which would make the area its own ancestor.
+    MoveResult moveArea(int id, int newPid);
+
+    // Whether `id` is `ancestorId` or lies below it, by the records of the area map.
+    static bool isWithin(int id, int ancestorId);
+
 signals:
     // Emitted in the thread that added the area.
     void areaAdded(int id, int pid, QString name);
 
 private:
     AreaStore() = default;
+    int insertAreaLocked(int pid, const QString &name);
+    // Runs one statement on "area_device.db"; on success replaces the record by a copy that `change` edits.
+    bool updateArea(int id, const QString &sql, const QVariantList &binds,
+                    const std::function<void(AreaRecord &)> &change);
 
-    // Inserts from the GUI and the import thread take turns, so a level is never made twice.
+    // Changes from the GUI and inserts of the import thread take turns, so a level is never made twice and
+    // no sibling name is taken by two areas at once.
     QMutex insertMutex;
 };

@@ -2,6 +2,8 @@
 // timers, tray icon, the about texts and quitting.
 
 #include "core/state/globa.h"
+#include "events/alarmpophandle.h"
+#include "events/alarmsoundhandle.h"
 #include "guitest.h"
 #include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
@@ -281,8 +283,10 @@ private slots:
         // Muting keeps it disabled, unmuting brings back the sound picture.
         QMetaObject::invokeMethod(w.get(), "CloseVoice");
         QVERIFY(!voice->isEnabled());
+        QVERIFY(AlarmSoundHandle::GetInstance()->IsMute());
         QMetaObject::invokeMethod(w.get(), "CloseVoice");
         QVERIFY(voice->isEnabled());
+        QVERIFY(!AlarmSoundHandle::GetInstance()->IsMute());
         QVERIFY(sameIcon(voice->icon(), ":/resfile/voice.png"));
     }
 
@@ -576,7 +580,12 @@ private slots:
         vtest::BoxRecorder boxes(QMessageBox::Yes);
         Globa::displayTree = 0;
         Globa::sysParam.sys2 = 17;
+        // Quit ends the sound presenter, then the pop-up presenter.
+        QStringList ended;
+        connect(AlarmSoundHandle::GetInstance(), &QObject::destroyed, [&] { ended << "sound"; });
+        connect(AlarmPopHandle::GetInstance(), &QObject::destroyed, [&] { ended << "pop-up"; });
         QVERIFY(w->close());
+        QCOMPARE(ended, QStringList({"sound", "pop-up"}));
         QVERIFY(!w->isVisible());
         QCOMPARE(boxes.boxes().size(), 1);
         QCOMPARE(Globa::devCount(), 0);

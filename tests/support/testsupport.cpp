@@ -24,6 +24,10 @@ void prepareEnvironment()
     }
     qputenv("VARDELLO_APPDATA", QFile::encodeName(root->path() + QStringLiteral("/appdata")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root->path() + QStringLiteral("/config")));
+    // No sound reaches the machine's own sound server: tests that listen start a private one.
+    if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
+        qputenv("PULSE_SERVER",
+                QFile::encodeName(QStringLiteral("unix:") + root->path() + QStringLiteral("/no-sound-server")));
     // No monitor plug-in unless a test asks for one: the real SNMP module would poll and open the trap
     // port of the machine in every test that builds a main window.
     if (qEnvironmentVariableIsEmpty("VARDELLO_MODULE_DIR")) {
@@ -62,6 +66,16 @@ QByteArray fileHash(const QString &path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
                                        : QByteArray();
+}
+
+void addLanguageFolderRows()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("English") << 0 << "en_uk";
+    QTest::newRow("simplified Chinese") << 1 << "ch_s";
+    QTest::newRow("traditional Chinese") << 2 << "ch_s";
+    QTest::newRow("Japanese") << 3 << "jp";
 }
 
 } // namespace vtest

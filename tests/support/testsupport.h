@@ -20,7 +20,7 @@
 namespace vtest {
 
 // Creates the process's temporary root and points VARDELLO_APPDATA and XDG_CONFIG_HOME into it, and
-// VARDELLO_MODULE_DIR at an empty folder unless the caller chose one.
+// VARDELLO_MODULE_DIR at an empty folder and PULSE_SERVER at no server, unless the caller chose them.
 // Also selects the offscreen platform unless the caller chose one. Called by VARDELLO_TEST_MAIN before the
 // application object exists.
 void prepareEnvironment();
@@ -38,6 +38,10 @@ QString binDir();
 // Whole content of a file (empty when it cannot be read) and its SHA-256, to show a file was left untouched.
 QByteArray readFile(const QString &path);
 QByteArray fileHash(const QString &path);
+
+// Test data: the values of Globa::language with the sound folder of each, as columns "language" (int)
+// and "folder" (QString).
+void addLanguageFolderRows();
 
 } // namespace vtest
 

@@ -565,12 +565,7 @@ private slots:
 
     void listeningTest_data()
     {
-        QTest::addColumn<int>("language");
-        QTest::addColumn<QString>("folder");
-        QTest::newRow("English") << 0 << "en_uk";
-        QTest::newRow("simplified Chinese") << 1 << "ch_s";
-        QTest::newRow("traditional Chinese") << 2 << "ch_s";
-        QTest::newRow("Japanese") << 3 << "jp";
+        vtest::addLanguageFolderRows();
     }
     void listeningTest()
     {

@@ -1,0 +1,54 @@
+#include "mainwindow/newitemdialog.h"
+
+#include "core/dialogs/msgbox.h"
+#include "core/state/inputlimit.h"
+
+#include "ui_newitemdialog.h"
+
+newItemDialog::newItemDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::newItemDialog)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // The fixed-size hint means nothing on X11.
+    setFixedSize(size());
+}
+
+newItemDialog::~newItemDialog()
+{
+    delete ui;
+}
+
+void newItemDialog::setName(const QString &name)
+{
+    ui->lineEdit->setText(name);
+}
+
+void newItemDialog::on_pushButton_clicked()
+{
+    const QString name = ui->lineEdit->text();
+    if (name.isEmpty()) {
+        msgCritical(this, tr("Warning"), tr("Please enter the name of the area."), QMessageBox::Ok,
+                    QMessageBox::NoButton);
+        return;
+    }
+    if (!InputLimit::isValidName(name)) {
+        msgCritical(this, tr("Warning"), tr("Area name is invalid, only letter, number and '_' accepted"),
+                    QMessageBox::Ok, QMessageBox::NoButton);
+        return;
+    }
+    emit getName(name);
+    ui->lineEdit->clear();
+    accept();
+}
+
+void newItemDialog::on_pushButton_2_clicked()
+{
+    reject();
+}
+
+void newItemDialog::on_newItemDialog_rejected()
+{
+    close();
+}
