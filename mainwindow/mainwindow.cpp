@@ -15,6 +15,7 @@
 #include "devices/search/netfinder.h"
 #include "events/alarmpophandle.h"
 #include "events/alarmsoundhandle.h"
+#include "events/datastorethread.h"
 #include "events/eventform.h"
 #include "events/eventlogdialog.h"
 #include "events/eventthread.h"
@@ -80,6 +81,7 @@ MainWindow::~MainWindow()
     // Normally done by the confirmed quit; a window destroyed without it must not leave threads running.
     importThread.stop();
     stopController();
+    deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
     deleteWorker(smsThread);
@@ -533,7 +535,9 @@ void MainWindow::SystemSetting()
     if (areaTree)
         displayLinks << connect(dialog.sysForm, SIGNAL(signalDisplayChange()), areaTree, SLOT(loadDevToArea()));
     if (dialog.exec() == QDialog::Accepted) {
-        // The data store, the sound presenter's mute and the pop-up presenter follow here once they exist.
+        if (dataStore)
+            dataStore->timerChange(Globa::sysParam.sys2);
+        // The sound presenter's mute and the pop-up presenter follow here once they exist.
         if (Globa::sysParam.sys9 == 1) {
             voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/voice.png")));
             voiceMuted = false;
@@ -742,6 +746,9 @@ void MainWindow::createWorkers()
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
     // ---- end of SMS sender ----
+
+    dataStore = new dataStoreThread(nullptr);
+    dataStore->timerChange(Globa::sysParam.sys2);
 }
 
 void MainWindow::stopController()
@@ -785,6 +792,7 @@ void MainWindow::quitApplication()
     stopController();
     Globa::clearDevs();
     Globa::clearAreas();
+    deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
     deleteWorker(smsThread);
