@@ -13,6 +13,7 @@
 #include "devices/monitoring/zodarovudeviv.h"
 #include "devices/search/mypcapdriverinstall.h"
 #include "devices/search/netfinder.h"
+#include "events/eventconfirmdialog.h"
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
@@ -73,6 +74,7 @@ MainWindow::~MainWindow()
 {
     // Normally done by the confirmed quit; a window destroyed without it must not leave threads running.
     importThread.stop();
+    stopEventIntake();
     stopController();
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
@@ -594,7 +596,19 @@ void MainWindow::ExpDevice()
 
 void MainWindow::EventConfirm()
 {
-    // Stub: needs the event confirm dialog.
+    EventConfirmDialog dialog(nullptr);
+    if (eventForm) {
+        connect(eventForm, SIGNAL(singal_to_eventconfirm(QQueue<TABLE_DATA>)), &dialog,
+                SLOT(slot_from_eventform(QQueue<TABLE_DATA>)));
+        connect(&dialog, SIGNAL(singal_to_eventconfirm(QQueue<TABLE_DATA>)), eventForm,
+                SLOT(confirm_tb(QQueue<TABLE_DATA>)));
+        connect(&dialog, SIGNAL(singal_to_voiceConfirm(ALARMTASK)), this, SLOT(voiceConfirmed(ALARMTASK)));
+        eventForm->sendEventsToConfirm();
+    }
+    dialog.exec();
+    if (eventForm)
+        disconnect(eventForm, SIGNAL(singal_to_eventconfirm(QQueue<TABLE_DATA>)), &dialog,
+                   SLOT(slot_from_eventform(QQueue<TABLE_DATA>)));
 }
 
 void MainWindow::ChangePsw()
@@ -667,7 +681,7 @@ void MainWindow::createWorkers()
     if (eventForm)
         connect(deviceManager, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)));
 
-    eventThread = new EventThread;
+    createEventIntake();
 
     // The plug-ins load in this thread while the controller is constructed; its slots then run in its
     // own thread.
@@ -687,7 +701,42 @@ void MainWindow::createWorkers()
     controller->moveToThread(controllerHost);
     controllerHost->start(QThread::InheritPriority);
 
-    connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
+    if (deviceManager && eventThread) {
+        connect(&zodarovUdeviv, SIGNAL(toCancelEvent(int)), eventThread, SLOT(slotCancelEvent(int)));
+        connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
+    }
+}
+
+// ---- event intake: the EventThread, its host thread and their connections -----------------------------
+
+void MainWindow::createEventIntake()
+{
+    eventThread = new EventThread;
+    if (eventForm) {
+        connect(eventThread, SIGNAL(signal_to_eventfrom(ALARMTASK,int)), eventForm,
+                SLOT(slots_from_eventthread_for_Refreshevent(ALARMTASK,int)), Qt::QueuedConnection);
+        connect(eventThread, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)),
+                Qt::QueuedConnection);
+        connect(eventThread, SIGNAL(signalAlarmSend(ALARMTASK)), this, SLOT(ManagerAlarm(ALARMTASK)),
+                Qt::QueuedConnection);
+    }
+    connect(&MonitorEmitor::instance, SIGNAL(toEvent(PersistList)), eventThread, SLOT(handleEvent(PersistList)),
+            Qt::QueuedConnection);
+    connect(&MonitorEmitor::instance, SIGNAL(toNoticeConnect(IDeviceUnitPtr,bool)), eventThread,
+            SLOT(handleNoticeConnect(IDeviceUnitPtr,bool)), Qt::QueuedConnection);
+    eventThreadHost = new QThread(this);
+    eventThread->moveToThread(eventThreadHost);
+    eventThreadHost->start(QThread::InheritPriority);
+}
+
+// The host goes first, so no slot of the intake runs while the writer is being deleted.
+void MainWindow::stopEventIntake()
+{
+    if (eventThreadHost) {
+        eventThreadHost->quit();
+        eventThreadHost->wait();
+    }
+    deleteWorker(eventThreadHost);
 }
 
 void MainWindow::stopController()
@@ -728,6 +777,7 @@ void MainWindow::quitApplication()
 {
     hide();
     importThread.stop();
+    stopEventIntake();
     stopController();
     Globa::clearDevs();
     Globa::clearAreas();
