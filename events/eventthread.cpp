@@ -85,59 +85,53 @@ void EventThread::handleEvent(PersistList list)
         task.name = record->name.get();
         const bool cleared = entity->state == 2;
 
+        int code = 0;
         if (devType == IDeviceUnit::UpsDevice) {
-            const int code = codeInRange(eventCode, 1, kUpsCodes);
-            if (!code) {
-                qWarning().noquote() << QStringLiteral("event of %1 dropped: UPS event code \"%2\" out of range")
-                                            .arg(subDevId, eventCode);
-                continue;
-            }
+            code = codeInRange(eventCode, 1, kUpsCodes);
             task.eventId = code - 1;
-            if (cleared) {
-                emit signal_to_eventfrom(task, 2);
-                task.eventId += kClearedOffset;
-            } else {
-                record->abnormal = 1;
-                emit signal_to_eventfrom(task, 1);
-                if (code == kCommInterruptCode) {
-                    // The UPS stopped talking: every other alarm of it is stale.
-                    if (const IDeviceUnitPtr unit = GlobalDevUnits::getDeviceUnitBySubDevId(subDevId)) {
-                        const DeviceStatusPtr status = unit->subDevStatus(subDevId);
-                        for (int other = 1; other <= kUpsCodes; ++other) {
-                            if (other == kCommInterruptCode)
-                                continue;
-                            ALARMTASK cancel = task;
-                            cancel.eventId = other - 1;
-                            emit signal_to_eventfrom(cancel, 2);
-                            if (status)
-                                status->deleteAlarm(other);
-                        }
-                    }
-                }
-            }
         } else if (devType == IDeviceUnit::SensorDevice) {
             const int module = subDevId.right(3).toInt();
             if (module < 1 || module > 4)
                 continue;
-            const int code = codeInRange(eventCode, 1, kSensorLostCode);
-            if (!code) {
-                qWarning().noquote() << QStringLiteral("event of %1 dropped: sensor event code \"%2\" out of range")
-                                            .arg(subDevId, eventCode);
-                continue;
-            }
+            code = codeInRange(eventCode, 1, kSensorLostCode);
             task.eventId = code == kSensorLostCode ? 40 + module : code + 4 * (module - 1) + 24;
-            if (cleared) {
-                emit signal_to_eventfrom(task, 2);
-                task.eventId += kClearedOffset;
-            } else {
-                record->abnormal = 1;
-                emit signal_to_eventfrom(task, 1);
-            }
         } else {
             continue;
         }
+        if (!code) {
+            qWarning().noquote() << QStringLiteral("event of %1 dropped: event code \"%2\" out of range")
+                                        .arg(subDevId, eventCode);
+            continue;
+        }
+        if (cleared) {
+            emit signal_to_eventfrom(task, 2);
+            task.eventId += kClearedOffset;
+        } else {
+            record->abnormal = 1;
+            emit signal_to_eventfrom(task, 1);
+            if (devType == IDeviceUnit::UpsDevice && code == kCommInterruptCode)
+                cancelForCommInterrupt(task, subDevId);
+        }
         emit signalAlarmSend(task);
         enqueue(task);
+    }
+}
+
+// The UPS stopped talking: every other alarm of it is stale.
+void EventThread::cancelForCommInterrupt(const ALARMTASK &task, const QString &subDevId)
+{
+    const IDeviceUnitPtr unit = GlobalDevUnits::getDeviceUnitBySubDevId(subDevId);
+    if (!unit)
+        return;
+    const DeviceStatusPtr status = unit->subDevStatus(subDevId);
+    for (int other = 1; other <= kUpsCodes; ++other) {
+        if (other == kCommInterruptCode)
+            continue;
+        ALARMTASK cancel = task;
+        cancel.eventId = other - 1;
+        emit signal_to_eventfrom(cancel, 2);
+        if (status)
+            status->deleteAlarm(other);
     }
 }
 

@@ -50,6 +50,8 @@ protected:
     void run() override;
 
 private:
+    // Cancels the live rows of every other UPS alarm and drops them from the unit's status.
+    void cancelForCommInterrupt(const ALARMTASK &task, const QString &subDevId);
     // Appends under the mutex and wakes the writer; never waits for the disk.
     void enqueue(const ALARMTASK &task);
     // One open, INSERT and close; false when the row could not be written. busyMs -1: the default wait.
