@@ -39,7 +39,17 @@ EventConfirmDialog::EventConfirmDialog(QWidget *parent)
     for (int c = 0; c < 6; ++c)
         if (c != kEidColumn)
             tableWidget->setColumnWidth(c, widths[c]);
+    // The time and the check box title are never cut, whatever the font: the description column gives
+    // up what they need beyond their widths, so the table still fits the fixed dialog.
+    const QFontMetrics metrics = tableWidget->fontMetrics();
+    const int timeWidth = qMax(widths[0], metrics.horizontalAdvance(QStringLiteral("8888-88-88 88:88:88")) + 16);
+    const int confirmWidth = qMin(widths[5], metrics.horizontalAdvance(QObject::tr("Confirm")) + 32);
+    tableWidget->setColumnWidth(0, timeWidth);
+    tableWidget->setColumnWidth(5, confirmWidth);
+    tableWidget->setColumnWidth(3, widths[3] - (timeWidth - widths[0]) + (widths[5] - confirmWidth));
     tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Cut long texts by characters, not at the last whole word.
+    tableWidget->setWordWrap(false);
     tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     tableWidget->verticalHeader()->setVisible(false);
     tableWidget->verticalScrollBar()->setContextMenuPolicy(Qt::NoContextMenu);
@@ -78,6 +88,8 @@ void EventConfirmDialog::slot_from_eventform(QQueue<TABLE_DATA> rows)
         const QString texts[] = {data.time, data.name, data.ip, data.description, data.eid};
         for (int c = 0; c < 5; ++c)
             tableWidget->setItem(row, c, new QTableWidgetItem(texts[c]));
+        // Long alarm names do not fit the column.
+        tableWidget->item(row, 3)->setToolTip(data.description);
         auto *box = new QCheckBox;
         if (data.confirm != QLatin1String("0")) {
             box->setChecked(true);
