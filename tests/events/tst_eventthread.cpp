@@ -12,6 +12,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
@@ -383,6 +384,28 @@ private slots:
         QTRY_COMPARE(eventIds(), (QStringList{"0", "1", "2", "3", "4"}));
         QTRY_COMPARE(log.matching(QStringLiteral("written again")).size(), 1);
         QCOMPARE(events->writtenRows(), quint64(5));
+    }
+
+    // An unwritable file (immutable: root writes through mere permissions) keeps the rows waiting.
+    void readOnlyThenWritable()
+    {
+        EventThread::retryIntervalMs = 200;
+        auto chattr = [](const char *flag) {
+            return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), Globa::eventDbPath}) == 0;
+        };
+        if (!chattr("+i"))
+            QSKIP("chattr +i does not work here");
+        vtest::LogRecorder log(false);
+        emitEvents({entity(QStringLiteral("12:1:001"), QStringLiteral("9"), 1),
+                    entity(QStringLiteral("12:1:001"), QStringLiteral("9"), 2)});
+        settle();
+        QTest::qWait(1000);
+        const int pending = events->pendingRows();
+        const bool warned = log.contains(QStringLiteral("eventlog.db cannot be written"));
+        QVERIFY(chattr("-i"));
+        QCOMPARE(pending, 2);
+        QVERIFY(warned);
+        QTRY_COMPARE(eventIds(), (QStringList{"8", "208"}));
     }
 
     // A file locked past the busy time-out: the rows wait, the intake goes on without waiting for the
