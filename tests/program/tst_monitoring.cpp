@@ -8,6 +8,7 @@
 #include "devices/monitoring/devicepersist.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/mainwindow.h"
+#include "monitoringsetup.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
 
@@ -31,19 +32,8 @@ private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(vardello);
-        qputenv("VARDELLO_MODULE_DIR", QFile::encodeName(vtest::binDir() + QStringLiteral("/modules")));
-        vtest::freshAppData();
-        Globa::initPaths();
-        globa = std::make_unique<Globa>();
-
         const quint16 port = freeUdpPort();
-        Globa::snmpSettings.version = 2;
-        Globa::snmpSettings.retry = 0;
-        Globa::snmpSettings.timeout = 1;
-        Globa::snmpSettings.port = port;
-        Globa::snmpSettings.trapPort = freeUdpPort();
-        Globa::snmpSettings.community = QStringLiteral("kestra");
-        Globa::sysParam.sys3 = 1;
+        globa = monitoringGloba(port, freeUdpPort());
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         agent->addConfig(QStringLiteral("createUser opsuser SHA \"authpass1\" AES \"privpass1\""));
@@ -52,8 +42,6 @@ private slots:
         agent->writeState(state);
         QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(port)}), qPrintable(agent->log()));
 
-        Globa::curUserName = QStringLiteral("admin");
-        Globa::curUserPower = 3;
         window = std::make_unique<MainWindow>();
     }
 
