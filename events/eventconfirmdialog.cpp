@@ -86,11 +86,14 @@ void EventConfirmDialog::slot_from_eventform(QQueue<TABLE_DATA> rows)
         const TABLE_DATA &data = rows.at(i);
         const int row = first + i;
         const QString texts[] = {data.time, data.name, data.ip, data.description, data.eid};
-        for (int c = 0; c < 5; ++c)
-            tableWidget->setItem(row, c, new QTableWidgetItem(texts[c]));
-        // Long alarm names do not fit the column.
-        tableWidget->item(row, 3)->setToolTip(data.description);
-        auto *box = new QCheckBox;
+        for (int c = 0; c < 5; ++c) {
+            auto *item = new QTableWidgetItem(texts[c]);
+            // Long alarm names do not fit the column.
+            if (c == 3)
+                item->setToolTip(data.description);
+            tableWidget->setItem(row, c, item);
+        }
+        auto *box = new QCheckBox(tableWidget->viewport());
         if (data.confirm != QLatin1String("0")) {
             box->setChecked(true);
             box->setEnabled(false);
