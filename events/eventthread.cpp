@@ -99,8 +99,8 @@ void EventThread::handleEvent(PersistList list)
             continue;
         }
         if (!code) {
-            qWarning().noquote() << QStringLiteral("event of %1 dropped: event code \"%2\" out of range")
-                                        .arg(subDevId, eventCode);
+            qWarning().noquote()
+                << QStringLiteral("event of %1 dropped: event code \"%2\" out of range").arg(subDevId, eventCode);
             continue;
         }
         if (cleared) {
@@ -203,8 +203,8 @@ void EventThread::slotCancelEvent(int devId)
 
 void EventThread::remove_selected_ip(QString ip)
 {
-    QThreadPool::globalInstance()->start(
-        new EventDBRunnable(QStringLiteral("DELETE FROM Events WHERE ip = ? "), {ip}), 0);
+    QThreadPool::globalInstance()->start(new EventDBRunnable(QStringLiteral("DELETE FROM Events WHERE ip = ? "), {ip}),
+                                         0);
 }
 
 void EventThread::enqueue(const ALARMTASK &task)
@@ -270,8 +270,8 @@ void EventThread::run()
                              : int(retryIntervalMs));
     }
     if (!taskQueue.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("%1 event rows could not be written to eventlog.db at quit")
-                                    .arg(taskQueue.size());
+        qWarning().noquote()
+            << QStringLiteral("%1 event rows could not be written to eventlog.db at quit").arg(taskQueue.size());
         taskQueue.clear();
     }
 }

@@ -97,17 +97,17 @@ int main(int argc, char *argv[])
     auto *events = new EventThread;
     int rowSignals = 0;
     int sent = 0;
-    QObject::connect(events, SIGNAL(signal_to_eventfrom(ALARMTASK,int)), &form,
-                     SLOT(slots_from_eventthread_for_Refreshevent(ALARMTASK,int)), Qt::QueuedConnection);
-    QObject::connect(events, SIGNAL(signalClearAlarm(QString)), &form, SLOT(ClearAlarm(QString)),
-                     Qt::QueuedConnection);
-    QObject::connect(events, &EventThread::signal_to_eventfrom, &form, [&rowSignals] { ++rowSignals; },
-                     Qt::QueuedConnection);
-    QObject::connect(events, &EventThread::signalAlarmSend, &form, [&sent] { ++sent; }, Qt::QueuedConnection);
+    QObject::connect(events, SIGNAL(signal_to_eventfrom(ALARMTASK, int)), &form,
+                     SLOT(slots_from_eventthread_for_Refreshevent(ALARMTASK, int)), Qt::QueuedConnection);
+    QObject::connect(events, SIGNAL(signalClearAlarm(QString)), &form, SLOT(ClearAlarm(QString)), Qt::QueuedConnection);
+    QObject::connect(
+        events, &EventThread::signal_to_eventfrom, &form, [&rowSignals] { ++rowSignals; }, Qt::QueuedConnection);
+    QObject::connect(
+        events, &EventThread::signalAlarmSend, &form, [&sent] { ++sent; }, Qt::QueuedConnection);
     QObject::connect(&MonitorEmitor::instance, SIGNAL(toEvent(PersistList)), events, SLOT(handleEvent(PersistList)),
                      Qt::QueuedConnection);
-    QObject::connect(&MonitorEmitor::instance, SIGNAL(toNoticeConnect(IDeviceUnitPtr,bool)), events,
-                     SLOT(handleNoticeConnect(IDeviceUnitPtr,bool)), Qt::QueuedConnection);
+    QObject::connect(&MonitorEmitor::instance, SIGNAL(toNoticeConnect(IDeviceUnitPtr, bool)), events,
+                     SLOT(handleNoticeConnect(IDeviceUnitPtr, bool)), Qt::QueuedConnection);
     QThread host;
     events->moveToThread(&host);
     host.start();

@@ -113,7 +113,8 @@ private slots:
         later.time = later.time.addSecs(60);
         form.slots_from_eventthread_for_Refreshevent(later, 1);
         QCOMPARE(table->rowCount(), 1);
-        QCOMPARE(rowTexts(table, 0), (QStringList{"2026-05-06 07:08:09", "UPS-1", ip, Globa::alarmNames.at(5), "5", "0"}));
+        QCOMPARE(rowTexts(table, 0),
+                 (QStringList{"2026-05-06 07:08:09", "UPS-1", ip, Globa::alarmNames.at(5), "5", "0"}));
         form.slots_from_eventthread_for_Refreshevent(task(ip, 5), 2);
         QCOMPARE(table->rowCount(), 0);
         form.slots_from_eventthread_for_Refreshevent(task(ip, 5), 2);
@@ -220,7 +221,8 @@ private slots:
         QStringList titles;
         for (int c = 0; c < 6; ++c)
             titles << table->horizontalHeaderItem(c)->text();
-        QCOMPARE(titles, (QStringList{"Date/Time", "Device Name", "Source IP", "Event Description", "Event ID", "Confirm"}));
+        QCOMPARE(titles,
+                 (QStringList{"Date/Time", "Device Name", "Source IP", "Event Description", "Event ID", "Confirm"}));
         QVERIFY(table->isColumnHidden(4));
         QVERIFY(table->columnWidth(0) >= 150);
         int total = 0;

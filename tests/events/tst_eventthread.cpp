@@ -67,21 +67,24 @@ class TestEventThread : public QObject
     void startIntake()
     {
         events = new EventThread;
-        connect(events, &EventThread::signal_to_eventfrom, this,
-                [this](ALARMTASK t, int mode) { trace << QStringLiteral("row:%1:%2").arg(t.eventId).arg(mode); },
-                Qt::QueuedConnection);
-        connect(events, &EventThread::signalAlarmSend, this,
-                [this](ALARMTASK t) {
-                    trace << QStringLiteral("send:%1").arg(t.eventId);
-                    sent << t;
-                },
-                Qt::QueuedConnection);
-        connect(events, &EventThread::signalClearAlarm, this, [this](QString ip) { trace << QStringLiteral("clear:") + ip; },
-                Qt::QueuedConnection);
+        connect(
+            events, &EventThread::signal_to_eventfrom, this,
+            [this](ALARMTASK t, int mode) { trace << QStringLiteral("row:%1:%2").arg(t.eventId).arg(mode); },
+            Qt::QueuedConnection);
+        connect(
+            events, &EventThread::signalAlarmSend, this,
+            [this](ALARMTASK t) {
+                trace << QStringLiteral("send:%1").arg(t.eventId);
+                sent << t;
+            },
+            Qt::QueuedConnection);
+        connect(
+            events, &EventThread::signalClearAlarm, this,
+            [this](QString ip) { trace << QStringLiteral("clear:") + ip; }, Qt::QueuedConnection);
         connect(&MonitorEmitor::instance, SIGNAL(toEvent(PersistList)), events, SLOT(handleEvent(PersistList)),
                 Qt::QueuedConnection);
-        connect(&MonitorEmitor::instance, SIGNAL(toNoticeConnect(IDeviceUnitPtr,bool)), events,
-                SLOT(handleNoticeConnect(IDeviceUnitPtr,bool)), Qt::QueuedConnection);
+        connect(&MonitorEmitor::instance, SIGNAL(toNoticeConnect(IDeviceUnitPtr, bool)), events,
+                SLOT(handleNoticeConnect(IDeviceUnitPtr, bool)), Qt::QueuedConnection);
         events->moveToThread(&host);
     }
 
@@ -89,15 +92,13 @@ class TestEventThread : public QObject
     void settle()
     {
         bool done = false;
-        QMetaObject::invokeMethod(events, [&done] { done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            events, [&done] { done = true; }, Qt::QueuedConnection);
         QTRY_VERIFY(done);
         QCoreApplication::processEvents();
     }
 
-    void waitWritten(int rows)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(eventIds().size(), rows, 10000);
-    }
+    void waitWritten(int rows) { QTRY_COMPARE_WITH_TIMEOUT(eventIds().size(), rows, 10000); }
 
 private slots:
     void initTestCase()
@@ -171,7 +172,8 @@ private slots:
         QTest::newRow("sensor 2 lost") << seq({"12:7:002|5|1"}) << seq({"row:42:1", "send:42"}) << seq({"42"});
         QTest::newRow("sensor 2 back") << seq({"12:7:002|5|2"}) << seq({"row:42:2", "send:242"}) << seq({"242"});
         QTest::newRow("sensor 4 lost") << seq({"12:7:004|5|1"}) << seq({"row:44:1", "send:44"}) << seq({"44"});
-        QTest::newRow("sensor module 0 and 5") << seq({"12:7:000|1|1", "12:7:005|1|1"}) << QStringList() << QStringList();
+        QTest::newRow("sensor module 0 and 5")
+            << seq({"12:7:000|1|1", "12:7:005|1|1"}) << QStringList() << QStringList();
         QTest::newRow("unknown first entity") << seq({"13:1:001|1|1", "12:1:001|2|1", "99:1:001|4|1"})
                                               << seq({"row:1:1", "send:1", "row:3:1", "send:3"}) << seq({"1", "3"});
         QTest::newRow("bad sub-device ids")
@@ -205,7 +207,8 @@ private slots:
         const bool raised = expected.filter(QRegularExpression(QStringLiteral("^row:\\d+:1$"))).size() > 0;
         QCOMPARE(record->abnormal.load() | Globa::getDev(14)->abnormal.load(), raised ? 1 : 0);
         // A code outside the ranges is dropped with a warning of its own.
-        if (QByteArray(QTest::currentDataTag()).startsWith("bad") && QByteArray(QTest::currentDataTag()) != "bad sub-device ids")
+        if (QByteArray(QTest::currentDataTag()).startsWith("bad")
+            && QByteArray(QTest::currentDataTag()) != "bad sub-device ids")
             QCOMPARE(log.matching(QStringLiteral("out of range")).size(), input.size() - 1);
     }
 
@@ -228,7 +231,8 @@ private slots:
         addRecord(21, ip, QStringLiteral("it's \"quoted\""));
         emitEvents({entity(QStringLiteral("21:1:001"), QStringLiteral("1"), 1)});
         waitWritten(1);
-        QCOMPARE(eventRows(), QStringList{QStringLiteral("2026-03-04 05:06:07|%1|%2|0").arg(ip).arg(Globa::ipToNumber(ip))});
+        QCOMPARE(eventRows(),
+                 QStringList{QStringLiteral("2026-03-04 05:06:07|%1|%2|0").arg(ip).arg(Globa::ipToNumber(ip))});
         // And the deletion of that IP's rows takes it as typed too.
         emitEvents({entity(QStringLiteral("12:1:001"), QStringLiteral("1"), 1)});
         waitWritten(2);
@@ -275,8 +279,9 @@ private slots:
             trace.clear();
             emitNotice(unit, false);
             settle();
-            QCOMPARE(trace, (QStringList{QStringLiteral("clear:") + kIp, QStringLiteral("row:24:1"),
-                                         QStringLiteral("send:24")}));
+            QCOMPARE(
+                trace,
+                (QStringList{QStringLiteral("clear:") + kIp, QStringLiteral("row:24:1"), QStringLiteral("send:24")}));
             QCOMPARE(unit->subUnits().keys(), QStringList{QString::number(kDev)});
             QCOMPARE(record->connState.load(), 0);
             QCOMPARE(record->abnormal.load(), 1);
@@ -317,8 +322,9 @@ private slots:
         QMetaObject::invokeMethod(events, "slotCancelEvent", Qt::QueuedConnection, Q_ARG(int, kDev));
         QMetaObject::invokeMethod(events, "slotCancelEvent", Qt::QueuedConnection, Q_ARG(int, 77));
         settle();
-        QCOMPARE(trace, (QStringList{QStringLiteral("row:2:2"), QStringLiteral("row:23:2"), QStringLiteral("row:25:2"),
-                                     QStringLiteral("row:32:2")}));
+        QCOMPARE(trace,
+                 (QStringList{QStringLiteral("row:2:2"), QStringLiteral("row:23:2"), QStringLiteral("row:25:2"),
+                              QStringLiteral("row:32:2")}));
         QCOMPARE(record->alarm[2].load(), 1);
         QTest::qWait(300);
         QVERIFY(eventIds().isEmpty());
@@ -350,8 +356,8 @@ private slots:
         emitEvents({entity(QStringLiteral("12:1:001"), QStringLiteral("2"), 1)});
         waitWritten(1);
         QCOMPARE(eventIds(), QStringList{QStringLiteral("1")});
-        const auto schema = vtest::queryRows(Globa::eventDbPath,
-                                             QStringLiteral("SELECT sql FROM sqlite_master WHERE name='Events'"));
+        const auto schema
+            = vtest::queryRows(Globa::eventDbPath, QStringLiteral("SELECT sql FROM sqlite_master WHERE name='Events'"));
         QCOMPARE(schema.value(0).value(0) + QLatin1Char(';'), CREATE_EVENTS_SQL);
     }
 
