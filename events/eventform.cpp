@@ -3,9 +3,16 @@
 #include "core/state/globa.h"
 #include "ui_eventform.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTimer>
+
+namespace {
+// GUI time given to list changes before the event loop gets a turn.
+const qint64 kSliceNs = 8 * 1000 * 1000;
+} // namespace
 
 EventForm::EventForm(QWidget *parent)
     : QWidget(parent)
@@ -32,9 +39,58 @@ EventForm::~EventForm()
     delete ui;
 }
 
-QTableWidget *EventForm::table() const
+QTableWidget *EventForm::table()
 {
+    applyAllWaiting();
     return ui->evnet_alarm_table;
+}
+
+// ---- changes in slices -------------------------------------------------------------------------------
+
+void EventForm::submit(const Change &change)
+{
+    if (m_waiting.isEmpty() && m_spentNs < kSliceNs) {
+        QElapsedTimer clock;
+        clock.start();
+        applyChange(change);
+        m_spentNs += clock.nsecsElapsed();
+    } else {
+        m_waiting.enqueue(change);
+    }
+    // The budget renews once the event loop has come round.
+    if (!m_sliceScheduled) {
+        m_sliceScheduled = true;
+        QTimer::singleShot(0, this, &EventForm::applyWaitingSlice);
+    }
+}
+
+void EventForm::applyWaitingSlice()
+{
+    m_sliceScheduled = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (!m_waiting.isEmpty() && clock.nsecsElapsed() < kSliceNs)
+        applyChange(m_waiting.dequeue());
+    m_spentNs = 0;
+    if (!m_waiting.isEmpty()) {
+        m_spentNs = kSliceNs; // no change skips the queue
+        m_sliceScheduled = true;
+        QTimer::singleShot(0, this, &EventForm::applyWaitingSlice);
+    }
+}
+
+void EventForm::applyAllWaiting()
+{
+    while (!m_waiting.isEmpty())
+        applyChange(m_waiting.dequeue());
+}
+
+void EventForm::applyChange(const Change &change)
+{
+    if (change.mode == 0)
+        clearRows(change.task.ip);
+    else
+        changeRow(change.task, change.mode);
 }
 
 // ---- the index beside the rows -----------------------------------------------------------------------
@@ -86,8 +142,9 @@ void EventForm::removeSerial(const QString &ip, int eventId, qint64 serial)
     }
 }
 
-int EventForm::findRow(const QString &ip, int eventId) const
+int EventForm::findRow(const QString &ip, int eventId)
 {
+    applyAllWaiting();
     const qint64 serial = serialOf(ip, eventId);
     return serial ? rowOfSerial(serial) : -1;
 }
@@ -95,6 +152,18 @@ int EventForm::findRow(const QString &ip, int eventId) const
 // ---- rows --------------------------------------------------------------------------------------------
 
 void EventForm::slots_from_eventthread_for_Refreshevent(ALARMTASK task, int mode)
+{
+    submit({task, mode});
+}
+
+void EventForm::ClearAlarm(QString ip)
+{
+    ALARMTASK task;
+    task.ip = ip;
+    submit({task, 0});
+}
+
+void EventForm::changeRow(const ALARMTASK &task, int mode)
 {
     const qint64 serial = serialOf(task.ip, task.eventId);
     if (mode == 2) {
@@ -132,15 +201,16 @@ void EventForm::slots_from_eventthread_for_Refreshevent(ALARMTASK task, int mode
         table->setItem(0, c, new QTableWidgetItem(texts[c]));
 }
 
-void EventForm::ClearAlarm(QString ip)
+void EventForm::clearRows(const QString &ip)
 {
     const QHash<int, qint64> rows = m_serials.value(ip);
     for (auto it = rows.constBegin(); it != rows.constEnd(); ++it)
         removeSerial(ip, it.key(), it.value());
 }
 
-bool EventForm::hasUnconfirmedEvent() const
+bool EventForm::hasUnconfirmedEvent()
 {
+    applyAllWaiting();
     const QTableWidget *table = ui->evnet_alarm_table;
     for (int row = 0; row < table->rowCount(); ++row) {
         const QTableWidgetItem *item = table->item(row, confirmColumn);
@@ -152,6 +222,7 @@ bool EventForm::hasUnconfirmedEvent() const
 
 void EventForm::sendEventsToConfirm()
 {
+    applyAllWaiting();
     const QTableWidget *table = ui->evnet_alarm_table;
     auto text = [table](int row, int column) {
         const QTableWidgetItem *item = table->item(row, column);
@@ -167,6 +238,7 @@ void EventForm::sendEventsToConfirm()
 
 void EventForm::confirm_tb(QQueue<TABLE_DATA> rows)
 {
+    applyAllWaiting();
     QTableWidget *table = ui->evnet_alarm_table;
     for (const TABLE_DATA &entry : qAsConst(rows)) {
         bool ok = false;

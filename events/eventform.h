@@ -1,6 +1,8 @@
 #pragma once
 // The live alarm list: one row per raised (IP, event id) pair, newest on top. The table's rows are the
-// record; an index beside them finds a pair's row without walking the table.
+// record; an index beside them finds a pair's row without walking the table. In a storm the changes
+// that arrive while the GUI thread has had its share of work are applied in slices from a zero timer, so
+// painting and timers keep their turn; every reader below applies what is waiting first.
 
 #include "core/state/alarmtask.h"
 #include "events/tabledata.h"
@@ -24,10 +26,12 @@ public:
     ~EventForm() override;
 
     // Row of the IP with that event id (-1: the IP's top row), or -1.
-    int findRow(const QString &ip, int eventId) const;
-    QTableWidget *table() const;
+    int findRow(const QString &ip, int eventId);
+    QTableWidget *table();
+    // Changes received and not applied yet (only in a storm).
+    int waitingChanges() const { return m_waiting.size(); }
     // True when some row is not confirmed yet.
-    bool hasUnconfirmedEvent() const;
+    bool hasUnconfirmedEvent();
     // Emits singal_to_eventconfirm with every row, top to bottom.
     void sendEventsToConfirm();
 
@@ -42,6 +46,18 @@ public slots:
     void ClearAlarm(QString ip);
 
 private:
+    // mode 1 raise, 2 cancel, 0 clear every row of task.ip.
+    struct Change {
+        ALARMTASK task;
+        int mode;
+    };
+    void submit(const Change &change);
+    void applyChange(const Change &change);
+    void applyWaitingSlice();
+    void applyAllWaiting();
+    void changeRow(const ALARMTASK &task, int mode);
+    void clearRows(const QString &ip);
+
     // Rows are numbered by insertion: the row of serial s is the number of rows with a larger serial.
     qint64 serialOf(const QString &ip, int eventId) const;
     int rowOfSerial(qint64 serial) const;
@@ -61,4 +77,8 @@ private:
     QVector<int> m_counts;                        // Fenwick tree of live serials, 1-based
     qint64 m_lastSerial = 0;
     int m_rows = 0;
+
+    QQueue<Change> m_waiting;
+    qint64 m_spentNs = 0; // work done since the event loop last had a turn
+    bool m_sliceScheduled = false;
 };

@@ -4,7 +4,9 @@
 // row is in eventlog.db, the writer's rows per second, and the longest stall of the GUI thread (largest
 // gap of a 10 ms timer). Then opens the confirm dialog on 24 000 rows.
 //
-//   bench_events [devices]
+//   bench_events [devices] [listonly]
+// With "listonly" the event log points into a missing folder: the rows wait and are dropped at the end,
+// so the list and the GUI are measured apart from the disk.
 
 #include "core/state/globa.h"
 #include "events/eventconfirmdialog.h"
@@ -75,6 +77,11 @@ int main(int argc, char *argv[])
 
     Globa::initPaths();
     Globa globa;
+    const bool listOnly = argc > 2 && qstrcmp(argv[2], "listonly") == 0;
+    if (listOnly) {
+        Globa::eventDbPath = scratch.path() + QStringLiteral("/missing/eventlog.db");
+        EventThread::lastAttemptMs = 0;
+    }
     registerAlarmTaskType();
     MonitorEmitor::registerTypes();
     IDeviceUnit::devIDType = 1;
@@ -139,7 +146,7 @@ int main(int argc, char *argv[])
             emit MonitorEmitor::instance.toEvent(deviceList(id, 1));
     }));
     poller->start();
-    if (!spinUntil([&] { return rowSignals >= raiseRowSignals; }, 600000)) {
+    if (!spinUntil([&] { return rowSignals >= raiseRowSignals && form.waitingChanges() == 0; }, 600000)) {
         std::printf("raises did not all arrive\n");
         return 1;
     }
@@ -157,10 +164,12 @@ int main(int argc, char *argv[])
         }
     }));
     poller->start();
-    const bool listFinal = spinUntil([&] { return sent >= expectedRows && form.table()->rowCount() == 0; }, 600000);
+    const bool listFinal = spinUntil(
+        [&] { return sent >= expectedRows && form.waitingChanges() == 0 && form.table()->rowCount() == 0; }, 600000);
     const qint64 listMs = clock.elapsed();
     poller->wait();
-    const bool allWritten = spinUntil([&] { return events->writtenRows() >= quint64(expectedRows); }, 1800000);
+    const bool allWritten
+        = listOnly || spinUntil([&] { return events->writtenRows() >= quint64(expectedRows); }, 1800000);
     const qint64 writtenMs = clock.elapsed();
     pulse.stop();
 
@@ -172,8 +181,9 @@ int main(int argc, char *argv[])
                 raisedMs / 1000.0, devices * 21);
     std::printf("list final (empty: %s, %d alarms sent of %d) after %.2f s\n", listFinal ? "yes" : "NO", sent,
                 expectedRows, listMs / 1000.0);
-    std::printf("every row written (%s): %d rows after %.2f s, %.0f rows/s\n", allWritten ? "yes" : "NO", expectedRows,
-                writtenMs / 1000.0, expectedRows * 1000.0 / qMax<qint64>(1, writtenMs));
+    if (!listOnly)
+        std::printf("every row written (%s): %d rows after %.2f s, %.0f rows/s\n", allWritten ? "yes" : "NO",
+                    expectedRows, writtenMs / 1000.0, expectedRows * 1000.0 / qMax<qint64>(1, writtenMs));
     std::printf("longest GUI stall: %lld ms\n", static_cast<long long>(longestGap));
 
     // The confirm dialog on 24 000 rows, as the launcher opens it.
@@ -186,6 +196,7 @@ int main(int argc, char *argv[])
         task.time = QDateTime::currentDateTime();
         big.slots_from_eventthread_for_Refreshevent(task, 1);
     }
+    big.table(); // the list applies what it received before the dialog is timed
     QElapsedTimer dialogClock;
     dialogClock.start();
     {
