@@ -9,10 +9,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
-namespace {
-// GUI time given to list changes before the event loop gets a turn.
-const qint64 kSliceNs = 8 * 1000 * 1000;
-} // namespace
+int EventForm::sliceMicroseconds = 8000;
 
 EventForm::EventForm(QWidget *parent)
     : QWidget(parent)
@@ -49,7 +46,7 @@ QTableWidget *EventForm::table()
 
 void EventForm::submit(const Change &change)
 {
-    if (m_waiting.isEmpty() && m_spentNs < kSliceNs) {
+    if (m_waiting.isEmpty() && m_spentNs < sliceMicroseconds * qint64(1000)) {
         QElapsedTimer clock;
         clock.start();
         applyChange(change);
@@ -69,11 +66,10 @@ void EventForm::applyWaitingSlice()
     m_sliceScheduled = false;
     QElapsedTimer clock;
     clock.start();
-    while (!m_waiting.isEmpty() && clock.nsecsElapsed() < kSliceNs)
+    while (!m_waiting.isEmpty() && clock.nsecsElapsed() < qMax(1, sliceMicroseconds) * qint64(1000))
         applyChange(m_waiting.dequeue());
     m_spentNs = 0;
     if (!m_waiting.isEmpty()) {
-        m_spentNs = kSliceNs; // no change skips the queue
         m_sliceScheduled = true;
         QTimer::singleShot(0, this, &EventForm::applyWaitingSlice);
     }

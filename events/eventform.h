@@ -28,6 +28,8 @@ public:
     // Row of the IP with that event id (-1: the IP's top row), or -1.
     int findRow(const QString &ip, int eventId);
     QTableWidget *table();
+    // GUI time given to list changes before the event loop gets a turn (GUI thread only).
+    static int sliceMicroseconds;
     // Changes received and not applied yet (only in a storm).
     int waitingChanges() const { return m_waiting.size(); }
     // True when some row is not confirmed yet.

@@ -106,30 +106,29 @@ private slots:
     void raiseCancelClear()
     {
         EventForm form;
-        QTableWidget *table = form.table();
         const QString ip = QStringLiteral("10.0.0.7");
         form.slots_from_eventthread_for_Refreshevent(task(ip, 5), 1);
         ALARMTASK later = task(ip, 5);
         later.time = later.time.addSecs(60);
         form.slots_from_eventthread_for_Refreshevent(later, 1);
-        QCOMPARE(table->rowCount(), 1);
-        QCOMPARE(rowTexts(table, 0),
+        QCOMPARE(form.table()->rowCount(), 1);
+        QCOMPARE(rowTexts(form.table(), 0),
                  (QStringList{"2026-05-06 07:08:09", "UPS-1", ip, Globa::alarmNames.at(5), "5", "0"}));
         form.slots_from_eventthread_for_Refreshevent(task(ip, 5), 2);
-        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(form.table()->rowCount(), 0);
         form.slots_from_eventthread_for_Refreshevent(task(ip, 5), 2);
-        QCOMPARE(table->rowCount(), 0);
+        QCOMPARE(form.table()->rowCount(), 0);
 
         for (int id : {0, 1, 24})
             form.slots_from_eventthread_for_Refreshevent(task(ip, id), 1);
         form.slots_from_eventthread_for_Refreshevent(task(QStringLiteral("10.0.0.8"), 1), 1);
-        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("10.0.0.8"));
-        QCOMPARE(table->item(1, 4)->text(), QStringLiteral("24"));
+        QCOMPARE(form.table()->item(0, 2)->text(), QStringLiteral("10.0.0.8"));
+        QCOMPARE(form.table()->item(1, 4)->text(), QStringLiteral("24"));
         form.ClearAlarm(ip);
-        QCOMPARE(table->rowCount(), 1);
-        QCOMPARE(table->item(0, 2)->text(), QStringLiteral("10.0.0.8"));
+        QCOMPARE(form.table()->rowCount(), 1);
+        QCOMPARE(form.table()->item(0, 2)->text(), QStringLiteral("10.0.0.8"));
         form.ClearAlarm(QStringLiteral("10.9.9.9"));
-        QCOMPARE(table->rowCount(), 1);
+        QCOMPARE(form.table()->rowCount(), 1);
     }
 
     void descriptionOutsideNames_data()
@@ -157,7 +156,6 @@ private slots:
     void indexAgreesWithTheRows()
     {
         EventForm form;
-        QTableWidget *table = form.table();
         QList<QPair<QString, int>> expected; // top first
         QRandomGenerator random(1234);
         for (int step = 0; step < 4000; ++step) {
@@ -177,15 +175,43 @@ private slots:
                 if (!expected.contains(qMakePair(ip, id)))
                     expected.prepend(qMakePair(ip, id));
             }
-            QCOMPARE(table->rowCount(), expected.size());
+            QCOMPARE(form.table()->rowCount(), expected.size());
             const QString probeIp = QStringLiteral("10.0.0.%1").arg(random.bounded(1, 6));
             const int probeId = random.bounded(-1, 12);
-            QCOMPARE(form.findRow(probeIp, probeId), walkFind(table, probeIp, probeId));
+            QCOMPARE(form.findRow(probeIp, probeId), walkFind(form.table(), probeIp, probeId));
         }
         for (int row = 0; row < expected.size(); ++row) {
-            QCOMPARE(table->item(row, 2)->text(), expected.at(row).first);
-            QCOMPARE(table->item(row, 4)->text().toInt(), expected.at(row).second);
+            QCOMPARE(form.table()->item(row, 2)->text(), expected.at(row).first);
+            QCOMPARE(form.table()->item(row, 4)->text().toInt(), expected.at(row).second);
         }
+    }
+
+    // A storm outruns the slice of GUI time: changes wait, the event loop applies them in the order they
+    // came, clears included, and a reader sees them all at once.
+    void stormAppliedInOrder()
+    {
+        EventForm form;
+        EventForm::sliceMicroseconds = 0; // every change waits for the event loop
+        for (int i = 0; i < 3000; ++i)
+            form.slots_from_eventthread_for_Refreshevent(task(QStringLiteral("10.1.%1.1").arg(i / 40), i % 40), 1);
+        QCOMPARE(form.waitingChanges(), 3000);
+        EventForm::sliceMicroseconds = 8000;
+        form.ClearAlarm(QStringLiteral("10.1.0.1"));
+        form.slots_from_eventthread_for_Refreshevent(task(QStringLiteral("10.1.0.1"), 7), 1);
+        form.slots_from_eventthread_for_Refreshevent(task(QStringLiteral("10.1.1.1"), 3), 2);
+        QTRY_COMPARE(form.waitingChanges(), 0);
+        QCOMPARE(form.table()->rowCount(), 3000 - 40 + 1 - 1);
+        QCOMPARE(form.table()->item(0, 2)->text(), QStringLiteral("10.1.0.1"));
+        QCOMPARE(form.table()->item(0, 4)->text(), QStringLiteral("7"));
+        QCOMPARE(form.findRow(QStringLiteral("10.1.1.1"), 3), -1);
+        QCOMPARE(form.table()->item(1, 2)->text(), QStringLiteral("10.1.74.1"));
+
+        // Readers do not wait for the event loop.
+        for (int i = 0; i < 3000; ++i)
+            form.slots_from_eventthread_for_Refreshevent(task(QStringLiteral("10.2.%1.1").arg(i / 40), i % 40), 2);
+        form.ClearAlarm(QStringLiteral("10.1.0.1"));
+        QCOMPARE(form.findRow(QStringLiteral("10.1.0.1"), 7), -1);
+        QCOMPARE(form.waitingChanges(), 0);
     }
 
     void unconfirmedRows()
