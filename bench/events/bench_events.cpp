@@ -126,11 +126,15 @@ int main(int argc, char *argv[])
     QElapsedTimer pulseClock;
     qint64 lastTick = 0;
     qint64 longestGap = 0;
+    qint64 longestGapAt = 0;
     QTimer pulse;
     pulse.setInterval(10);
     QObject::connect(&pulse, &QTimer::timeout, [&] {
         const qint64 now = pulseClock.elapsed();
-        longestGap = qMax(longestGap, now - lastTick);
+        if (now - lastTick > longestGap) {
+            longestGap = now - lastTick;
+            longestGapAt = now;
+        }
         lastTick = now;
     });
     pulseClock.start();
@@ -184,7 +188,8 @@ int main(int argc, char *argv[])
     if (!listOnly)
         std::printf("every row written (%s): %d rows after %.2f s, %.0f rows/s\n", allWritten ? "yes" : "NO",
                     expectedRows, writtenMs / 1000.0, expectedRows * 1000.0 / qMax<qint64>(1, writtenMs));
-    std::printf("longest GUI stall: %lld ms\n", static_cast<long long>(longestGap));
+    std::printf("longest GUI stall: %lld ms, ending %.2f s into the storm\n", static_cast<long long>(longestGap),
+                (longestGapAt - (pulseClock.elapsed() - clock.elapsed())) / 1000.0);
 
     // The confirm dialog on 24 000 rows, as the launcher opens it.
     EventForm big;
