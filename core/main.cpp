@@ -1,3 +1,4 @@
+#include "core/dialogs/appearance.h"
 #include "core/dialogs/logindialog.h"
 #include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
@@ -39,18 +40,6 @@ void showAlreadyRunning()
     runMessageBox(box);
 }
 
-QString readStyleSheet()
-{
-    QFile file(QStringLiteral(":/qss/style.css"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray data = file.readAll();
-    file.close();
-    const int nul = data.indexOf('\0');
-    if (nul >= 0)
-        data.truncate(nul);
-    return QString::fromUtf8(data);
-}
 
 } // namespace
 
@@ -89,12 +78,7 @@ int main(int argc, char *argv[])
         Globa::initAuthorityNames();
     }
 
-    app.setStyleSheet(readStyleSheet());
-    // The forms are laid out at fixed positions for a compact dialog font; the default 9 pt sans of
-    // Linux desktops is wider and clips their labels, 8 pt fits them.
-    QFont font = QApplication::font();
-    font.setPointSize(8);
-    QApplication::setFont(font);
+    applyAppearance(app);
 
     LoginDialog login;
     if (login.autoLogin() > 0 && login.exec() != QDialog::Accepted)

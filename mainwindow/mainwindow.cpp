@@ -17,6 +17,8 @@
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
+#include "notify/smssendthread.h"
+#include "notify/smssettingdialog.h"
 #include "ui_mainwindow.h"
 #include "zqface/zqface.h"
 #include "zqpersist/ipersist.h"
@@ -78,6 +80,7 @@ MainWindow::~MainWindow()
     stopController();
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(smsThread);
     delete ui;
 }
 
@@ -526,10 +529,26 @@ void MainWindow::MailSetting()
     // Stub: needs the e-mail settings dialog.
 }
 
+// ---- SMS notification (sender wiring and settings dialog) ----
 void MainWindow::SMSSetting()
 {
-    // Stub: needs the SMS settings dialog.
+    SMSSettingDialog dialog(nullptr);
+    if (smsThread) {
+        connect(&dialog, SIGNAL(signalcomchanged()), smsThread, SLOT(Reconfig()));
+        connect(&dialog, SIGNAL(signalSMStest(ALARMTASK)), smsThread, SLOT(addTransaction(ALARMTASK)),
+                Qt::QueuedConnection);
+    }
+    if (dialog.exec() == QDialog::Accepted) {
+        Globa::SaveGlobaToFile();
+        Globa::saveReceivers(1);
+        qDebug() << "sms setting accept";
+    } else {
+        SMSSettingDialog::loadSmsSettingCopy();
+    }
+    // Either way the sender compares its port with the working copy again.
+    emit SMSset_change();
 }
+// ---- end of SMS notification ----
 
 void MainWindow::ExpSetting()
 {
@@ -646,9 +665,12 @@ void MainWindow::AboutView()
     dialog.exec();
 }
 
-void MainWindow::ManagerAlarm(ALARMTASK)
+void MainWindow::ManagerAlarm(ALARMTASK task)
 {
-    // Stub: alarm dispatch needs the presenters and senders.
+    // SMS: every alarm, raised or cleared; the sender filters by its own settings.
+    if (smsThread)
+        smsThread->addTransaction(task);
+    // Stub: the e-mail sender and the presenters.
 }
 
 void MainWindow::voiceConfirmed(ALARMTASK)
@@ -700,6 +722,11 @@ void MainWindow::createWorkers()
     controllerHost = new QThread(this);
     controller->moveToThread(controllerHost);
     controllerHost->start(QThread::InheritPriority);
+
+    // ---- SMS sender (starts itself) ----
+    smsThread = new SMSSendThread;
+    connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
+    // ---- end of SMS sender ----
 
     if (deviceManager && eventThread) {
         connect(&zodarovUdeviv, SIGNAL(toCancelEvent(int)), eventThread, SLOT(slotCancelEvent(int)));
@@ -783,6 +810,7 @@ void MainWindow::quitApplication()
     Globa::clearAreas();
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(smsThread);
     Globa::SaveGlobaToFile();
     qInfo() << "user quit";
 }

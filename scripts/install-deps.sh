@@ -8,9 +8,10 @@ build_pkgs=(
     qtmultimedia5-dev libqt5multimedia5-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     qttools5-dev qttools5-dev-tools
     libpcap-dev libsnmp-dev libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libssl-dev
+    fonts-liberation2
 )
 test_pkgs=(
-    socat python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
+    socat python3 python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
     xvfb xauth imagemagick xdotool clang libclang-rt-14-dev libbenchmark-dev
 )
 

@@ -1,6 +1,8 @@
 #include "core/dialogs/aboutdialog.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -24,9 +26,20 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QRect &geometry, cons
     return label;
 }
 
+const QString kTextFamily = QStringLiteral("Times New Roman");
+const QString kCompanyFamily = QStringLiteral("微软雅黑");
+
+// The box is drawn for two families. Where this machine lacks either, every text takes the interface
+// font's family: a substituted serif beside the sans of the company line looks broken.
+QString familyFor(const QString &designed)
+{
+    static const bool bothInstalled = QFontDatabase().hasFamily(kTextFamily) && QFontDatabase().hasFamily(kCompanyFamily);
+    return bothInstalled ? designed : QApplication::font().family();
+}
+
 QFont timesFont(int pointSize)
 {
-    return QFont(QStringLiteral("Times New Roman"), pointSize);
+    return QFont(familyFor(kTextFamily), pointSize);
 }
 
 } // namespace
@@ -54,7 +67,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     lb_copyright = makeLabel(this, "lb_copyright", QRect(187, 125, 267, 38), timesFont(9));
     lb_copyright->setText(QStringLiteral("Copyright (C)     %1").arg(texts.copyright));
 
-    QFont companyFont(QStringLiteral("微软雅黑"), 13);
+    QFont companyFont(familyFor(kCompanyFamily), 13);
     companyFont.setBold(true);
     companyFont.setKerning(true);
     lb_company = makeLabel(this, "lb_company", QRect(187, 163, 267, 38), companyFont);
@@ -63,8 +76,13 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     lb_company->setText(QStringLiteral("<a href='%1' color='#31678F'>%2</a>").arg(texts.url, texts.company));
 
     lb_logo = makeLabel(this, "lb_logo", QRect(60, 105, 73, 88), font());
-    lb_logo->setScaledContents(true);
-    lb_logo->setPixmap(QPixmap(QStringLiteral(":/resfile/program_logo.png")));
+    // The label is taller than wide; the logo keeps its own shape, centred in it.
+    lb_logo->setAlignment(Qt::AlignCenter);
+    const qreal ratio = devicePixelRatioF();
+    QPixmap logo = QPixmap(QStringLiteral(":/resfile/program_logo.png"))
+                       .scaled(lb_logo->size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    logo.setDevicePixelRatio(ratio);
+    lb_logo->setPixmap(logo);
 
     QFont softnameFont = timesFont(24);
     softnameFont.setWeight(65);

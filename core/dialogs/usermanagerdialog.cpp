@@ -1,4 +1,5 @@
 #include "core/dialogs/usermanagerdialog.h"
+#include "core/dialogs/textfit.h"
 
 #include "core/dialogs/msgbox.h"
 #include "core/dialogs/userinfodialog.h"
@@ -15,6 +16,7 @@
 UserManagerDialog::UserManagerDialog(QWidget *parent) : QDialog(parent), ui(new Ui::UserManagerDialog)
 {
     ui->setupUi(this);
+    widenButtonsToText({ui->pbn_adduser, ui->pbn_deluser, ui->pbn_changepsw, ui->pbn_cancel});
     setWindowTitle(tr("User Manager"));
     setWindowFlags(Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(size());

@@ -148,10 +148,15 @@ void NetFinder::allTransactionsDone()
         return;
     }
     m_ending = true;
+    const QRect area = frameGeometry();
     hide();
     QMessageBox box(QMessageBox::NoIcon, tr("Search Devices"), tr("Finded %1 Devices  ").arg(m_foundCount),
                     QMessageBox::Ok, nullptr);
     box.button(QMessageBox::Ok)->setText(tr("OK"));
+    // Without a parent the box would stand wherever the window system puts it; it belongs where the
+    // dialog it replaces was.
+    box.adjustSize();
+    box.move(area.center() - box.rect().center());
     runMessageBox(box);
     m_foundCount = 0;
     m_finishedCount = 0;

@@ -5,28 +5,13 @@
 # Needs xvfb-run, xdotool and ImageMagick's import (the test package list installs them).
 set -euo pipefail
 
-if [ -z "${DISPLAY:-}" ] || [ "${1:-}" != "--inside" ]; then
-    build=$(cd "${1:-build}" && pwd)
-    shots=${2:-$PWD/screenshots}
-    mkdir -p "$shots"
-    exec xvfb-run -a -s "-screen 0 1440x900x24" "$0" --inside "$build" "$(cd "$shots" && pwd)"
-fi
-build=$2
-shots=$3
-app=$build/bin/Vardello
+source "$(dirname "$0")/../support/xsession.sh" "$@"
 
 data=$(mktemp -d /tmp/vardello-try-XXXXXX)
 trap 'rm -rf "$data"' EXIT
 export VARDELLO_APPDATA=$data XDG_CONFIG_HOME=$data/config
 unset VARDELLO_MSGBOX_ANSWER QT_QPA_PLATFORM
 log=$data/Brenmoor/Vardello/Real/log/Vardello.log
-
-step() { echo "== $*"; }
-fail() { echo "FAILED: $*" >&2; exit 1; }
-shot() { sleep 0.7; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
-# Waits for a top-level window whose title matches, prints its id.
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
-type_into() { xdotool type --delay 40 "$1"; }
 
 step "first start: the login dialog"
 "$app" 2>"$data/first.err" &

@@ -2,17 +2,26 @@
 // the size its form gives (written as PNG files when VARDELLO_SCREENSHOT_DIR names a folder).
 
 #include "core/dialogs/aboutdialog.h"
+#include "core/dialogs/appearance.h"
+#include "core/dialogs/logindialog.h"
+#include "core/dialogs/myinputdialog.h"
 #include "core/dialogs/systemsettingdialog.h"
 #include "core/dialogs/userinfodialog.h"
 #include "core/dialogs/usermanagerdialog.h"
 #include "core/dialogs/userpwdchangedialog.h"
 #include "core/dialogs/v3usermanagerdialog.h"
+#include "devices/devicelist/deviceinfodialog.h"
+#include "devices/devicelist/myconfirmbox.h"
+#include "devices/search/netfinder.h"
 #include "usertestkit.h"
 #include "usmtable.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -34,6 +43,12 @@ class TestDialogViews : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(vardello);
+        applyAppearance(*qApp);
+    }
+
     void init()
     {
         utk::freshInstallation(3);
@@ -84,8 +99,13 @@ private slots:
         auto *ok = vtest::child<QPushButton>(&dialog, "pbn_ok");
         QCOMPARE(ok->geometry(), QRect(212, 215, 55, 23));
         QCOMPARE(ok->text(), QStringLiteral("OK"));
-        QCOMPARE(ok->font().family(), QStringLiteral("Times New Roman"));
         QCOMPARE(ok->font().pointSize(), 14);
+        // One family throughout: the designed ones where both are installed, else the interface font's.
+        const QFontDatabase fonts;
+        const bool designed = fonts.hasFamily("Times New Roman") && fonts.hasFamily("微软雅黑");
+        QCOMPARE(ok->font().family(), designed ? QStringLiteral("Times New Roman") : QApplication::font().family());
+        for (const char *name : {"lb_version", "lb_copyright", "lb_company", "lb_softname"})
+            QCOMPARE(QFontInfo(label(&dialog, name)->font()).family(), QFontInfo(ok->font()).family());
         QCOMPARE(label(&dialog, "lb_version")->geometry(), QRect(187, 87, 267, 38));
         QCOMPARE(label(&dialog, "lb_version")->text(), QStringLiteral("Version: 1.0.17"));
         QCOMPARE(label(&dialog, "lb_version")->font().pointSize(), 9);
@@ -100,6 +120,11 @@ private slots:
         QVERIFY(company->font().bold());
         QVERIFY(company->font().kerning());
         QCOMPARE(label(&dialog, "lb_logo")->geometry(), QRect(60, 105, 73, 88));
+        // The square logo stays square inside the taller label, not stretched into an oval.
+        const QPixmap logo = label(&dialog, "lb_logo")->pixmap(Qt::ReturnByValue);
+        QVERIFY(!logo.isNull());
+        QCOMPARE(logo.size() / logo.devicePixelRatio(), QSize(73, 73));
+        QVERIFY(!label(&dialog, "lb_logo")->hasScaledContents());
         QCOMPARE(label(&dialog, "lb_softname")->geometry(), QRect(287, 30, 200, 38));
         QVERIFY(label(&dialog, "lb_softname")->text().isEmpty());
         QCOMPARE(label(&dialog, "lb_softname")->font().pointSize(), 24);
@@ -169,6 +194,12 @@ private slots:
         QTest::newRow("SNMPv3 users") << "v3usermanagerdialog" << QSize(380, 246);
         QTest::newRow("about, English") << "aboutdialog_en" << QSize(496, 268);
         QTest::newRow("about, simplified Chinese") << "aboutdialog_cn" << QSize(496, 268);
+        QTest::newRow("login") << "logindialog" << QSize();
+        QTest::newRow("device, add") << "deviceinfodialog_add" << QSize();
+        QTest::newRow("device, change") << "deviceinfodialog_change" << QSize();
+        QTest::newRow("confirm delete") << "myconfirmbox" << QSize();
+        QTest::newRow("input") << "myinputdialog" << QSize();
+        QTest::newRow("search") << "netfinder" << QSize();
     }
     void screenshots()
     {
@@ -202,6 +233,28 @@ private slots:
             auto *users = new V3UserManagerDialog(nullptr);
             users->showUser(QStringLiteral("monitor"));
             dialog.reset(users);
+        } else if (name == "logindialog") {
+            dialog = std::make_unique<LoginDialog>(nullptr);
+        } else if (name.startsWith("deviceinfodialog")) {
+            Globa::protocolMap = {{QStringLiteral("0108"), QStringLiteral("UPS-MIB (RFC 1628) over SNMP")}};
+            auto *device = new DeviceInfoDialog(nullptr);
+            device->setProtocol(Globa::protocolMap.value(QStringLiteral("0108")), true);
+            if (name.endsWith("change")) {
+                device->setIp(QStringLiteral("192.168.100.200"), false);
+                device->setAddVisible(false);
+            }
+            dialog.reset(device);
+        } else if (name == "myconfirmbox") {
+            auto *box = new MyConfirmBox(nullptr);
+            box->setTitle(QStringLiteral("Vardello"));
+            box->setInfo(QStringLiteral("Are you sure to delete device[192.168.100.200]"));
+            box->setCheckBox(1, QStringLiteral("Delete history data"), false);
+            box->setCheckBox(2, QStringLiteral("Delete event log"), false);
+            dialog.reset(box);
+        } else if (name == "myinputdialog") {
+            dialog = std::make_unique<MyInputDialog>(nullptr);
+        } else if (name == "netfinder") {
+            dialog = std::make_unique<NetFinder>(nullptr);
         } else {
             Globa::language = name.endsWith("cn") ? 1 : 0;
             Globa::aboutTexts = AboutDialog::readAboutTexts(Globa::language);
@@ -210,14 +263,19 @@ private slots:
         dialog->show();
         QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
         const QPixmap shot = dialog->grab();
-        QCOMPARE(shot.size(), size);
-        QCOMPARE(dialog->size(), size);
+        if (size.isValid()) {
+            QCOMPARE(shot.size(), size);
+            QCOMPARE(dialog->size(), size);
+        }
 
         const QString folder = qEnvironmentVariable("VARDELLO_SCREENSHOT_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             QVERIFY(shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
         }
+        // Every text shows whole with the fonts of this machine.
+        const QStringList cut = vtest::cutTexts(dialog.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 };
 

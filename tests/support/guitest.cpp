@@ -3,6 +3,15 @@
 #include "core/state/mydatabase.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTextDocument>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QMutexLocker>
@@ -11,6 +20,8 @@
 #include <QStandardItemModel>
 #include <QThread>
 #include <QtTest>
+
+#include <algorithm>
 
 namespace vtest {
 
@@ -37,6 +48,9 @@ BoxRecorder::BoxRecorder(int answer) : m_answer(answer)
         seen.parent = box.parentWidget();
         seen.atMs = clock.elapsed();
         seen.watchedVisible = guiThread && watched && watched->isVisible();
+        // Where a box placed by the program would stand: its centre, once it has its size.
+        if (box.testAttribute(Qt::WA_Moved))
+            seen.placedCentre = box.geometry().center();
         {
             QMutexLocker lock(&m_mutex);
             m_boxes << seen;
@@ -133,6 +147,66 @@ QStringList comboTexts(QComboBox *box)
     for (int i = 0; i < box->count(); ++i)
         texts << box->itemText(i);
     return texts;
+}
+
+QStringList cutTexts(QWidget *root)
+{
+    QStringList cut;
+    const auto check = [&cut](QWidget *w, const QString &text, int room, const QFont &font) {
+        if (text.isEmpty() || !w->isVisibleTo(w->window()))
+            return;
+        const QFontMetrics fm(font);
+        int widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(QString(line).remove(QLatin1Char('&'))));
+        if (widest > room)
+            cut << QStringLiteral("%1: %2 (%3 > %4)").arg(w->objectName(), text).arg(widest).arg(room);
+    };
+    for (QWidget *w : root->findChildren<QWidget *>()) {
+        QStyle *style = w->style();
+        if (auto *label = qobject_cast<QLabel *>(w)) {
+            if (label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
+                continue;
+            const int room = label->contentsRect().width() - 2 * std::max(0, label->indent()) - 2 * label->margin();
+            check(label, label->text(), room, label->font());
+        } else if (auto *button = qobject_cast<QPushButton *>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            option.icon = button->icon();
+            option.iconSize = button->iconSize();
+            int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+            if (!button->icon().isNull())
+                room -= button->iconSize().width() + 4;
+            check(button, button->text(), room, button->font());
+        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            check(box, box->text(), style->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width(),
+                  box->font());
+        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
+            QStyleOptionButton option;
+            option.initFrom(radio);
+            option.text = radio->text();
+            check(radio, radio->text(), style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).width(),
+                  radio->font());
+        } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
+            check(group, group->title(), group->width() - 16, group->font());
+        } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            if (combo->isEditable())
+                continue;
+            QStyleOptionComboBox option;
+            option.initFrom(combo);
+            const int room
+                = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+            // A combo that elides its text on purpose shows the whole of it as a tool tip.
+            if (combo->toolTip() == combo->currentText())
+                continue;
+            check(combo, combo->currentText(), room, combo->font());
+        }
+    }
+    return cut;
 }
 
 void choose(QComboBox *box, int index)

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMutex>
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QStringList>
@@ -21,6 +22,7 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
 namespace vtest {
 
@@ -38,6 +40,7 @@ struct SeenBox {
     QWidget *parent = nullptr;        // only to compare with null: it may be gone by now
     qint64 atMs = 0;                  // since the recorder was made
     bool watchedVisible = false;      // whether the recorder's `watched` widget was on screen then
+    std::optional<QPoint> placedCentre; // the box's centre when the program placed it itself
 };
 
 // Answers every box the program shows through the message-box seam and keeps what it saw. A box is
@@ -155,5 +158,10 @@ QStringList comboTexts(QComboBox *box);
 
 // Picks an entry with the keyboard, as a user would; the combo reports it as activated.
 void choose(QComboBox *box, int index);
+
+// The visible texts below root that the font cannot show whole in the room their widget gives them
+// (labels, buttons, check and radio boxes, group titles, combo boxes), as "objectName: text". A text
+// the widget shows elided on purpose counts when its tool tip does not carry the whole text.
+QStringList cutTexts(QWidget *root);
 
 } // namespace vtest

@@ -76,3 +76,10 @@ convert -size 640x400 xc:'#F4F7FA' -stroke '#C8D3DE' -fill none \
     -draw "path 'M 0,100 L 640,100 M 0,200 L 640,200 M 0,300 L 640,300'" \
     -draw "path 'M 160,0 L 160,400 M 320,0 L 320,400 M 480,0 L 480,400'" \
     "${png_opts[@]}" area/default.png
+
+# Series colours of the voltage trend, one 10 x 10 swatch each (the chart page's check boxes).
+mkdir -p series
+colours=('#99BB55' '#FF3300' '#33CCFF' '#3300CC' '#FFCC33' '#996633' '#00CCC3' '#FF80A0' '#000066')
+for i in "${!colours[@]}"; do
+    convert -size 10x10 xc:"${colours[$i]}" "${png_opts[@]}" "series/$i.png"
+done

@@ -230,13 +230,23 @@ private slots:
             QCOMPARE(manager->addDeviceRecord(existing, existing, "1", "0108", 1), 0);
 
         vtest::BoxRecorder boxes;
-        QVERIFY(search(boxes));
+        QRect dialogArea;
+        QVERIFY(search(boxes, [&](NetFinder *finder) {
+            finder->move(40, 30); // away from the screen's centre, where an unplaced box would land
+            dialogArea = QRect(finder->pos(), finder->size());
+        }));
         QCOMPARE(boxes.texts(), QStringList{resultBox(found)});
         const vtest::SeenBox &box = boxes.boxes().first();
         QCOMPARE(box.icon, QMessageBox::NoIcon);
         QCOMPARE(box.buttonTexts, QStringList{"OK"});
         QVERIFY(!box.parent);
         QVERIFY(!box.watchedVisible);
+        // The result stands where the dialog was.
+        QVERIFY(box.placedCentre);
+        QVERIFY2((*box.placedCentre - dialogArea.center()).manhattanLength() <= 24,
+                 qPrintable(QStringLiteral("box at %1,%2, dialog centre %3,%4")
+                                .arg(box.placedCentre->x()).arg(box.placedCentre->y())
+                                .arg(dialogArea.center().x()).arg(dialogArea.center().y())));
 
         QVERIFY2(queueDrained(ips), qPrintable(tableIps().join(' ')));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());

@@ -13,27 +13,41 @@ class TestAdapterKind : public QObject
 
     QString classNet;
 
-    void adapter(const QString &name, const QString &bus)
+    // An adapter whose device sits at devicePath below the fake /sys/devices; each "folder@bus" step of
+    // the path is a device on that bus (an empty bus: a folder without one). No path: a virtual adapter.
+    void adapter(const QString &name, const QStringList &devicePath)
     {
         QDir().mkpath(classNet + "/" + name);
-        if (bus.isEmpty())
-            return;  // a virtual adapter has no device
-        const QString root = QFileInfo(classNet).absolutePath();
-        QDir().mkpath(root + "/bus/" + bus);
-        QDir().mkpath(root + "/devices/" + name);
-        QVERIFY(QFile::link(root + "/devices/" + name, classNet + "/" + name + "/device"));
-        QVERIFY(QFile::link("../../bus/" + bus, root + "/devices/" + name + "/subsystem"));
+        if (devicePath.isEmpty())
+            return;
+        const QString sys = QFileInfo(QFileInfo(classNet).absolutePath()).absolutePath();
+        QString dir = sys + "/devices";
+        for (const QString &step : devicePath) {
+            const QString folder = step.section('@', 0, 0), bus = step.section('@', 1);
+            dir += "/" + folder;
+            QDir().mkpath(dir);
+            if (bus.isEmpty() || QFileInfo::exists(dir + "/subsystem"))
+                continue;
+            QDir().mkpath(sys + "/bus/" + bus);
+            QVERIFY(QFile::link(sys + "/bus/" + bus, dir + "/subsystem"));
+        }
+        QVERIFY(QFile::link(dir, classNet + "/" + name + "/device"));
     }
 
 private slots:
     void initTestCase()
     {
         classNet = vtest::tempRoot() + "/sys/class/net";
-        adapter("enp3s0", "pci");
-        adapter("wlx0", "usb");
-        adapter("eth1", "virtio");
-        adapter("veth7", QString());
-        adapter("br0", QString());
+        adapter("enp3s0", {"pci0000:00@", "0000:00:1f.6@pci"});
+        // A virtual machine's card: a virtio function below a PCI device.
+        adapter("ens3", {"pci0000:00@", "0000:00:03.0@pci", "virtio0@virtio"});
+        // A USB adapter: below the PCI host controller, but on the usb bus.
+        adapter("enx0", {"pci0000:00@", "0000:00:14.0@pci", "usb1@usb", "1-1@usb", "1-1:1.0@usb"});
+        // virtio on a non-PCI transport.
+        adapter("eth1", {"platform@", "a003e00.virtio_mmio@platform", "virtio1@virtio"});
+        adapter("wlx0", {"usbonly@usb"});
+        adapter("veth7", {});
+        adapter("br0", {});
     }
 
     void init()
@@ -47,8 +61,10 @@ private slots:
         QTest::addColumn<QString>("override");
         QTest::addColumn<bool>("pci");
         QTest::newRow("pci card") << "enp3s0" << "" << true;
+        QTest::newRow("virtio below pci") << "ens3" << "" << true;
+        QTest::newRow("usb below a pci controller") << "enx0" << "" << false;
         QTest::newRow("usb adapter") << "wlx0" << "" << false;
-        QTest::newRow("virtio") << "eth1" << "" << false;
+        QTest::newRow("virtio over mmio") << "eth1" << "" << false;
         QTest::newRow("veth") << "veth7" << "" << false;
         QTest::newRow("unknown") << "nosuch0" << "" << false;
         QTest::newRow("veth named") << "veth7" << "veth7" << true;
@@ -68,10 +84,12 @@ private slots:
         QCOMPARE(platform::isPciAdapter(name, classNet), pci);
     }
 
-    // The machine's loopback is never a PCI card.
+    // The machine's loopback is never a PCI card; the log lists how the search sees this machine.
     void realLoopback()
     {
         QVERIFY(!platform::isPciAdapter("lo"));
+        for (const QString &name : QDir("/sys/class/net").entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::System))
+            qInfo().noquote() << name << (platform::isPciAdapter(name) ? "PCI card" : "not a PCI card");
     }
 };
 

@@ -1,0 +1,23 @@
+#pragma once
+// Keeping texts whole in forms laid out at fixed sizes, whatever the fonts of the machine.
+
+#include <QComboBox>
+#include <QList>
+
+class QPushButton;
+
+// A combo box that shows its current text elided at the right when the form cannot give it the room,
+// with the whole text as its tool tip. Forms promote their combo boxes to it.
+class ElidingComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit ElidingComboBox(QWidget *parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+// Lays out a row of buttons left to right: each at least as wide as its text needs and never narrower
+// than the form made it, at its form position unless the one before it now reaches that far.
+void widenButtonsToText(const QList<QPushButton *> &row);

@@ -1,0 +1,21 @@
+# Sourced by the scripts that try the program as a user would:
+#   source "$(dirname "$0")/../support/xsession.sh" "$@"
+# Re-runs the calling script on a virtual X display (arguments: [build dir] [screenshot dir]), then sets
+# build, shots and app and offers the helpers below.
+
+if [ -z "${DISPLAY:-}" ] || [ "${1:-}" != "--inside" ]; then
+    build=$(cd "${1:-build}" && pwd)
+    shots=${2:-$PWD/screenshots}
+    mkdir -p "$shots"
+    exec xvfb-run -a -s "-screen 0 1440x900x24" "$0" --inside "$build" "$(cd "$shots" && pwd)"
+fi
+build=$2
+shots=$3
+app=$build/bin/Vardello
+
+step() { echo "== $*"; }
+fail() { echo "FAILED: $*" >&2; exit 1; }
+shot() { sleep 0.7; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
+# Waits for a top-level window whose title matches, prints its id.
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+type_into() { xdotool type --delay 40 "$1"; }
