@@ -16,6 +16,8 @@
 #include "events/alarmpophandle.h"
 #include "events/alarmsoundhandle.h"
 #include "events/datastorethread.h"
+
+#include "events/eventconfirmdialog.h"
 #include "events/eventform.h"
 #include "events/eventlogdialog.h"
 #include "events/eventthread.h"
@@ -80,6 +82,7 @@ MainWindow::~MainWindow()
 {
     // Normally done by the confirmed quit; a window destroyed without it must not leave threads running.
     importThread.stop();
+    stopEventIntake();
     stopController();
     deleteWorker(dataStore);
     deleteWorker(eventThread);
@@ -643,7 +646,19 @@ void MainWindow::ExpDevice()
 
 void MainWindow::EventConfirm()
 {
-    // Stub: needs the event confirm dialog.
+    EventConfirmDialog dialog(nullptr);
+    if (eventForm) {
+        connect(eventForm, SIGNAL(singal_to_eventconfirm(QQueue<TABLE_DATA>)), &dialog,
+                SLOT(slot_from_eventform(QQueue<TABLE_DATA>)));
+        connect(&dialog, SIGNAL(singal_to_eventconfirm(QQueue<TABLE_DATA>)), eventForm,
+                SLOT(confirm_tb(QQueue<TABLE_DATA>)));
+        connect(&dialog, SIGNAL(singal_to_voiceConfirm(ALARMTASK)), this, SLOT(voiceConfirmed(ALARMTASK)));
+        eventForm->sendEventsToConfirm();
+    }
+    dialog.exec();
+    if (eventForm)
+        disconnect(eventForm, SIGNAL(singal_to_eventconfirm(QQueue<TABLE_DATA>)), &dialog,
+                   SLOT(slot_from_eventform(QQueue<TABLE_DATA>)));
 }
 
 void MainWindow::ChangePsw()
@@ -720,7 +735,7 @@ void MainWindow::createWorkers()
     if (eventForm)
         connect(deviceManager, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)));
 
-    eventThread = new EventThread;
+    createEventIntake();
 
     // The plug-ins load in this thread while the controller is constructed; its slots then run in its
     // own thread.
@@ -740,8 +755,6 @@ void MainWindow::createWorkers()
     controller->moveToThread(controllerHost);
     controllerHost->start(QThread::InheritPriority);
 
-    connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
-
     // ---- SMS sender (starts itself) ----
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
@@ -749,6 +762,43 @@ void MainWindow::createWorkers()
 
     dataStore = new dataStoreThread(nullptr);
     dataStore->timerChange(Globa::sysParam.sys2);
+
+    if (deviceManager && eventThread) {
+        connect(&zodarovUdeviv, SIGNAL(toCancelEvent(int)), eventThread, SLOT(slotCancelEvent(int)));
+        connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
+    }
+}
+
+// ---- event intake: the EventThread, its host thread and their connections -----------------------------
+
+void MainWindow::createEventIntake()
+{
+    eventThread = new EventThread;
+    if (eventForm) {
+        connect(eventThread, SIGNAL(signal_to_eventfrom(ALARMTASK,int)), eventForm,
+                SLOT(slots_from_eventthread_for_Refreshevent(ALARMTASK,int)), Qt::QueuedConnection);
+        connect(eventThread, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)),
+                Qt::QueuedConnection);
+        connect(eventThread, SIGNAL(signalAlarmSend(ALARMTASK)), this, SLOT(ManagerAlarm(ALARMTASK)),
+                Qt::QueuedConnection);
+    }
+    connect(&MonitorEmitor::instance, SIGNAL(toEvent(PersistList)), eventThread, SLOT(handleEvent(PersistList)),
+            Qt::QueuedConnection);
+    connect(&MonitorEmitor::instance, SIGNAL(toNoticeConnect(IDeviceUnitPtr,bool)), eventThread,
+            SLOT(handleNoticeConnect(IDeviceUnitPtr,bool)), Qt::QueuedConnection);
+    eventThreadHost = new QThread(this);
+    eventThread->moveToThread(eventThreadHost);
+    eventThreadHost->start(QThread::InheritPriority);
+}
+
+// The host goes first, so no slot of the intake runs while the writer is being deleted.
+void MainWindow::stopEventIntake()
+{
+    if (eventThreadHost) {
+        eventThreadHost->quit();
+        eventThreadHost->wait();
+    }
+    deleteWorker(eventThreadHost);
 }
 
 void MainWindow::stopController()
@@ -789,6 +839,7 @@ void MainWindow::quitApplication()
 {
     hide();
     importThread.stop();
+    stopEventIntake();
     stopController();
     Globa::clearDevs();
     Globa::clearAreas();

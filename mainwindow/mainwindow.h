@@ -106,6 +106,8 @@ private:
     void quitApplication();
     void createWorkers();
     void stopController();
+    void createEventIntake();
+    void stopEventIntake();
     // Disconnects a worker's signals, deletes it and clears the member.
     template <typename T>
     void deleteWorker(T *&worker);

@@ -26,6 +26,10 @@ static const QString CREATE_E_USM_SQL = QStringLiteral(
     "CREATE TABLE E_USM (USM_ID INTEGER PRIMARY KEY AUTOINCREMENT,MONITOR_HOST_NO INTEGER,USM_NO TEXT,AUTH_MODE TEXT,"
     "USM_PASS TEXT,KEY_MODE TEXT,KEY_PASS TEXT);");
 
+// The event log table; the event writer also makes it again when the file goes missing.
+static const QString CREATE_EVENTS_SQL =
+    QStringLiteral("CREATE TABLE Events(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT,eid INTEGER);");
+
 // Whole-text match of IPV4_PATTERN. QRegExp keeps match state inside the object, so each call works on
 // its own copy and any thread may use it.
 inline bool matchesIpv4Pattern(const QString &text)

@@ -514,8 +514,7 @@ void Globa::createTables()
                QStringLiteral("CREATE TABLE Devices") + QStringLiteral("(id INTEGER PRIMARY KEY AUTOINCREMENT")
                    + QStringLiteral(",aid INTEGER ,px INTEGER, py INTEGER")
                    + QStringLiteral(",ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")});
-    runScript(eventDbPath,
-              {QStringLiteral("CREATE TABLE Events(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT,eid INTEGER);")});
+    runScript(eventDbPath, {CREATE_EVENTS_SQL});
     runScript(smsDbPath, {QStringLiteral("CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
                                          "phone TEXT, eid INTEGER, status INTEGER);")});
     runScript(usmDbPath, {CREATE_E_USM_SQL});

@@ -1,0 +1,71 @@
+#pragma once
+// What the event tests share: the event log read back with the sqlite3 tool, device records and units,
+// and event entities.
+
+#include "core/state/globa.h"
+#include "zqface/zqface.h"
+#include "zqpersist/entities.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QStringList>
+
+#include <memory>
+
+namespace eventtest {
+
+// Rows of the event log as "logtime|ip|iphex|eid", in insertion order, read by the sqlite3 tool.
+inline QStringList eventRows(const QString &where = QString())
+{
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-separator"), QStringLiteral("|"), Globa::eventDbPath,
+                  QStringLiteral("SELECT logtime,ip,iphex,eid FROM Events %1 ORDER BY rowid;").arg(where)});
+    if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
+        return {QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(sqlite.readAllStandardError())};
+    QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'));
+    rows.removeAll(QString());
+    return rows;
+}
+
+// Only the eid column, in order.
+inline QStringList eventIds(const QString &where = QString())
+{
+    QStringList ids;
+    for (const QString &row : eventRows(where))
+        ids << row.section(QLatin1Char('|'), 3);
+    return ids;
+}
+
+inline std::shared_ptr<_UPS> addRecord(int id, const QString &ip, const QString &name)
+{
+    auto record = std::make_shared<_UPS>();
+    record->id = id;
+    record->ip = ip;
+    record->name = name;
+    Globa::addDev(record);
+    return record;
+}
+
+inline IDeviceUnitPtr addUnit(int id, const QString &ip)
+{
+    auto unit = std::make_shared<IDeviceUnit>();
+    unit->setDevId(QString::number(id));
+    unit->setIp(ip);
+    unit->initUnit();
+    GlobalDevUnits::addUnit(unit);
+    return unit;
+}
+
+inline PersistPtr entity(const QString &subDevId, const QString &code, int state,
+                         const QDateTime &time = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)))
+{
+    auto e = std::make_shared<PreEventLog>();
+    e->subDevId = subDevId;
+    e->eventCode = code;
+    e->state = state;
+    e->eventTime = time;
+    return e;
+}
+
+} // namespace eventtest
