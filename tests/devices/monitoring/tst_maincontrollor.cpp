@@ -363,7 +363,9 @@ private slots:
                  (QStringList{"No holder for dev: 1", "No holder for dev: 2"}));
         QCOMPARE(GlobalDevUnits::unitCount(), 0);
         QCOMPARE(calls(QStringLiteral("OtherModule"), {"createUnits"}), QStringList{"createUnits 0"});
-        QTRY_VERIFY(m.guest(0)->isRunning());
+        // The guest notes "run" just after its thread starts: wait for the note, or it could land after
+        // the clear below and look like a call of updateDev.
+        QTRY_VERIFY(calls(QStringLiteral("OtherModule")).contains(QStringLiteral("run")));
         testjournal::clear();
         ctl.updateDev(1);
         QVERIFY(testjournal::entries().isEmpty());
