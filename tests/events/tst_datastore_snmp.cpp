@@ -55,8 +55,6 @@ private slots:
         agent->writeState(fullUpsState());
         QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(port)}), qPrintable(agent->log()));
 
-        Globa::curUserName = QStringLiteral("admin");
-        Globa::curUserPower = 3;
         window = std::make_unique<MainWindow>();
         QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch", Q_ARG(QString, kIp));
         QVERIFY(device());

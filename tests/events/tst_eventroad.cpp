@@ -51,8 +51,6 @@ private slots:
         Q_INIT_RESOURCE(vardello);
         globa = vtest::startMonitoringState();
         const quint16 port = quint16(Globa::snmpSettings.port);
-        Globa::curUserName = QStringLiteral("admin");
-        Globa::curUserPower = 3;
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         quiet = fullUpsState();

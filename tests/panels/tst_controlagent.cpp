@@ -64,8 +64,6 @@ private slots:
         agent->writeState(fullUpsState());
         QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(port)}), qPrintable(agent->log()));
 
-        Globa::curUserName = QStringLiteral("admin");
-        Globa::curUserPower = 3;
         window = std::make_unique<MainWindow>();
         host = window->findChild<ShowForm *>();
         QVERIFY(host);

@@ -1,6 +1,7 @@
 #pragma once
 // The start of a whole-program monitoring test: the real module folder, a fresh data folder, the process
-// state, and SNMPv2c settings that poll a private agent on loopback every second.
+// state, SNMPv2c settings that poll a private agent on loopback every second, and the administrator
+// logged in.
 
 #include "core/state/globa.h"
 #include "snmpdrunner.h"
@@ -26,6 +27,8 @@ inline std::unique_ptr<Globa> startMonitoringState()
     Globa::snmpSettings.trapPort = snmptest::freeUdpPort();
     Globa::snmpSettings.community = QStringLiteral("kestra");
     Globa::sysParam.sys3 = 1;
+    Globa::curUserName = QStringLiteral("admin");
+    Globa::curUserPower = 3;
     return globa;
 }
 
