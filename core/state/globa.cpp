@@ -24,6 +24,7 @@ QMap<int, std::shared_ptr<AreaRecord>> Globa::areaMap;
 QReadWriteLock Globa::devLock;
 QReadWriteLock Globa::areaLock;
 QReadWriteLock Globa::smsLock;
+QReadWriteLock Globa::emailLock;
 QMap<QString, QString> Globa::protocolMap;
 QStringList Globa::alarmNames;
 QStringList Globa::authorityNames;
