@@ -16,6 +16,8 @@
 #include "events/eventform.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
+#include "notify/emailsettingdialog.h"
+#include "notify/emailthread.h"
 #include "notify/smssendthread.h"
 #include "notify/smssettingdialog.h"
 #include "ui_mainwindow.h"
@@ -78,6 +80,7 @@ MainWindow::~MainWindow()
     stopController();
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(mailThread);
     deleteWorker(smsThread);
     delete ui;
 }
@@ -524,7 +527,12 @@ void MainWindow::SystemSetting()
 
 void MainWindow::MailSetting()
 {
-    // Stub: needs the e-mail settings dialog.
+    EmailSettingDialog dialog(nullptr);
+    if (dialog.exec() == QDialog::Accepted) {
+        Globa::SaveGlobaToFile();
+        Globa::saveReceivers(2);
+        qDebug() << "mail setting accept";
+    }
 }
 
 // ---- SMS notification (sender wiring and settings dialog) ----
@@ -656,7 +664,9 @@ void MainWindow::ManagerAlarm(ALARMTASK task)
     // SMS: every alarm, raised or cleared; the sender filters by its own settings.
     if (smsThread)
         smsThread->addTransaction(task);
-    // Stub: the e-mail sender and the presenters.
+    if (mailThread)
+        mailThread->pushAlarm(task);
+    // Stub: the presenters.
 }
 
 void MainWindow::voiceConfirmed(ALARMTASK)
@@ -711,6 +721,11 @@ void MainWindow::createWorkers()
 
     connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
 
+    // ---- e-mail sender (waits on its queue; the SMTP log writer hooks onto signalRealSmtpData) ----
+    mailThread = new emailThread(nullptr);
+    mailThread->start(QThread::InheritPriority);
+    // ---- end of e-mail sender ----
+
     // ---- SMS sender (starts itself) ----
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
@@ -760,6 +775,7 @@ void MainWindow::quitApplication()
     Globa::clearAreas();
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(mailThread);
     deleteWorker(smsThread);
     Globa::SaveGlobaToFile();
     qInfo() << "user quit";
