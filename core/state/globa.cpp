@@ -341,6 +341,8 @@ void Globa::LoadGlobaFromFile()
     smsSettings.baudIndex = ini.value(QStringLiteral("sms3"), QString()).toInt();
     smsSettings.testNumber = textValue("sms4");
 
+    // The mail thread may be copying the e-mail settings (a settings import at run time).
+    QWriteLocker emailGuard(&emailLock);
     emailSetting.enable = intValue("smtp1", 0) != 0;
     emailSetting.authRequired = intValue("smtp2", 0) != 0;
     emailSetting.ssl = intValue("smtp3", 0) != 0;
@@ -428,6 +430,7 @@ void Globa::loadReceivers(int kind)
         return;
     QTextStream in(&file);
     const QString separator = QStringLiteral("::");
+    QList<QStringList> read;
     while (!in.atEnd()) {
         QString line = in.readLine();
         if (line.endsWith(QLatin1Char('\r')))
@@ -435,8 +438,11 @@ void Globa::loadReceivers(int kind)
         const int at = line.indexOf(separator);
         if (at < 0)
             continue;
-        list->append(QStringList{line.left(at), line.mid(at + separator.size())});
+        read.append(QStringList{line.left(at), line.mid(at + separator.size())});
     }
+    // The e-mail list is copied by the mail thread under its lock.
+    QWriteLocker emailGuard(kind == 2 ? &emailLock : nullptr);
+    list->append(read);
 }
 
 void Globa::saveReceivers(int kind)

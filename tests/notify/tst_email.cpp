@@ -220,6 +220,25 @@ private slots:
         }
     }
 
+    // A certificate nobody vouches for: the unticked box promises nothing, so the mail goes; the ticked
+    // box refuses the connection.
+    void untrustedCertificate()
+    {
+        QVERIFY(startServer(SmtpTestServer::StartTls));
+        qunsetenv(SmtpClient::caFileVariable());
+        for (const bool ssl : {false, true}) {
+            m_server->clearSpool();
+            applySettings("127.0.0.1", port(), {{"ops@example.test", "4"}}, true, ssl);
+            SendEmail mail(false);
+            shortTimeouts(mail);
+            vtest::LogRecorder log(false);
+            mail.sendAlarmMail(task(4));
+            QCOMPARE(failures(log), ssl ? QStringList{"Connection Failed."} : QStringList());
+            QCOMPARE(m_server->messages().size(), ssl ? 0 : 1);
+        }
+        qputenv(SmtpClient::caFileVariable(), m_server->caFile().toLocal8Bit());
+    }
+
     void alarmMailAsRead()
     {
         QVERIFY(startServer(SmtpTestServer::Plain));
