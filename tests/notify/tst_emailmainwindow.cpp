@@ -2,6 +2,7 @@
 // dialog opened from the menu and saved on accept, and the thread stopped with the window.
 
 #include "mailtestkit.h"
+#include "mainwindowkit.h"
 #include "sendertestkit.h"
 
 #include "guitest.h"
@@ -27,15 +28,7 @@ class TestEmailMainWindow : public QObject
     std::unique_ptr<Globa> globa;
 
 private slots:
-    void initTestCase()
-    {
-        Q_INIT_RESOURCE(vardello);
-        Globa::initPaths();
-        globa = std::make_unique<Globa>();
-        Globa::curUserName = QStringLiteral("alice");
-        Globa::curUserPower = 3;
-        Globa::curUserAuthority = Globa::authorityNames.value(3);
-    }
+    void initTestCase() { globa = globalsForMainWindow(); }
 
     void alarmsAndSettingsDialog()
     {
