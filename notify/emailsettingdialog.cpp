@@ -1,6 +1,7 @@
 #include "notify/emailsettingdialog.h"
 
 #include "core/dialogs/msgbox.h"
+#include "core/state/common.h"
 #include "core/state/globa.h"
 #include "notify/emaildialogkit.h"
 #include "notify/receiverdlg.h"
@@ -234,7 +235,7 @@ void EmailSettingDialog::on_pushButton_test_clicked()
         return;
     const QString recipient = ui->listWidget->currentItem()->text();
     if (recipient.isEmpty()) {
-        msgCritical(this, QStringLiteral("Vardello"), tr("Please config user"), QMessageBox::Ok);
+        msgCritical(this, PRODUCT_NAME, tr("Please config user"), QMessageBox::Ok);
         return;
     }
     SendEmail mail(false, nullptr);
