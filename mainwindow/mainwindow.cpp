@@ -721,15 +721,15 @@ void MainWindow::createWorkers()
 
     connect(deviceManager, SIGNAL(signalDelEventLog(QString)), eventThread, SLOT(remove_selected_ip(QString)));
 
-    // ---- e-mail sender (waits on its queue; the SMTP log writer hooks onto signalRealSmtpData) ----
-    mailThread = new emailThread(nullptr);
-    mailThread->start(QThread::InheritPriority);
-    // ---- end of e-mail sender ----
-
     // ---- SMS sender (starts itself) ----
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
     // ---- end of SMS sender ----
+
+    // ---- e-mail sender (waits on its queue; the SMTP log writer hooks onto signalRealSmtpData) ----
+    mailThread = new emailThread(nullptr);
+    mailThread->start(QThread::InheritPriority);
+    // ---- end of e-mail sender ----
 }
 
 void MainWindow::stopController()
