@@ -724,12 +724,10 @@ void MainWindow::createWorkers()
     // ---- SMS sender (starts itself) ----
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
-    // ---- end of SMS sender ----
-
-    // ---- e-mail sender (waits on its queue; the SMTP log writer hooks onto signalRealSmtpData) ----
+    // The e-mail sender waits on its queue; the SMTP log writer hooks onto its signalRealSmtpData.
     mailThread = new emailThread(nullptr);
     mailThread->start(QThread::InheritPriority);
-    // ---- end of e-mail sender ----
+    // ---- end of SMS sender ----
 }
 
 void MainWindow::stopController()
