@@ -22,6 +22,8 @@
 #include "events/eventlogdialog.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
+#include "notify/emailsettingdialog.h"
+#include "notify/emailthread.h"
 #include "notify/smssendthread.h"
 #include "notify/smssettingdialog.h"
 #include "panels/showform.h"
@@ -87,6 +89,7 @@ MainWindow::~MainWindow()
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(mailThread);
     deleteWorker(smsThread);
     delete ui;
 }
@@ -557,7 +560,12 @@ void MainWindow::SystemSetting()
 
 void MainWindow::MailSetting()
 {
-    // Stub: needs the e-mail settings dialog.
+    EmailSettingDialog dialog(nullptr);
+    if (dialog.exec() == QDialog::Accepted) {
+        Globa::SaveGlobaToFile();
+        Globa::saveReceivers(2);
+        qDebug() << "mail setting accept";
+    }
 }
 
 // ---- SMS notification (sender wiring and settings dialog) ----
@@ -702,7 +710,9 @@ void MainWindow::ManagerAlarm(ALARMTASK task)
     // SMS: every alarm, raised or cleared; the sender filters by its own settings.
     if (smsThread)
         smsThread->addTransaction(task);
-    // Stub: the e-mail sender and the presenters.
+    if (mailThread)
+        mailThread->pushAlarm(task);
+    // Stub: the presenters.
 }
 
 void MainWindow::voiceConfirmed(ALARMTASK)
@@ -758,6 +768,9 @@ void MainWindow::createWorkers()
     // ---- SMS sender (starts itself) ----
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
+    // The e-mail sender waits on its queue; the SMTP log writer hooks onto its signalRealSmtpData.
+    mailThread = new emailThread(nullptr);
+    mailThread->start(QThread::InheritPriority);
     // ---- end of SMS sender ----
 
     dataStore = new dataStoreThread(nullptr);
@@ -846,6 +859,7 @@ void MainWindow::quitApplication()
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
+    deleteWorker(mailThread);
     deleteWorker(smsThread);
     AlarmSoundHandle::DestroyInstance();
     AlarmPopHandle::DestroyInstance();

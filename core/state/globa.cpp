@@ -25,6 +25,7 @@ QMap<int, std::shared_ptr<AreaRecord>> Globa::areaMap;
 QReadWriteLock Globa::devLock;
 QReadWriteLock Globa::areaLock;
 QReadWriteLock Globa::smsLock;
+QReadWriteLock Globa::emailLock;
 QMap<QString, QString> Globa::protocolMap;
 QStringList Globa::alarmNames;
 QStringList Globa::authorityNames;
@@ -347,6 +348,8 @@ void Globa::LoadGlobaFromFile()
     smsSettings.baudIndex = ini.value(QStringLiteral("sms3"), QString()).toInt();
     smsSettings.testNumber = textValue("sms4");
 
+    // The mail thread may be copying the e-mail settings (a settings import at run time).
+    QWriteLocker emailGuard(&emailLock);
     emailSetting.enable = intValue("smtp1", 0) != 0;
     emailSetting.authRequired = intValue("smtp2", 0) != 0;
     emailSetting.ssl = intValue("smtp3", 0) != 0;
@@ -434,6 +437,7 @@ void Globa::loadReceivers(int kind)
         return;
     QTextStream in(&file);
     const QString separator = QStringLiteral("::");
+    QList<QStringList> read;
     while (!in.atEnd()) {
         QString line = in.readLine();
         if (line.endsWith(QLatin1Char('\r')))
@@ -441,8 +445,11 @@ void Globa::loadReceivers(int kind)
         const int at = line.indexOf(separator);
         if (at < 0)
             continue;
-        list->append(QStringList{line.left(at), line.mid(at + separator.size())});
+        read.append(QStringList{line.left(at), line.mid(at + separator.size())});
     }
+    // The e-mail list is copied by the mail thread under its lock.
+    QWriteLocker emailGuard(kind == 2 ? &emailLock : nullptr);
+    list->append(read);
 }
 
 void Globa::saveReceivers(int kind)

@@ -91,6 +91,8 @@ public:
     static QReadWriteLock devLock;
     static QReadWriteLock areaLock;
     static QReadWriteLock smsLock;
+    // Guards emailSetting: the dialogs write it in the GUI thread while the mail thread copies it.
+    static QReadWriteLock emailLock;
     static QMap<QString, QString> protocolMap;
     static QStringList alarmNames;
     static QStringList authorityNames;

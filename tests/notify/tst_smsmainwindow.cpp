@@ -2,6 +2,7 @@
 // dialog opened from the menu, accepted or cancelled.
 
 #include "modemrig.h"
+#include "mainwindowkit.h"
 #include "sendertestkit.h"
 
 #include "guitest.h"
@@ -27,15 +28,7 @@ class TestSmsMainWindow : public QObject
     std::unique_ptr<Globa> globa;
 
 private slots:
-    void initTestCase()
-    {
-        Q_INIT_RESOURCE(vardello);
-        Globa::initPaths();
-        globa = std::make_unique<Globa>();
-        Globa::curUserName = QStringLiteral("alice");
-        Globa::curUserPower = 3;
-        Globa::curUserAuthority = Globa::authorityNames.value(3);
-    }
+    void initTestCase() { globa = globalsForMainWindow(); }
 
     void alarmsAndSettingsDialog()
     {
