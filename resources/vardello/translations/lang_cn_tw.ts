@@ -17,6 +17,26 @@
     </message>
 </context>
 <context>
+    <name>AlarmDialog</name>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+Event Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ControlForm</name>
     <message>
         <source>Form</source>
@@ -162,6 +182,198 @@
     </message>
     <message>
         <source>Delete event log</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EmailSettingDialog</name>
+    <message>
+        <source>Email Setting</source>
+        <translation type="unfinished">郵件設定</translation>
+    </message>
+    <message>
+        <source>Email Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sender Email Address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email Authentification Required</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Host Email Server:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>( SMTP )</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SSL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recipient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Recipient Email Address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Test Mail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Attention</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a recipient first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Program do not support more then recipients</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm to delete %1?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invaild email formart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port number is invaild.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Save and apply SMTP setting to system?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please config user</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventConfirmDialog</name>
+    <message>
+        <source>Event Confirmation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Event Confirm</source>
+        <translation type="unfinished">事件確認</translation>
+    </message>
+</context>
+<context>
+    <name>EventForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>EventLogDialog</name>
+    <message>
+        <source>Event Log</source>
+        <translation type="unfinished">事件日誌</translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP pattern is invalid!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search condition error</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Cancel</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -485,6 +697,21 @@
     </message>
 </context>
 <context>
+    <name>MyTreeWidget</name>
+    <message>
+        <source>Contain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unit in abnormal condition</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NetFinder</name>
     <message>
         <source>Search Device</source>
@@ -767,6 +994,361 @@
     </message>
     <message>
         <source>Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReceiverDlg</name>
+    <message>
+        <source>Recipient email address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unselect all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Invaild email formart.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SMSReceiverDialog</name>
+    <message>
+        <source>SMS Receiver</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone Number:&quot;contry code + number&quot;, e.g.: To add number 13333333333 in China(contry code is 86), input 8613333333333</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone Number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>EventSelected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Select ALL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unselect All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation type="unfinished">錯誤</translation>
+    </message>
+    <message>
+        <source>Please input the phone number!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone number is invalid!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone number existed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SMSSendThread</name>
+    <message>
+        <source>Alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> deteted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a test message from IP %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SMSSettingDialog</name>
+    <message>
+        <source>SMS Setting</source>
+        <translation type="unfinished">簡訊設定</translation>
+    </message>
+    <message>
+        <source>Phone List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMS Enable</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Baud Rate:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>115200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>57600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>38400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>19200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9600</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4800</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMS Status</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SMS Service Centre Number:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Software Version:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manufacturerl:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Operator:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Signal Qualityl:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Communication Status:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone Number:&quot;contry code + number&quot;, e.g.: To add number 13333333333 in China(contry code is 86), input 8613333333333</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Test Phone No.:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Serial port close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial port open failure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modem connection failure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Communication OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Are you sure to delete the selected number?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tip</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please input the test phone NO.!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone number is invalid!</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SendEmail</name>
+    <message>
+        <source>Email</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Device [%1] alarm detected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System alarm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> detected</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Alarm Describe: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Email configuration fault.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Receiver email address is NULL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connection Failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Authentification Failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mail sending failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checkup your email configuration please.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A simple email message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is a simple email message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mail sending failed: Connection Failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mail sending failed: Authentification Failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The email was succesfully sent.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1139,6 +1721,65 @@
     </message>
 </context>
 <context>
+    <name>areaManageWidget</name>
+    <message>
+        <source>×</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add sub area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>edit area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>delete area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>set map</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>add area</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>update device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>launch device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area exist already!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rename operation has fail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please make sure this area is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete operation has fail.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>devInfoForm</name>
     <message>
         <source>Form</source>
@@ -1186,6 +1827,135 @@
     </message>
     <message>
         <source>Rated Frequency:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>mapSettingDlg</name>
+    <message>
+        <source>Map Setting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>File path:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Browser</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Directory creating failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Map setting failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>newItemDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished">確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation type="unfinished">取消</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter the name of the area.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>realChartForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input_VOL_A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input_VOL_B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input_VOL_C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output_VOL_A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output_VOL_B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output_VOL_C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass_VOL_A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass_VOL_B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass_VOL_C</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BAT_Remain</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load_A</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BAT_TEMP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load_B</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load_C</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
