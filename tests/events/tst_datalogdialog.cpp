@@ -5,7 +5,9 @@
 #include "core/state/globa.h"
 #include "datalogfixture.h"
 #include "devices/devicelist/devicestore.h"
+#include "datastorepass.h"
 #include "events/datalogdialog.h"
+#include "events/datastorethread.h"
 #include "guitest.h"
 #include "testsupport.h"
 
@@ -26,6 +28,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -375,6 +378,53 @@ private slots:
         DataLogDialog again;
         QCOMPARE(table(&again)->columnWidth(3), 222);
         QCOMPARE(table(&again)->columnWidth(4), 165);
+    }
+
+    // Query a day a month back and Clean it, again and again, while the data store's passes write
+    // today's rows into the same file: the day goes, every written row stays, the copies stay sound.
+    void cleanWhileTheStoreWrites()
+    {
+        devtest::freshData();
+        Globa::curUserPower = 3;
+        auto rec = devtest::makeRecord(1, "10.0.0.1");
+        rec->online = 1;
+        rec->upsCommOk = 1;
+        rec->inputPhases = 1;
+        Globa::addDev(rec);
+        const QString path = history("10.0.0.1");
+        datalogtest::writeManyRows(path, 20000, kToday + " 00:00:00");
+
+        dataStoreThread store;
+        int written = 0;
+        connect(&store, &dataStoreThread::passFinished, this, [&written](int rows, int) { written += rows; });
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, &store, &dataStoreThread::timeOut);
+        ticks.start(2);
+
+        const QDate day = QDate::currentDate().addDays(-3);
+        const QString dayText = day.toString("yyyy-MM-dd");
+        const int before = datalogtest::rowCount(path);
+        const int ofTheDay = datalogtest::rowCount(path, "WHERE logtime LIKE '" + dayText + "%'");
+        QVERIFY(ofTheDay == 1440);
+        for (int i = 0; i < 3; ++i) {
+            DataLogDialog d;
+            QCOMPARE(eventlogtest::pyRows(Globa::tmpDbPath, "PRAGMA integrity_check"), QStringList{"ok"});
+            vtest::BoxRecorder boxes(QMessageBox::Yes);
+            vtest::child<QDateEdit>(&d, "start_date_DE")->setDate(day);
+            vtest::child<QDateEdit>(&d, "end_date_DE")->setDate(day);
+            vtest::click(&d, "search_PB");
+            QCOMPARE(label(&d), i == 0 ? QString("Page 1 of 96") : QString("Page 0 of 0"));
+            vtest::click(&d, "clear_PB");
+            QCOMPARE(label(&d), QString("Page 0 of 0"));
+            QCOMPARE(eventlogtest::pyRows(Globa::tmpDbPath, "PRAGMA integrity_check"), QStringList{"ok"});
+            QTest::qWait(30);
+        }
+        ticks.stop();
+        QVERIFY(vtest::runDataStorePass(store).finished);
+        QTest::qWait(50);
+        QVERIFY(written > 3);
+        QCOMPARE(datalogtest::rowCount(path, "WHERE logtime LIKE '" + dayText + "%'"), 0);
+        QCOMPARE(datalogtest::rowCount(path), before - ofTheDay + written);
     }
 
     void exportCsv()
