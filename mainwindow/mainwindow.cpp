@@ -19,6 +19,7 @@
 
 #include "events/eventconfirmdialog.h"
 #include "events/eventform.h"
+#include "events/datalogdialog.h"
 #include "events/eventlogdialog.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
@@ -690,7 +691,8 @@ void MainWindow::SMSLog()
 
 void MainWindow::DataLog()
 {
-    // Stub: needs the data log browser.
+    DataLogDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::EventLog()

@@ -4,6 +4,8 @@
 
 #include "core/records/ups.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -98,6 +100,32 @@ con.executemany('INSERT INTO Events(logtime, ip, iphex, eid) VALUES(?,?,?,?)', r
 con.commit()
 )");
     python(script, {path, QString::number(count), newest, QString::number(ips)});
+}
+
+// Fields of a CSV file as Python's csv module reads them.
+inline QList<QStringList> readCsv(const QString &path)
+{
+    const QByteArray json
+        = python(QStringLiteral("import csv, json, sys\n"
+                                "with open(sys.argv[1], newline='') as f: print(json.dumps(list(csv.reader(f))))\n"),
+                 {path});
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
+        QStringList fields;
+        for (const QJsonValue &v : row.toArray())
+            fields << v.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+// A program's standard output (pdftotext, pdfinfo).
+inline QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 // A query's rows through Python, fields joined by "|".

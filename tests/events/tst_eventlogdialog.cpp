@@ -56,30 +56,8 @@ int eventCount(const QString &where = QString())
     return eventlogtest::pyRows(Globa::eventDbPath, "SELECT COUNT(1) FROM Events " + where).value(0).toInt();
 }
 
-// Fields of a CSV file as Python's csv module reads them.
-QList<QStringList> readCsv(const QString &path)
-{
-    const QByteArray json
-        = eventlogtest::python("import csv, json, sys\n"
-                               "with open(sys.argv[1], newline='') as f: print(json.dumps(list(csv.reader(f))))\n",
-                               {path});
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
-        QStringList fields;
-        for (const QJsonValue &v : row.toArray())
-            fields << v.toString();
-        rows << fields;
-    }
-    return rows;
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using eventlogtest::readCsv;
+using eventlogtest::run;
 
 } // namespace
 
