@@ -2,6 +2,7 @@
 
 #include "core/state/globa.h"
 
+#include <QHash>
 #include <QPainter>
 
 QCustLabel::QCustLabel(QWidget *parent) : QLabel(parent)
@@ -50,20 +51,29 @@ QString QCustLabel::styleFor(bool alarm)
 
 void QCustLabel::fitHeightToText()
 {
-    QString measured = text;
-    if (measured.size() > 8)
-        for (int i = 7; i < measured.size(); i += 8)
-            measured.insert(i, QLatin1Char('\n'));
-    QLabel probe;
-    probe.setFont(font());
-    probe.setFixedWidth(50);
-    probe.setWordWrap(true);
-    probe.setText(measured);
-    probe.adjustSize();
-    // A caption that wraps further when drawn (a long word, a wide font) still shows whole.
-    const QRect drawn = fontMetrics().boundingRect(QRect(0, 0, 50, 100000),
-                                                   Qt::AlignHCenter | Qt::TextWrapAnywhere, text);
-    setFixedHeight(qMax(probe.height(), drawn.height()) + 40);
+    // Views of a thousand icons measure many captions of the same shape: each caption once per font.
+    static QHash<QString, int> measured;
+    const QString key = font().key() + QLatin1Char('|') + text;
+    auto found = measured.constFind(key);
+    if (found == measured.constEnd()) {
+        QString broken = text;
+        if (broken.size() > 8)
+            for (int i = 7; i < broken.size(); i += 8)
+                broken.insert(i, QLatin1Char('\n'));
+        QLabel probe;
+        probe.setFont(font());
+        probe.setFixedWidth(50);
+        probe.setWordWrap(true);
+        probe.setText(broken);
+        probe.adjustSize();
+        // A caption that wraps further when drawn (a long word, a wide font) still shows whole.
+        const QRect drawn = fontMetrics().boundingRect(QRect(0, 0, 50, 100000),
+                                                       Qt::AlignHCenter | Qt::TextWrapAnywhere, text);
+        if (measured.size() > 20000)
+            measured.clear();
+        found = measured.insert(key, qMax(probe.height(), drawn.height()) + 40);
+    }
+    setFixedHeight(*found);
 }
 
 void QCustLabel::changeDisplayMode()

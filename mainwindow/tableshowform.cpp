@@ -46,7 +46,12 @@ bool headerStateFits(const QByteArray &state)
 
 QTableWidgetItem *iconItem(const char *path)
 {
-    auto *item = new QTableWidgetItem(QIcon(QString::fromLatin1(path)), QString());
+    // Every pass makes a thousand of these: the pictures are loaded once.
+    static QHash<const char *, QIcon> icons;
+    auto found = icons.find(path);
+    if (found == icons.end())
+        found = icons.insert(path, QIcon(QString::fromLatin1(path)));
+    auto *item = new QTableWidgetItem(*found, QString());
     item->setTextAlignment(Qt::AlignCenter);
     return item;
 }
