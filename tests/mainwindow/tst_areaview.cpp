@@ -5,6 +5,7 @@
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
+#include "areaworld.h"
 #include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/areashowform.h"
@@ -25,8 +26,8 @@ class TestAreaView : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DeviceManager> manager;
-    std::unique_ptr<areaManageWidget> tree;
+    vtest::AreaWorld world;
+    std::unique_ptr<areaManageWidget> &tree = world.tree;
     std::unique_ptr<areaShowForm> host;
     int room = 0, hall = 0, dev = 0;
 
@@ -35,17 +36,11 @@ private slots:
 
     void init()
     {
-        devtest::freshData();
         Globa::viewMode = 0;
-        Globa::curUserPower = 3;
-        manager = std::make_unique<DeviceManager>();
-        QVERIFY(AreaStore::instance().loadAreas(nullptr));
-        room = AreaStore::instance().insertArea(1, "Room");
-        hall = AreaStore::instance().insertArea(room, "Hall");
-        QVERIFY(manager->addDeviceRecord("10.0.0.1", "ups 1", QString::number(room), "0108", 1) == 0);
-        dev = Globa::getDevByIp("10.0.0.1")->id;
-        tree = std::make_unique<areaManageWidget>();
-        tree->UpdateTree(-1, 3);
+        QVERIFY(world.build({"10.0.0.1"}));
+        room = world.room;
+        hall = world.hall;
+        dev = world.devices.at(0);
         host = std::make_unique<areaShowForm>();
         connect(tree.get(), &areaManageWidget::signalShowArea, host.get(), &areaShowForm::loadArea);
         connect(tree.get(), &areaManageWidget::signalUpdateIcon, host.get(), &areaShowForm::signalUpdateIcon);
@@ -55,9 +50,7 @@ private slots:
     void cleanup()
     {
         host.reset();
-        tree.reset();
-        manager.reset();
-        Globa::clearDevs();
+        world.reset();
         Globa::viewMode = 0;
     }
 

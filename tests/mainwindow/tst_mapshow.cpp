@@ -5,6 +5,7 @@
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
+#include "areaworld.h"
 #include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mapshowform.h"
@@ -25,8 +26,9 @@ class TestMapShow : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<DeviceManager> manager;
-    std::unique_ptr<areaManageWidget> tree;
+    vtest::AreaWorld world;
+    std::unique_ptr<DeviceManager> &manager = world.manager;
+    std::unique_ptr<areaManageWidget> &tree = world.tree;
     int room = 0, hall = 0, devA = 0, devB = 0;
 
     std::unique_ptr<MapShowForm> makeMap(int areaId)
@@ -77,30 +79,19 @@ private slots:
 
     void init()
     {
-        devtest::freshData();
-        Globa::curUserPower = 3;
-        manager = std::make_unique<DeviceManager>();
-        QVERIFY(AreaStore::instance().loadAreas(nullptr));
-        room = AreaStore::instance().insertArea(1, "Room");
-        hall = AreaStore::instance().insertArea(room, "Hall");
-        QVERIFY(manager->addDeviceRecord("10.0.0.1", "ups 1", QString::number(room), "0108", 1) == 0);
-        QVERIFY(manager->addDeviceRecord("10.0.0.2", "ups 2", QString::number(room), "0108", 1) == 0);
-        devA = Globa::getDevByIp("10.0.0.1")->id;
-        devB = Globa::getDevByIp("10.0.0.2")->id;
+        QVERIFY(world.build({"10.0.0.1", "10.0.0.2"}));
+        room = world.room;
+        hall = world.hall;
+        devA = world.devices.at(0);
+        devB = world.devices.at(1);
         AreaStore::instance().setAreaPos(hall, 150, 30);
         manager->DragDev(devA, 20, 30);
         manager->DragDev(devB, 80, 30);
-        tree = std::make_unique<areaManageWidget>();
-        connect(tree.get(), &areaManageWidget::updateDevPos, manager.get(),
-                qOverload<int, int, int>(&DeviceManager::DragDev));
-        tree->UpdateTree(-1, 3);
     }
 
     void cleanup()
     {
-        tree.reset();
-        manager.reset();
-        Globa::clearDevs();
+        world.reset();
     }
 
     void placesAndDefaultPicture()
