@@ -23,6 +23,7 @@
 #include "events/eventlogdialog.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
+#include "mainwindow/areashowform.h"
 #include "notify/emailsettingdialog.h"
 #include "notify/emailthread.h"
 #include "notify/smssendthread.h"
@@ -281,9 +282,15 @@ void MainWindow::createCentralWidget()
     container->setObjectName(QStringLiteral("viewContainer"));
     QVBoxLayout *layout = new QVBoxLayout(container);
     layout->setAlignment(Qt::AlignCenter);
+    areaView = new areaShowForm();
+    areaView->setObjectName(QStringLiteral("areaView"));
     showForm = new ShowForm();
     showForm->hide();
     layout->addWidget(showForm, 0);
+    layout->addWidget(areaView, 0);
+    connect(areaTree, SIGNAL(signalShowArea(int)), areaView, SLOT(loadArea(int)));
+    connect(areaTree, SIGNAL(signalUpdateIcon(QString,int,int)), areaView, SIGNAL(signalUpdateIcon(QString,int,int)));
+    connect(areaView, SIGNAL(updatePos(QString,int,int,int)), areaTree, SLOT(updatePosToDB(QString,int,int,int)));
     connect(areaTree, SIGNAL(signalShowAreaOrDev(int)), this, SLOT(ShowAreaOrDev(int)), Qt::UniqueConnection);
     vSplitter->addWidget(container);
     eventForm = new EventForm(vSplitter);
@@ -426,6 +433,8 @@ void MainWindow::ShowAreaOrDev(int mode)
     // The area view and the device page host are shown and hidden here once they exist.
     if (showForm)
         showForm->setVisible(mode == 0);
+    if (areaView)
+        areaView->setVisible(mode == 1 || !showForm);
     if (mode == 1) {
         launchDeviceAction->setEnabled(false);
         updateDeviceAction->setEnabled(false);
@@ -443,26 +452,50 @@ void MainWindow::IconView()
 {
     Globa::viewMode = 0;
     setViewMenuTexts();
-    // The area view is rebuilt in the new mode here once it exists.
+    rebuildAreaView();
 }
 
 void MainWindow::SpecificView()
 {
     Globa::viewMode = 1;
     setViewMenuTexts();
-    // The area view is rebuilt in the new mode here once it exists.
+    rebuildAreaView();
 }
 
 void MainWindow::MapView()
 {
     Globa::viewMode = 3;
     setViewMenuTexts();
-    // The area view is rebuilt in the new mode here once it exists.
+    rebuildAreaView();
+}
+
+void MainWindow::rebuildAreaView()
+{
+    if (areaView) {
+        areaView->loadNodeIntoArea();
+        areaView->displayInForm();
+    }
+    if (showForm && showForm->isVisible())
+        goToParentArea();
 }
 
 void MainWindow::goToParentArea()
 {
-    // Stub: needs the area view.
+    std::shared_ptr<AreaRecord> target;
+    if (showForm && showForm->isVisible()) {
+        // From the device pages: the device's own area.
+        if (const auto dev = Globa::getDev(Globa::curDevId))
+            target = Globa::getArea(dev->aid);
+    } else if (const auto area = Globa::getArea(Globa::curAreaId)) {
+        target = Globa::getArea(area->pid);
+    }
+    if (!target || !areaView)
+        return;
+    Globa::curDevId = -1;
+    Globa::curDevName.clear();
+    Globa::curAreaId = target->id;
+    Globa::curAreaName = target->name;
+    areaView->loadArea(target->id);
 }
 
 void MainWindow::dispOrHideTree()
@@ -541,6 +574,8 @@ void MainWindow::SystemSetting()
     QList<QMetaObject::Connection> displayLinks;
     if (areaTree)
         displayLinks << connect(dialog.sysForm, SIGNAL(signalDisplayChange()), areaTree, SLOT(loadDevToArea()));
+    if (areaTree && areaView)
+        displayLinks << connect(dialog.sysForm, SIGNAL(signalDisplayChange()), areaView, SIGNAL(changeDevDisplay()));
     if (dialog.exec() == QDialog::Accepted) {
         if (dataStore)
             dataStore->timerChange(Globa::sysParam.sys2);
@@ -746,6 +781,21 @@ void MainWindow::createWorkers()
     }
     if (eventForm)
         connect(deviceManager, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)));
+    if (areaView) {
+        connect(areaView, SIGNAL(getDevInfor(int)), this, SLOT(ShowAreaOrDev(int)));
+        Globa::curAreaId = 1;
+        areaView->loadArea(1);
+        if (const auto root = Globa::getArea(1)) {
+            Globa::curAreaName = root->name;
+        } else {
+            // A database without its root row still shows the root area.
+            auto record = std::make_shared<AreaRecord>();
+            record->id = 1;
+            record->pid = 0;
+            record->name = ROOT_AREA_NAME;
+            Globa::addArea(record);
+        }
+    }
 
     createEventIntake();
 

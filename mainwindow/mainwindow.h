@@ -86,6 +86,7 @@ public slots:
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void updatePollConfig(int interval);
     void goToParentArea();
+    void rebuildAreaView();
     void dispOrHideTree();
 
 protected:

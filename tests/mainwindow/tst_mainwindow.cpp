@@ -7,7 +7,11 @@
 #include "guitest.h"
 #include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
+#include "mainwindow/areashowform.h"
+#include "mainwindow/iconshowform.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mapshowform.h"
+#include "mainwindow/tableshowform.h"
 #include "testsupport.h"
 
 #include <QLabel>
@@ -307,6 +311,8 @@ private slots:
         QFETCH(int, power);
         QFETCH(QStringList, disabled);
         auto w = makeWindow(power);
+        // The window starts on the root area's view, where these are off for everyone.
+        disabled << "launchDeviceAction" << "updateDeviceAction" << "parentAreaAction";
         for (const QString &name : allActionNames()) {
             const bool expected = name != QLatin1String("voiceConfirmAction") && !disabled.contains(name);
             QVERIFY2(action(*w, name)->isEnabled() == expected, qPrintable(name));
@@ -333,7 +339,7 @@ private slots:
         QTest::newRow("device page") << 3 << 1 << 0 << "1111";
         QTest::newRow("device page, read write") << 2 << 1 << 0 << "1111";
         QTest::newRow("device page, read only") << 1 << 1 << 0 << "1001";
-        QTest::newRow("other mode changes nothing") << 3 << 1 << 7 << "1111";
+        QTest::newRow("other mode changes nothing") << 3 << 1 << 7 << "0010";
     }
     void showAreaOrDev()
     {
@@ -366,6 +372,52 @@ private slots:
         icon->trigger();
         QCOMPARE(Globa::viewMode, 0);
         QCOMPARE(texts(), QStringList({QStringLiteral("Icon    √"), QStringLiteral("Table"), QStringLiteral("Map")}));
+    }
+
+    // The root area on show at start, each View action rebuilding it, and Parent Area going up.
+    void areaViewSwitching()
+    {
+        Globa::clearAreas();
+        auto w = makeWindow();
+        auto *view = w->findChild<areaShowForm *>(QStringLiteral("areaView"));
+        QVERIFY(view);
+        QCOMPARE(view->currentAreaId(), 1);
+        QCOMPARE(Globa::curAreaId, 1);
+        // No root row: one is made in memory.
+        QVERIFY(Globa::getArea(1));
+        QCOMPARE(Globa::getArea(1)->name, QStringLiteral("Ostrel"));
+        QVERIFY(qobject_cast<iconShowForm *>(view->currentView()));
+        QWidget *before = view->currentView();
+        action(*w, QStringLiteral("tableViewAction"))->trigger();
+        QVERIFY(qobject_cast<tableShowForm *>(view->currentView()));
+        action(*w, QStringLiteral("mapViewAction"))->trigger();
+        QVERIFY(qobject_cast<MapShowForm *>(view->currentView()));
+        Globa::viewMode = 7;
+        view->displayInForm();
+        QVERIFY(!view->currentView());
+        action(*w, QStringLiteral("iconViewAction"))->trigger();
+        QVERIFY(view->currentView() && view->currentView() != before);
+
+        auto child = std::make_shared<AreaRecord>();
+        child->id = 5;
+        child->pid = 1;
+        child->name = QStringLiteral("Floor 5");
+        Globa::addArea(child);
+        Globa::curAreaId = 5;
+        view->loadArea(5);
+        QCOMPARE(view->currentAreaId(), 5);
+        QVERIFY(!view->isHidden());
+        QVERIFY(action(*w, QStringLiteral("parentAreaAction"))->isEnabled());
+        action(*w, QStringLiteral("parentAreaAction"))->trigger();
+        QCOMPARE(view->currentAreaId(), 1);
+        QCOMPARE(Globa::curAreaId, 1);
+        QCOMPARE(Globa::curAreaName, QStringLiteral("Ostrel"));
+        // A device opened from a view shows the device pages instead.
+        w->ShowAreaOrDev(0);
+        QVERIFY(view->isHidden());
+        w->ShowAreaOrDev(1);
+        QVERIFY(!view->isHidden());
+        Globa::removeArea(5);
     }
 
     void runTime_data()
