@@ -22,6 +22,7 @@
 #include "events/eventlogdialog.h"
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
+#include "notify/logwriterthread.h"
 #include "notify/smssendthread.h"
 #include "notify/smssettingdialog.h"
 #include "panels/showform.h"
@@ -88,6 +89,9 @@ MainWindow::~MainWindow()
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
     deleteWorker(smsThread);
+    // Writers after their senders, so the last reports are queued before the writers drain and stop.
+    deleteWorker(smtpLogThread);
+    deleteWorker(smsLogThread);
     delete ui;
 }
 
@@ -758,7 +762,15 @@ void MainWindow::createWorkers()
     // ---- SMS sender (starts itself) ----
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
+    smsLogThread = new SmsLogThread;
+    connect(smsThread, &SMSSendThread::signalSmsEvent, smsLogThread, &SmsLogThread::addTransaction);
     // ---- end of SMS sender ----
+
+    // ---- e-mail log writer: belongs right after the e-mail sender ----
+    smtpLogThread = new SmtpLogThread;
+    // MAIL LOG HOOK, enabled with the e-mail sender (created just above this block), only when mailThread exists:
+    // connect(mailThread, &emailThread::signalRealSmtpData, smtpLogThread, &SmtpLogThread::addTransaction);
+    // ---- end of e-mail log writer ----
 
     dataStore = new dataStoreThread(nullptr);
     dataStore->timerChange(Globa::sysParam.sys2);
@@ -847,6 +859,9 @@ void MainWindow::quitApplication()
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
     deleteWorker(smsThread);
+    // Writers after their senders, so the last reports are queued before the writers drain and stop.
+    deleteWorker(smtpLogThread);
+    deleteWorker(smsLogThread);
     AlarmSoundHandle::DestroyInstance();
     AlarmPopHandle::DestroyInstance();
     Globa::SaveGlobaToFile();
