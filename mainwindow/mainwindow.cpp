@@ -23,6 +23,7 @@
 #include "events/eventthread.h"
 #include "mainwindow/areamanagewidget.h"
 #include "notify/logwriterthread.h"
+#include "notify/smslogdialog.h"
 #include "notify/smssendthread.h"
 #include "notify/smssettingdialog.h"
 #include "panels/showform.h"
@@ -681,7 +682,8 @@ void MainWindow::UserManager()
 
 void MainWindow::SMSLog()
 {
-    // Stub: needs the SMS log browser.
+    SMSLogDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::DataLog()

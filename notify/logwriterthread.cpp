@@ -50,7 +50,8 @@ void LogWriterThread::enqueue(const QVariantList &values)
 void LogWriterThread::run()
 {
     MyDatabase db(table.dbPath);
-    forever {
+    forever
+    {
         if (table.reopenEachPass && !db.isOpen())
             db.open();
         QMutexLocker lock(&mutex);

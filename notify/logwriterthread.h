@@ -13,8 +13,7 @@ class LogWriterThread : public QThread
 {
     Q_OBJECT
 public:
-    struct Table
-    {
+    struct Table {
         QString dbPath;
         QString trimSql;
         QString insertSql; // "?" placeholders, one per value of a record

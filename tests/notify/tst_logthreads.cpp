@@ -50,16 +50,17 @@ int count(const QString &db, const QString &table)
 void seed(const QString &db, const QString &table, const QString &textColumn, int distinct, int sameSecond)
 {
     const QString ins = QStringLiteral("INSERT INTO %1(logtime,%2) ").arg(table, textColumn);
-    sqlite(db, QStringLiteral("BEGIN;"
-                              "%1 WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c WHERE n<%2) "
-                              "SELECT datetime('2020-01-01 00:00:00','+'||n||' seconds'),'seed'||n FROM c;"
-                              "%1 WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c WHERE n<%3) "
-                              "SELECT '2020-01-01 00:00:01','same'||n FROM c WHERE n<=%3;"
-                              "%1 VALUES('2019-12-31 00:00:00','oldest');"
-                              "COMMIT;")
-                   .arg(ins)
-                   .arg(distinct)
-                   .arg(sameSecond));
+    sqlite(db,
+           QStringLiteral("BEGIN;"
+                          "%1 WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c WHERE n<%2) "
+                          "SELECT datetime('2020-01-01 00:00:00','+'||n||' seconds'),'seed'||n FROM c;"
+                          "%1 WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c WHERE n<%3) "
+                          "SELECT '2020-01-01 00:00:01','same'||n FROM c WHERE n<=%3;"
+                          "%1 VALUES('2019-12-31 00:00:00','oldest');"
+                          "COMMIT;")
+               .arg(ins)
+               .arg(distinct)
+               .arg(sameSecond));
 }
 
 double processCpuSeconds()
@@ -108,10 +109,7 @@ class TestLogThreads : public QObject
 {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        devtest::freshData();
-    }
+    void init() { devtest::freshData(); }
 
     void smsRowsAsSent_data()
     {
@@ -121,11 +119,20 @@ private slots:
         QTest::addColumn<int>("eid");
         QTest::addColumn<int>("status");
         QTest::addColumn<qlonglong>("iphex");
-        QTest::newRow("plain") << "10.0.0.1" << "UPS A" << "+8613800000001" << 3 << 1 << 167772161LL;
-        QTest::newRow("cleared, top address") << "255.255.255.255" << "B" << "138" << 203 << 0 << 4294967295LL;
-        QTest::newRow("no ip, no phone") << "" << "C" << "" << 999 << 2 << 0LL;
-        QTest::newRow("malformed ip") << "10.0.1" << "D" << "1" << 45 << 5 << 0LL;
-        QTest::newRow("quotes and markup") << "192.168.1.20" << "it's \"<b>x</b>\",\n'; DROP TABLE SMS;--"
+        QTest::newRow("plain") << "10.0.0.1"
+                               << "UPS A"
+                               << "+8613800000001" << 3 << 1 << 167772161LL;
+        QTest::newRow("cleared, top address") << "255.255.255.255"
+                                              << "B"
+                                              << "138" << 203 << 0 << 4294967295LL;
+        QTest::newRow("no ip, no phone") << ""
+                                         << "C"
+                                         << "" << 999 << 2 << 0LL;
+        QTest::newRow("malformed ip") << "10.0.1"
+                                      << "D"
+                                      << "1" << 45 << 5 << 0LL;
+        QTest::newRow("quotes and markup") << "192.168.1.20"
+                                           << "it's \"<b>x</b>\",\n'; DROP TABLE SMS;--"
                                            << "13'8" << -1 << 1 << 3232235796LL;
     }
     void smsRowsAsSent()
@@ -181,7 +188,8 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("keep");
         QTest::addColumn<int>("sameSecond");
-        for (const auto &k : {std::make_pair("sms", 100000), std::make_pair("smtp", 1001), std::make_pair("snmp", 3001)}) {
+        for (const auto &k :
+             {std::make_pair("sms", 100000), std::make_pair("smtp", 1001), std::make_pair("snmp", 3001)}) {
             QTest::newRow(qPrintable(QString("%1 one over").arg(k.first))) << k.first << k.second << 0;
             QTest::newRow(qPrintable(QString("%1 boundary second").arg(k.first))) << k.first << k.second << 2;
         }
@@ -204,10 +212,12 @@ private slots:
         QCOMPARE(hasText(k, "oldest"), sameSecond == 0);
         k.add(writer.get(), "marker");
         // Polled slowly: every read holds a shared lock the writer has to wait for.
-        QVERIFY(smstest::waitUntil([&] {
-            QTest::qWait(250);
-            return !hasText(k, "oldest") && hasText(k, "marker");
-        }, 20000));
+        QVERIFY(smstest::waitUntil(
+            [&] {
+                QTest::qWait(250);
+                return !hasText(k, "oldest") && hasText(k, "marker");
+            },
+            20000));
         QCOMPARE(count(k.db, k.table), keep + sameSecond);
         QVERIFY(hasText(k, "seed1"));
         if (sameSecond)
@@ -247,8 +257,9 @@ private slots:
         SmtpLogThread smtp;
         QTest::qWait(300);
         QVERIFY(QDir().mkpath(missing));
-        sqlite(Globa::smsDbPath, "CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
-                                 "phone TEXT, eid INTEGER, status INTEGER);");
+        sqlite(Globa::smsDbPath,
+               "CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
+               "phone TEXT, eid INTEGER, status INTEGER);");
         sqlite(Globa::smtpLogDbPath, "CREATE TABLE Logs(logtime DATETIME, logevent TEXT);");
         sms.addTransaction("10.0.0.1", "lost", "1", 1, 1);
         // Well before the pause after a failing trim: the record itself wakes the writer.
