@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -331,21 +332,31 @@ private slots:
         QTest::addColumn<QByteArray>("content");
         QTest::newRow("not sqlite") << QByteArray("this is not a database\n").repeated(100);
         QTest::newRow("no SMS table") << QByteArray();
+        QTest::newRow("snapshot cannot be written") << QByteArray("keep");
     }
     void badLogFiles()
     {
         QFETCH(QByteArray, content);
-        freshLog({});
-        QFile::remove(Globa::smsDbPath);
-        QFile f(Globa::smsDbPath);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        f.close();
+        const bool liveLogSound = content == "keep";
+        freshLog(liveLogSound ? todayRows(3) : QList<Sms>{});
+        if (liveLogSound) {
+            // A folder where the snapshot goes: it cannot be replaced.
+            QVERIFY(QDir().mkpath(Globa::tmpDbPath));
+        } else {
+            QFile::remove(Globa::smsDbPath);
+            QFile f(Globa::smsDbPath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+            f.close();
+        }
+        const QByteArray before = vtest::readFile(Globa::smsDbPath);
         SMSLogDialog d;
-        // No snapshot, no rows: the window opens empty and the file is left as it was.
+        // No snapshot, no rows: the window opens empty and the live file is left as it was.
         auto *table = d.findChild<QTableWidget *>("log_table");
         QVERIFY(!table || shownRows(&d) == 0);
-        QCOMPARE(vtest::readFile(Globa::smsDbPath), content);
+        QCOMPARE(vtest::readFile(Globa::smsDbPath), before);
+        if (liveLogSound)
+            QCOMPARE(smsCount(), 3);
     }
 
     void exportCsv()
