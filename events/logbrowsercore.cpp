@@ -123,7 +123,7 @@ int pageCount(qint64 rows)
 void Filter::add(const QString &condition, const QVariant &value)
 {
     m_clause
-        += (m_clause.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ")) + condition + QStringLiteral(" ");
+        += (m_clause.isEmpty() ? m_first : m_next) + condition + QStringLiteral(" ");
     m_binds << value;
 }
 
@@ -248,8 +248,10 @@ QString htmlTable(const QList<PrintColumn> &columns, const QStandardItemModel &m
     html += QStringLiteral("</tr>");
     for (int r = 0; r < model.rowCount(); ++r) {
         html += QStringLiteral("<tr>");
-        for (const QString &text : rowTexts(model, r))
-            html += QStringLiteral("<td>") + text.toHtmlEscaped() + QStringLiteral("</td>");
+        // One cell per titled column: columns the model holds beyond them (such as a sort key) stay out.
+        const QStringList texts = rowTexts(model, r);
+        for (int c = 0; c < texts.size() && c < columns.size(); ++c)
+            html += QStringLiteral("<td>") + texts.at(c).toHtmlEscaped() + QStringLiteral("</td>");
         html += QStringLiteral("</tr>");
     }
     html += QStringLiteral("</table>");

@@ -29,6 +29,12 @@ int pageCount(qint64 rows);
 class Filter
 {
 public:
+    // The words that open the first condition and join the others.
+    explicit Filter(const QString &first = QStringLiteral(" WHERE "), const QString &next = QStringLiteral(" AND "))
+        : m_first(first)
+        , m_next(next)
+    {
+    }
     // Appends `condition` (a text holding one "?", such as "iphex >= ?") with its value, written after
     // " WHERE " when it is the first condition and after " AND " otherwise.
     void add(const QString &condition, const QVariant &value);
@@ -37,6 +43,8 @@ public:
     bool isEmpty() const { return m_clause.isEmpty(); }
 
 private:
+    QString m_first;
+    QString m_next;
     QString m_clause;
     QVariantList m_binds;
 };

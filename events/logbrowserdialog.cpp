@@ -32,7 +32,8 @@ LogBrowserDialog::LogBrowserDialog(QWidget *parent)
 
 LogBrowserDialog::~LogBrowserDialog()
 {
-    QFile::remove(Globa::tmpDbPath);
+    if (!keepWorkingCopy)
+        QFile::remove(Globa::tmpDbPath);
 }
 
 QString LogBrowserDialog::text(const char *source) const

@@ -70,6 +70,8 @@ protected:
     virtual bool buildSearchFilter(logbrowser::Filter &filter) = 0;
     // Checks before Clean asks its question (the data log checks its device).
     virtual bool cleanAllowed() { return true; }
+    // Whether the working copy stays on disk when the window goes.
+    bool keepWorkingCopy = false;
 
     QStandardItemModel page_model;
     QString select_sql;

@@ -26,6 +26,8 @@
 #include "mainwindow/areashowform.h"
 #include "notify/emailsettingdialog.h"
 #include "notify/emailthread.h"
+#include "notify/logwriterthread.h"
+#include "notify/smslogdialog.h"
 #include "notify/smssendthread.h"
 #include "notify/smssettingdialog.h"
 #include "panels/showform.h"
@@ -93,6 +95,9 @@ MainWindow::~MainWindow()
     deleteWorker(deviceManager);
     deleteWorker(mailThread);
     deleteWorker(smsThread);
+    // Writers after their senders, so the last reports are queued before the writers drain and stop.
+    deleteWorker(smtpLogThread);
+    deleteWorker(smsLogThread);
     delete ui;
 }
 
@@ -721,7 +726,8 @@ void MainWindow::UserManager()
 
 void MainWindow::SMSLog()
 {
-    // Stub: needs the SMS log browser.
+    SMSLogDialog dialog(nullptr);
+    dialog.exec();
 }
 
 void MainWindow::DataLog()
@@ -820,9 +826,13 @@ void MainWindow::createWorkers()
     // ---- SMS sender (starts itself) ----
     smsThread = new SMSSendThread;
     connect(this, SIGNAL(SMSset_change()), smsThread, SLOT(Reconfig()));
-    // The e-mail sender waits on its queue; the SMTP log writer hooks onto its signalRealSmtpData.
+    smsLogThread = new SmsLogThread;
+    connect(smsThread, &SMSSendThread::signalSmsEvent, smsLogThread, &SmsLogThread::addTransaction);
+    // The e-mail sender waits on its queue; the SMTP log writer takes its dialogue.
     mailThread = new emailThread(nullptr);
     mailThread->start(QThread::InheritPriority);
+    smtpLogThread = new SmtpLogThread;
+    connect(mailThread, &emailThread::signalRealSmtpData, smtpLogThread, &SmtpLogThread::addTransaction);
     // ---- end of SMS sender ----
 
     dataStore = new dataStoreThread(nullptr);
@@ -913,6 +923,9 @@ void MainWindow::quitApplication()
     deleteWorker(deviceManager);
     deleteWorker(mailThread);
     deleteWorker(smsThread);
+    // Writers after their senders, so the last reports are queued before the writers drain and stop.
+    deleteWorker(smtpLogThread);
+    deleteWorker(smsLogThread);
     AlarmSoundHandle::DestroyInstance();
     AlarmPopHandle::DestroyInstance();
     Globa::SaveGlobaToFile();

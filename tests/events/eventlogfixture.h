@@ -3,6 +3,7 @@
 // code under test.
 
 #include "core/records/ups.h"
+#include "programoutput.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -102,31 +103,9 @@ con.commit()
     python(script, {path, QString::number(count), newest, QString::number(ips)});
 }
 
-// Fields of a CSV file as Python's csv module reads them.
-inline QList<QStringList> readCsv(const QString &path)
-{
-    const QByteArray json
-        = python(QStringLiteral("import csv, json, sys\n"
-                                "with open(sys.argv[1], newline='') as f: print(json.dumps(list(csv.reader(f))))\n"),
-                 {path});
-    QList<QStringList> rows;
-    for (const QJsonValue &row : QJsonDocument::fromJson(json).array()) {
-        QStringList fields;
-        for (const QJsonValue &v : row.toArray())
-            fields << v.toString();
-        rows << fields;
-    }
-    return rows;
-}
-
-// A program's standard output (pdftotext, pdfinfo).
-inline QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+// The CSV reader and program runner shared by the log-browser window tests.
+using logbrowsertest::readCsv;
+using logbrowsertest::run;
 
 // A query's rows through Python, fields joined by "|".
 inline QStringList pyRows(const QString &path, const QString &sql)

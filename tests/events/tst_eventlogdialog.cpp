@@ -5,6 +5,7 @@
 #include "eventlogfixture.h"
 #include "events/eventlogdialog.h"
 #include "guitest.h"
+#include "logbrowsertest.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -31,33 +32,17 @@
 #include <memory>
 
 using eventlogtest::Row;
+using namespace logbrowsertest;
 
 namespace {
 
 const QString kToday = QDate::currentDate().toString("yyyy-MM-dd");
-
-QString label(QWidget *d)
-{
-    return vtest::child<QLabel>(d, "page_label")->text();
-}
-
-// Row r of the table as "cell|cell|...", empty cells as "".
-QString tableRow(QWidget *d, int r)
-{
-    auto *t = vtest::child<QTableWidget>(d, "log_table");
-    QStringList cells;
-    for (int c = 0; c < t->columnCount(); ++c)
-        cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
-    return cells.join('|');
-}
 
 int eventCount(const QString &where = QString())
 {
     return eventlogtest::pyRows(Globa::eventDbPath, "SELECT COUNT(1) FROM Events " + where).value(0).toInt();
 }
 
-using eventlogtest::readCsv;
-using eventlogtest::run;
 
 } // namespace
 

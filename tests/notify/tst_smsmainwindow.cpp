@@ -48,6 +48,12 @@ private slots:
         QCOMPARE(sms.size(), 2);
         QCOMPARE(sms.at(0).value("text").toString(), SMSSendThread::alarmText(task(3, "192.168.1.20", "UPS-A")));
         QCOMPARE(sms.at(1).value("text").toString(), SMSSendThread::alarmText(task(203, "192.168.1.20", "UPS-A")));
+        // Each message sent is in the SMS log, written by the window's log writer.
+        const QString logged = QStringLiteral("SELECT ip,name,phone,eid,status FROM SMS ORDER BY rowid");
+        QTRY_COMPARE(vtest::queryRows(Globa::smsDbPath, logged).size(), 2);
+        QCOMPARE(vtest::queryRows(Globa::smsDbPath, logged),
+                 QList<QStringList>({{"192.168.1.20", "UPS-A", "8613333333333", "3", "1"},
+                                     {"192.168.1.20", "UPS-A", "8613333333333", "203", "1"}}));
 
         // Cancelled after choosing another port and asking for a test message: the message still goes
         // out and the sender returns to the stored port.

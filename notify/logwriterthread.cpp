@@ -1,0 +1,111 @@
+#include "notify/logwriterthread.h"
+
+#include "core/state/globa.h"
+#include "core/state/mydatabase.h"
+
+#include <QMutexLocker>
+
+#include <climits>
+
+namespace {
+
+// A trim that fails (file gone, locked, read-only) is tried again after this pause, not at once, so a
+// broken log file never keeps a core busy; a new record still wakes the worker at once.
+constexpr unsigned long kTrimRetryMs = 3000;
+
+QString trimStatement(const QString &table, int keepOffset)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE logtime < (SELECT logtime FROM %1 ORDER BY logtime DESC LIMIT %2,1)")
+        .arg(table)
+        .arg(keepOffset);
+}
+
+} // namespace
+
+LogWriterThread::LogWriterThread(const Table &table)
+    : QThread(nullptr)
+    , table(table)
+{
+    start(QThread::InheritPriority);
+}
+
+LogWriterThread::~LogWriterThread()
+{
+    {
+        QMutexLocker lock(&mutex);
+        // What is still queued is written before the worker ends: the last records before a quit count most.
+        stopFlag = true;
+        waitCondition.wakeOne();
+    }
+    wait();
+}
+
+void LogWriterThread::enqueue(const QVariantList &values)
+{
+    QMutexLocker lock(&mutex);
+    queue.append(values);
+    waitCondition.wakeOne();
+}
+
+void LogWriterThread::run()
+{
+    MyDatabase db(table.dbPath);
+    forever
+    {
+        if (table.reopenEachPass && !db.isOpen())
+            db.open();
+        QMutexLocker lock(&mutex);
+        if (queue.isEmpty()) {
+            if (stopFlag)
+                break;
+            const bool trimmed = db.exeSQL(table.trimSql) >= 0;
+            // stopFlag and queue are tested under the same lock the owner takes to change them, so a
+            // stop or a record arriving just before the wait is never missed.
+            if (queue.isEmpty() && !stopFlag)
+                waitCondition.wait(&mutex, trimmed ? ULONG_MAX : kTrimRetryMs);
+            continue;
+        }
+        const QVariantList values = queue.takeFirst();
+        lock.unlock();
+        db.exeSQL(table.insertSql, values);
+    }
+    db.close();
+}
+
+SmsLogThread::SmsLogThread()
+    : LogWriterThread({Globa::smsDbPath, trimStatement(QStringLiteral("SMS"), 99999),
+                       QStringLiteral("INSERT INTO SMS(logtime, ip, iphex, name, phone, eid, status ) "
+                                      "VALUES(datetime('now', 'localtime'),?,?,?,?,?,?)"),
+                       false})
+{
+}
+
+void SmsLogThread::addTransaction(QString ip, QString name, QString phone, int eid, int status)
+{
+    enqueue({ip, static_cast<qulonglong>(Globa::ipToNumber(ip)), name, phone, eid, status});
+}
+
+SmtpLogThread::SmtpLogThread()
+    : LogWriterThread({Globa::smtpLogDbPath, trimStatement(QStringLiteral("Logs"), 1000),
+                       QStringLiteral("INSERT INTO Logs(logtime, logevent ) VALUES(datetime('now', 'localtime'),?)"),
+                       true})
+{
+}
+
+void SmtpLogThread::addTransaction(QString text)
+{
+    enqueue({text});
+}
+
+SnmpLogThread::SnmpLogThread()
+    : LogWriterThread({Globa::snmpLogDbPath, trimStatement(QStringLiteral("Logs"), 3000),
+                       QStringLiteral("INSERT INTO Logs(logtime, logevent, ip, type ) "
+                                      "VALUES(datetime('now', 'localtime'),?,?,?)"),
+                       false})
+{
+}
+
+void SnmpLogThread::addTransaction(QString event, QString ip, QString type)
+{
+    enqueue({event, ip, type});
+}

@@ -1,0 +1,350 @@
+// The SMS, SMTP and SNMP log writers on real SQLite files: rows as written, trims at the boundary, records
+// queued at shutdown, a broken log file that must not keep a core busy, and the road from the SMS sender.
+
+#include "modemrig.h"
+#include "sendertestkit.h"
+
+#include "core/state/globa.h"
+#include "notify/logwriterthread.h"
+#include "storetest.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+#include <ctime>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs one script through the sqlite3 tool, apart from the code under test.
+QByteArray sqlite(const QString &db, const QString &script, const QStringList &options = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), options + QStringList{db});
+    p.waitForStarted();
+    p.write(script.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+QJsonArray rows(const QString &db, const QString &select)
+{
+    return QJsonDocument::fromJson(sqlite(db, select, {QStringLiteral("-json")})).array();
+}
+
+int count(const QString &db, const QString &table)
+{
+    return sqlite(db, QStringLiteral("SELECT COUNT(*) FROM %1;").arg(table)).trimmed().toInt();
+}
+
+// Seeds `distinct` rows one second apart from 2020-01-01 00:00:01, then `sameSecond` more rows in the
+// second of the oldest of them, then one row a day earlier; the logevent/name column holds "seed<n>".
+void seed(const QString &db, const QString &table, const QString &textColumn, int distinct, int sameSecond)
+{
+    const QString ins = QStringLiteral("INSERT INTO %1(logtime,%2) ").arg(table, textColumn);
+    sqlite(db,
+           QStringLiteral("BEGIN;"
+                          "%1 WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c WHERE n<%2) "
+                          "SELECT datetime('2020-01-01 00:00:00','+'||n||' seconds'),'seed'||n FROM c;"
+                          "%1 WITH RECURSIVE c(n) AS (SELECT 1 UNION ALL SELECT n+1 FROM c WHERE n<%3) "
+                          "SELECT '2020-01-01 00:00:01','same'||n FROM c WHERE n<=%3;"
+                          "%1 VALUES('2019-12-31 00:00:00','oldest');"
+                          "COMMIT;")
+               .arg(ins)
+               .arg(distinct)
+               .arg(sameSecond));
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+struct Kind {
+    std::function<LogWriterThread *()> make;
+    std::function<void(LogWriterThread *, const QString &)> add; // one record carrying the text
+    QString db;
+    QString table;
+    QString textColumn;
+};
+
+Kind kind(const QString &name)
+{
+    if (name == QLatin1String("sms"))
+        return {[] { return new SmsLogThread; },
+                [](LogWriterThread *w, const QString &t) {
+                    static_cast<SmsLogThread *>(w)->addTransaction("10.0.0.1", t, "138", 3, 1);
+                },
+                Globa::smsDbPath, "SMS", "name"};
+    if (name == QLatin1String("smtp"))
+        return {[] { return new SmtpLogThread; },
+                [](LogWriterThread *w, const QString &t) { static_cast<SmtpLogThread *>(w)->addTransaction(t); },
+                Globa::smtpLogDbPath, "Logs", "logevent"};
+    return {[] { return new SnmpLogThread; },
+            [](LogWriterThread *w, const QString &t) {
+                static_cast<SnmpLogThread *>(w)->addTransaction(t, "10.0.0.2", "trap");
+            },
+            Globa::snmpLogDbPath, "Logs", "logevent"};
+}
+
+bool hasText(const Kind &k, const QString &text)
+{
+    return !rows(k.db, QStringLiteral("SELECT 1 AS x FROM %1 WHERE %2='%3';").arg(k.table, k.textColumn, text))
+                .isEmpty();
+}
+
+} // namespace
+
+class TestLogThreads : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { devtest::freshData(); }
+
+    void smsRowsAsSent_data()
+    {
+        QTest::addColumn<QString>("ip");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<int>("eid");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<qlonglong>("iphex");
+        QTest::newRow("plain") << "10.0.0.1"
+                               << "UPS A"
+                               << "+8613800000001" << 3 << 1 << 167772161LL;
+        QTest::newRow("cleared, top address") << "255.255.255.255"
+                                              << "B"
+                                              << "138" << 203 << 0 << 4294967295LL;
+        QTest::newRow("no ip, no phone") << ""
+                                         << "C"
+                                         << "" << 999 << 2 << 0LL;
+        QTest::newRow("malformed ip") << "10.0.1"
+                                      << "D"
+                                      << "1" << 45 << 5 << 0LL;
+        QTest::newRow("quotes and markup") << "192.168.1.20"
+                                           << "it's \"<b>x</b>\",\n'; DROP TABLE SMS;--"
+                                           << "13'8" << -1 << 1 << 3232235796LL;
+    }
+    void smsRowsAsSent()
+    {
+        QFETCH(QString, ip);
+        QFETCH(QString, name);
+        QFETCH(QString, phone);
+        QFETCH(int, eid);
+        QFETCH(int, status);
+        QFETCH(qlonglong, iphex);
+        const QString before = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        {
+            SmsLogThread writer;
+            writer.addTransaction(ip, name, phone, eid, status);
+        }
+        const QString after = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        const QJsonArray got = rows(Globa::smsDbPath, "SELECT logtime,ip,iphex,name,phone,eid,status FROM SMS;");
+        QCOMPARE(got.size(), 1);
+        const QJsonObject r = got.first().toObject();
+        QVERIFY(r["logtime"].toString() >= before && r["logtime"].toString() <= after);
+        QCOMPARE(r["ip"].toString(), ip);
+        QCOMPARE(r["iphex"].toVariant().toLongLong(), iphex);
+        QCOMPARE(r["name"].toString(), name);
+        QCOMPARE(r["phone"].toString(), phone);
+        QCOMPARE(r["eid"].toInt(), eid);
+        QCOMPARE(r["status"].toInt(), status);
+    }
+
+    void smtpAndSnmpRowsAsSent()
+    {
+        const QString text = "250 OK, it's '<b>'\r\nnext";
+        {
+            SmtpLogThread smtp;
+            SnmpLogThread snmp;
+            smtp.addTransaction(text);
+            snmp.addTransaction(text, "10.1.2.3", "a'b");
+        }
+        QCOMPARE(Globa::smtpLogDbPath, Globa::dataDir + "Real/realsmtplog.db");
+        QCOMPARE(Globa::snmpLogDbPath, Globa::dataDir + "Real/realsnmplog.db");
+        const QJsonArray m = rows(Globa::smtpLogDbPath, "SELECT logevent FROM Logs;");
+        QCOMPARE(m.size(), 1);
+        QCOMPARE(m.first().toObject()["logevent"].toString(), text);
+        const QJsonArray s = rows(Globa::snmpLogDbPath, "SELECT logevent,ip,type FROM Logs;");
+        QCOMPARE(s.size(), 1);
+        QCOMPARE(s.first().toObject()["logevent"].toString(), text);
+        QCOMPARE(s.first().toObject()["ip"].toString(), QString("10.1.2.3"));
+        QCOMPARE(s.first().toObject()["type"].toString(), QString("a'b"));
+    }
+
+    // The k + 1 newest rows stay, with every row of the boundary row's second.
+    void trimKeepsNewestAndBoundarySecond_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("keep");
+        QTest::addColumn<int>("sameSecond");
+        for (const auto &k :
+             {std::make_pair("sms", 100000), std::make_pair("smtp", 1001), std::make_pair("snmp", 3001)}) {
+            QTest::newRow(qPrintable(QString("%1 one over").arg(k.first))) << k.first << k.second << 0;
+            QTest::newRow(qPrintable(QString("%1 boundary second").arg(k.first))) << k.first << k.second << 2;
+        }
+    }
+    void trimKeepsNewestAndBoundarySecond()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, keep);
+        QFETCH(int, sameSecond);
+        const Kind k = ::kind(kind);
+        // keep - 1 rows from seed1 on, the same-second rows and one older row. With the marker written,
+        // seed1's second is the boundary: only the older row goes.
+        seed(k.db, k.table, k.textColumn, keep - 1, sameSecond);
+        QCOMPARE(count(k.db, k.table), keep + sameSecond);
+        std::unique_ptr<LogWriterThread> writer(k.make());
+        // Exactly k + 1 rows lose nothing at the start trim; with the same-second rows the boundary reaches
+        // seed1's second already.
+        QTest::qWait(300);
+        QCOMPARE(count(k.db, k.table), sameSecond ? keep + sameSecond - 1 : keep);
+        QCOMPARE(hasText(k, "oldest"), sameSecond == 0);
+        k.add(writer.get(), "marker");
+        // Polled slowly: every read holds a shared lock the writer has to wait for.
+        QVERIFY(smstest::waitUntil(
+            [&] {
+                QTest::qWait(250);
+                return !hasText(k, "oldest") && hasText(k, "marker");
+            },
+            20000));
+        QCOMPARE(count(k.db, k.table), keep + sameSecond);
+        QVERIFY(hasText(k, "seed1"));
+        if (sameSecond)
+            QVERIFY(hasText(k, "same2"));
+    }
+
+    // Records still queued when the writer goes are written before its thread ends.
+    void queuedRecordsWrittenAtShutdown()
+    {
+        {
+            SmsLogThread writer;
+            for (int i = 0; i < 500; ++i)
+                writer.addTransaction("10.0.0.1", QString("n%1").arg(i), "1", i, 1);
+        }
+        QCOMPARE(count(Globa::smsDbPath, "SMS"), 500);
+        const QJsonArray last = rows(Globa::smsDbPath, "SELECT name FROM SMS ORDER BY rowid DESC LIMIT 1;");
+        QCOMPARE(last.first().toObject()["name"].toString(), QString("n499"));
+    }
+
+    // A stop that lands at any moment of the worker's pass still ends it.
+    void startStopRaces()
+    {
+        for (int i = 0; i < 300; ++i) {
+            SmtpLogThread writer;
+            if (i % 3 == 0)
+                writer.addTransaction("x");
+        }
+    }
+
+    void smtpWriterReopensSmsWriterDoesNot()
+    {
+        const QString missing = vtest::tempRoot() + "/later/";
+        QDir(missing).removeRecursively();
+        Globa::smsDbPath = missing + "smslog.db";
+        Globa::smtpLogDbPath = missing + "realsmtplog.db";
+        SmsLogThread sms;
+        SmtpLogThread smtp;
+        QTest::qWait(300);
+        QVERIFY(QDir().mkpath(missing));
+        sqlite(Globa::smsDbPath,
+               "CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
+               "phone TEXT, eid INTEGER, status INTEGER);");
+        sqlite(Globa::smtpLogDbPath, "CREATE TABLE Logs(logtime DATETIME, logevent TEXT);");
+        sms.addTransaction("10.0.0.1", "lost", "1", 1, 1);
+        // Well before the pause after a failing trim: the record itself wakes the writer.
+        smtp.addTransaction("reopened");
+        QTRY_COMPARE_WITH_TIMEOUT(count(Globa::smtpLogDbPath, "Logs"), 1, 1500);
+        QTest::qWait(300);
+        QCOMPARE(count(Globa::smsDbPath, "SMS"), 0);
+    }
+
+    // Missing, deleted or locked: records are lost, but the writer sleeps between tries.
+    void brokenFileDoesNotSpin_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("folder missing") << "missing";
+        QTest::newRow("file deleted") << "deleted";
+        QTest::newRow("file locked") << "locked";
+    }
+    void brokenFileDoesNotSpin()
+    {
+        QFETCH(QString, how);
+        if (how == "missing")
+            Globa::smtpLogDbPath = vtest::tempRoot() + "/nowhere/realsmtplog.db";
+        QProcess locker;
+        SmtpLogThread writer;
+        writer.addTransaction("first");
+        if (how != "missing")
+            QTRY_COMPARE(count(Globa::smtpLogDbPath, "Logs"), 1);
+        if (how == "deleted")
+            QVERIFY(QFile::remove(Globa::smtpLogDbPath));
+        if (how == "locked") {
+            locker.start("sqlite3", {Globa::smtpLogDbPath});
+            QVERIFY(locker.waitForStarted());
+            locker.write("BEGIN EXCLUSIVE; DELETE FROM Logs WHERE 0;\n");
+            QTest::qWait(300);
+        }
+        writer.addTransaction("while broken");
+        const double cpu = processCpuSeconds();
+        QThread::msleep(2500);
+        const double used = processCpuSeconds() - cpu;
+        qInfo("CPU used over 2.5 s with the log %s: %.3f s", qPrintable(how), used);
+        QVERIFY2(used < 0.25, qPrintable(QString::number(used)));
+        if (how == "locked") {
+            locker.write("ROLLBACK;\n.quit\n");
+            locker.closeWriteChannel();
+            QVERIFY(locker.waitForFinished(5000));
+            writer.addTransaction("after lock");
+            QTRY_VERIFY_WITH_TIMEOUT(hasText(kind("smtp"), "after lock"), 8000);
+        }
+        if (how == "missing") {
+            QVERIFY(QDir().mkpath(vtest::tempRoot() + "/nowhere"));
+            writer.addTransaction("folder back");
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Globa::smtpLogDbPath), 1500);
+        }
+    }
+
+    // An alarm sent through the modem simulator lands as one SMS row, a cleared one with eid + 200.
+    void smsSenderToLog()
+    {
+        registerAlarmTaskType();
+        Globa::initAlarmNames();
+        ModemRig rig;
+        QVERIFY(rig.start());
+        smstest::applySettings(rig.portPath(), 1, {{"8613333333333", "3"}});
+        auto sender = std::make_unique<SMSSendThread>();
+        auto writer = std::make_unique<SmsLogThread>();
+        connect(sender.get(), &SMSSendThread::signalSmsEvent, writer.get(), &SmsLogThread::addTransaction);
+        QVERIFY(smstest::waitUntil([] { return smstest::modemStatus() == 3; }, 30000));
+        sender->addTransaction(smstest::task(3, "192.168.1.20", "Room 'B', rack 2"));
+        sender->addTransaction(smstest::task(203, "192.168.1.20", "Room 'B', rack 2"));
+        QTRY_COMPARE_WITH_TIMEOUT(count(Globa::smsDbPath, "SMS"), 2, 30000);
+        sender.reset();
+        writer.reset();
+        const QJsonArray got = rows(Globa::smsDbPath, "SELECT ip,iphex,name,phone,eid,status FROM SMS ORDER BY rowid;");
+        QCOMPARE(got.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject r = got.at(i).toObject();
+            QCOMPARE(r["ip"].toString(), QString("192.168.1.20"));
+            QCOMPARE(r["iphex"].toVariant().toLongLong(), 3232235796LL);
+            QCOMPARE(r["name"].toString(), QString("Room 'B', rack 2"));
+            QCOMPARE(r["phone"].toString(), QString("8613333333333"));
+            QCOMPARE(r["eid"].toInt(), i == 0 ? 3 : 203);
+            QCOMPARE(r["status"].toInt(), 1);
+        }
+    }
+};
+
+VARDELLO_TEST_MAIN(TestLogThreads)
+#include "tst_logthreads.moc"
