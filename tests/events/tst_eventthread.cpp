@@ -193,8 +193,8 @@ private slots:
         QFETCH(QStringList, expected);
         QFETCH(QStringList, rows);
         PersistList list;
-        for (const QString &spec : input) {
-            const QStringList p = spec.split(QLatin1Char('|'));
+        for (const QString &entry : input) {
+            const QStringList p = entry.split(QLatin1Char('|'));
             list << entity(p.at(0), p.at(1), p.at(2).toInt());
         }
         vtest::LogRecorder log(false);
