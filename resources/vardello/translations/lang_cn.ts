@@ -88,6 +88,113 @@ Event Description</source>
     </message>
 </context>
 <context>
+    <name>DataLogDialog</name>
+    <message>
+        <source>Data Log</source>
+        <translation type="unfinished">数据日志</translation>
+    </message>
+    <message>
+        <source>Equipment Name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Voltage(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Frequency(Hz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Voltage(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Frequency(Hz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load(%)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass Voltage(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bypass Frequency(Hz)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Voltage(V)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Current(A)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Temp(</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Temp</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Environment</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>batteryNormal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>batteryLow</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>batteryDepleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>unknown</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select a device</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Empty data</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Search condition error</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DeviceInfoDialog</name>
     <message>
         <source>Device Info</source>
@@ -182,6 +289,89 @@ Event Description</source>
     </message>
     <message>
         <source>Delete event log</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeviceTable</name>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Agent Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation type="unfinished">管理员</translation>
+    </message>
+    <message>
+        <source>Communication State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Work State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Temperature</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Capacity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Utility</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Voltage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Voltage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Voltage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Input Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Output Frequency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1045,6 +1235,57 @@ Event Description</source>
     </message>
 </context>
 <context>
+    <name>SMSLogDialog</name>
+    <message>
+        <source>SMS Log</source>
+        <translation type="unfinished">短信日志</translation>
+    </message>
+    <message>
+        <source>Date/Time</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Source IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Phone Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event Description</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ALL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Event</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SMSReceiverDialog</name>
     <message>
         <source>SMS Receiver</source>
@@ -1780,6 +2021,13 @@ Event Description</source>
     </message>
 </context>
 <context>
+    <name>areaShowForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>devInfoForm</name>
     <message>
         <source>Form</source>
@@ -1827,6 +2075,13 @@ Event Description</source>
     </message>
     <message>
         <source>Rated Frequency:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>iconShowForm</name>
+    <message>
+        <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2226,6 +2481,33 @@ Event Description</source>
     </message>
 </context>
 <context>
+    <name>smslog</name>
+    <message>
+        <source>Test Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Confirm</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Successful</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Send Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Modem Connect Failed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>snmpParamForm</name>
     <message>
         <source>Form</source>
@@ -2348,6 +2630,13 @@ Event Description</source>
     </message>
     <message>
         <source>Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>tableShowForm</name>
+    <message>
+        <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
