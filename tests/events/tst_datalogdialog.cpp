@@ -4,11 +4,12 @@
 
 #include "core/state/globa.h"
 #include "datalogfixture.h"
-#include "devices/devicelist/devicestore.h"
 #include "datastorepass.h"
+#include "devices/devicelist/devicestore.h"
 #include "events/datalogdialog.h"
 #include "events/datastorethread.h"
 #include "guitest.h"
+#include "logbrowsertest.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -437,12 +438,7 @@ private slots:
         const QString path = vtest::tempRoot() + "/data.csv";
         QFile::remove(path);
         QString proposed;
-        vtest::ModalDriver<QFileDialog> save([&](QFileDialog *dialog) {
-            proposed = dialog->selectedFiles().value(0);
-            dialog->setOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        });
+        vtest::ModalDriver<QFileDialog> save(logbrowsertest::saveAs(path, &proposed));
         vtest::BoxRecorder boxes;
         vtest::click(&d, "export_PB");
         QVERIFY(save.driven);

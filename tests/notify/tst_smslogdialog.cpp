@@ -367,12 +367,7 @@ private slots:
         SMSLogDialog d;
         const QString path = vtest::tempRoot() + "/sms.csv";
         QString proposed;
-        vtest::ModalDriver<QFileDialog> save([&](QFileDialog *dialog) {
-            proposed = dialog->selectedFiles().value(0);
-            dialog->setOption(QFileDialog::DontConfirmOverwrite);
-            dialog->selectFile(path);
-            static_cast<QDialog *>(dialog)->accept();
-        });
+        vtest::ModalDriver<QFileDialog> save(logbrowsertest::saveAs(path, &proposed));
         vtest::BoxRecorder boxes;
         vtest::click(&d, "export_PB");
         QVERIFY(save.driven);

@@ -5,9 +5,12 @@
 #include "guitest.h"
 #include "programoutput.h"
 
+#include <QFileDialog>
 #include <QLabel>
 #include <QStringList>
 #include <QTableWidget>
+
+#include <functional>
 
 namespace logbrowsertest {
 
@@ -24,6 +27,19 @@ inline QString tableRow(QWidget *d, int r)
     for (int c = 0; c < t->columnCount(); ++c)
         cells << (t->item(r, c) ? t->item(r, c)->text() : QString());
     return cells.join('|');
+}
+
+// A driver for the next save dialog: answers it with `path` (no overwrite question) and notes the file
+// name the dialog proposed.
+inline std::function<void(QFileDialog *)> saveAs(const QString &path, QString *proposed)
+{
+    return [path, proposed](QFileDialog *dialog) {
+        if (proposed)
+            *proposed = dialog->selectedFiles().value(0);
+        dialog->setOption(QFileDialog::DontConfirmOverwrite);
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    };
 }
 
 } // namespace logbrowsertest
