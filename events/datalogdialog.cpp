@@ -1,8 +1,8 @@
 #include "events/datalogdialog.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/devicestore.h"
+#include "dialogs/msgbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #include "events/eventlogdialog.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/globa.h"
+#include "dialogs/msgbox.h"
 #include "events/eventlogrows.h"
 
 #include <QComboBox>

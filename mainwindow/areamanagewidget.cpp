@@ -1,10 +1,10 @@
 #include "mainwindow/areamanagewidget.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/msgbox.h"
 #include "mainwindow/mapsettingdlg.h"
 #include "mainwindow/mytreewidget.h"
 #include "mainwindow/newitemdialog.h"

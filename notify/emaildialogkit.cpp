@@ -1,6 +1,6 @@
 #include "notify/emaildialogkit.h"
 
-#include "core/dialogs/msgbox.h"
+#include "dialogs/msgbox.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

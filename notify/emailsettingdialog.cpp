@@ -1,8 +1,8 @@
 #include "notify/emailsettingdialog.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "dialogs/msgbox.h"
 #include "notify/emaildialogkit.h"
 #include "notify/receiverdlg.h"
 #include "notify/sendemail.h"

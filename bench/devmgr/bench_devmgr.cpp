@@ -1,11 +1,11 @@
 // Times the two bulk ways devices come in: the range add of the device dialog (1000 consecutive
 // addresses) and the import of a 1000-row workbook, each into a fresh data folder with the program's own
 // database files. Usage: bench_devmgr [devices] [passes]
-#include "core/dialogs/msgbox.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
+#include "dialogs/msgbox.h"
 #include "mainwindow/areamanagewidget.h"
 #include "xlsx/xlsxdocument.h"
 

@@ -2,9 +2,9 @@
 #include "devices/devicelist/devicestore.h"
 #include "ui_deviceinfodialog.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "dialogs/msgbox.h"
 
 #include <QRegExpValidator>
 

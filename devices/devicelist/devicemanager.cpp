@@ -1,11 +1,11 @@
 #include "devices/devicelist/devicemanager.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/msgbox.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,11 +1,11 @@
 #include "devices/search/netfinder.h"
 
 #include "configframe/configframe.h"
-#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/search/mypcaplistenthread.h"
+#include "dialogs/msgbox.h"
 #include "platform/adapterkind.h"
 #include "ui_netfinder.h"
 

@@ -2,12 +2,12 @@
 // authority, the once-a-second state pass, the map dialog with good and bad pictures, and areas added by
 // another thread while the tree is shown. Rows, area map and items are compared after each operation.
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/msgbox.h"
 #include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mapsettingdlg.h"

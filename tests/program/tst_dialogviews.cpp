@@ -1,18 +1,18 @@
 // The about box, its template and banners, and how every dialog of this set looks: each is grabbed at
 // the size its form gives (written as PNG files when VARDELLO_SCREENSHOT_DIR names a folder).
 
-#include "core/dialogs/aboutdialog.h"
-#include "core/dialogs/appearance.h"
-#include "core/dialogs/logindialog.h"
-#include "core/dialogs/myinputdialog.h"
-#include "core/dialogs/systemsettingdialog.h"
-#include "core/dialogs/userinfodialog.h"
-#include "core/dialogs/usermanagerdialog.h"
-#include "core/dialogs/userpwdchangedialog.h"
-#include "core/dialogs/v3usermanagerdialog.h"
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
 #include "devices/search/netfinder.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/appearance.h"
+#include "dialogs/logindialog.h"
+#include "dialogs/myinputdialog.h"
+#include "dialogs/systemsettingdialog.h"
+#include "dialogs/userinfodialog.h"
+#include "dialogs/usermanagerdialog.h"
+#include "dialogs/userpwdchangedialog.h"
+#include "dialogs/v3usermanagerdialog.h"
 #include "usertestkit.h"
 #include "usmtable.h"
 

@@ -2,7 +2,7 @@
 // What the GUI tests share: a recorder that answers the program's message boxes, drivers for the modal
 // dialogs a slot opens itself, look-ups of named widgets, and plain reads of a database file.
 
-#include "core/dialogs/msgbox.h"
+#include "dialogs/msgbox.h"
 #include "storetest.h"
 
 #include <QApplication>

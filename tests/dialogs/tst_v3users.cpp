@@ -1,9 +1,9 @@
 // The SNMPv3 user table: E_USM rows through the dialog and what it announces to the SNMP module.
 
-#include "core/dialogs/myinputdialog.h"
-#include "core/dialogs/v3usermanagerdialog.h"
 #include "core/state/common.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/myinputdialog.h"
+#include "dialogs/v3usermanagerdialog.h"
 #include "usertestkit.h"
 #include "usmtable.h"
 

@@ -1,4 +1,4 @@
-#include "core/dialogs/appearance.h"
+#include "dialogs/appearance.h"
 
 #include <QApplication>
 #include <QFile>

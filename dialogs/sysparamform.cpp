@@ -1,4 +1,4 @@
-#include "core/dialogs/sysparamform.h"
+#include "dialogs/sysparamform.h"
 
 #include "core/state/globa.h"
 #include "events/alarmsoundhandle.h"

@@ -1,9 +1,9 @@
 // The account dialogs on a real "user.db": listing, adding, deleting and changing passwords.
 
-#include "core/dialogs/userinfodialog.h"
-#include "core/dialogs/usermanagerdialog.h"
-#include "core/dialogs/userpwdchangedialog.h"
 #include "core/state/common.h"
+#include "dialogs/userinfodialog.h"
+#include "dialogs/usermanagerdialog.h"
+#include "dialogs/userpwdchangedialog.h"
 #include "usertestkit.h"
 
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "core/dialogs/textfit.h"
+#include "dialogs/textfit.h"
 
 #include <QPushButton>
 #include <QStyleOptionComboBox>

@@ -1,9 +1,9 @@
-#include "core/dialogs/systemsettingdialog.h"
+#include "dialogs/systemsettingdialog.h"
 
-#include "core/dialogs/snmpparamform.h"
-#include "core/dialogs/sysparamform.h"
 #include "core/state/globa.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/snmpparamform.h"
+#include "dialogs/sysparamform.h"
 
 #include "ui_systemsettingdialog.h"
 

@@ -1,11 +1,11 @@
-#include "core/dialogs/v3usermanagerdialog.h"
+#include "dialogs/v3usermanagerdialog.h"
 
-#include "core/dialogs/myinputdialog.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
 #include "devices/monitoring/devicepersist.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/myinputdialog.h"
 
 #include "ui_v3usermanagerdialog.h"
 

@@ -1,8 +1,8 @@
 // The login dialog: its form, every result of the credential check, automatic login, and the buttons.
 
-#include "core/dialogs/logindialog.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "dialogs/logindialog.h"
 #include "guitest.h"
 #include "testsupport.h"
 #include "zqutil/mycrypt.h"

@@ -1,4 +1,4 @@
-#include "core/dialogs/myinputdialog.h"
+#include "dialogs/myinputdialog.h"
 
 #include "ui_myinputdialog.h"
 

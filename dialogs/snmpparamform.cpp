@@ -1,7 +1,7 @@
-#include "core/dialogs/snmpparamform.h"
+#include "dialogs/snmpparamform.h"
 
-#include "core/dialogs/v3usermanagerdialog.h"
 #include "core/state/globa.h"
+#include "dialogs/v3usermanagerdialog.h"
 
 #include "ui_snmpparamform.h"
 

@@ -2,11 +2,11 @@
 // device-monitoring controller, in the same form in which the controller hands the stored users over
 // at start. The module is a test plug-in that records every call.
 
-#include "core/dialogs/myinputdialog.h"
-#include "core/dialogs/v3usermanagerdialog.h"
 #include "core/state/common.h"
 #include "devices/monitoring/maincontrollor.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/myinputdialog.h"
+#include "dialogs/v3usermanagerdialog.h"
 #include "testplugin/testjournal.h"
 #include "usertestkit.h"
 #include "usmtable.h"

@@ -1,4 +1,4 @@
-#include "core/dialogs/myeventfilter.h"
+#include "dialogs/myeventfilter.h"
 
 #include <QEvent>
 

@@ -1,9 +1,9 @@
 // Message boxes, input checks, the context-menu filter and the one-line input dialog.
 
-#include "core/dialogs/msgbox.h"
-#include "core/dialogs/myeventfilter.h"
-#include "core/dialogs/myinputdialog.h"
 #include "core/state/inputlimit.h"
+#include "dialogs/msgbox.h"
+#include "dialogs/myeventfilter.h"
+#include "dialogs/myinputdialog.h"
 #include "guitest.h"
 #include "testsupport.h"
 

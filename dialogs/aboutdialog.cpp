@@ -1,4 +1,4 @@
-#include "core/dialogs/aboutdialog.h"
+#include "dialogs/aboutdialog.h"
 
 #include <QApplication>
 #include <QFont>

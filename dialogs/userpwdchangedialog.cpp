@@ -1,10 +1,10 @@
-#include "core/dialogs/userpwdchangedialog.h"
+#include "dialogs/userpwdchangedialog.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/inputlimit.h"
 #include "core/state/mydatabase.h"
+#include "dialogs/msgbox.h"
 
 #include "ui_userpwdchangedialog.h"
 

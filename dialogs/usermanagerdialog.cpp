@@ -1,12 +1,12 @@
-#include "core/dialogs/usermanagerdialog.h"
-#include "core/dialogs/textfit.h"
+#include "dialogs/usermanagerdialog.h"
+#include "dialogs/textfit.h"
 
-#include "core/dialogs/msgbox.h"
-#include "core/dialogs/userinfodialog.h"
-#include "core/dialogs/userpwdchangedialog.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "dialogs/msgbox.h"
+#include "dialogs/userinfodialog.h"
+#include "dialogs/userpwdchangedialog.h"
 
 #include "ui_usermanagerdialog.h"
 

@@ -1,9 +1,9 @@
-#include "core/dialogs/logindialog.h"
+#include "dialogs/logindialog.h"
 
-#include "core/dialogs/msgbox.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "dialogs/msgbox.h"
 #include "ui_logindialog.h"
 #include "zqutil/mycrypt.h"
 

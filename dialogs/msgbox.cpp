@@ -1,4 +1,4 @@
-#include "core/dialogs/msgbox.h"
+#include "dialogs/msgbox.h"
 
 #include <QDebug>
 #include <QObject>
