@@ -34,7 +34,7 @@ void SystemSettingDialog::on_pbn_ok_clicked()
     emit zodarovUdeviv.toUpdatePollConfig(Globa::sysParam.sys3);
     const SnmpSettings before = Globa::snmpSettings;
     snmpForm->saveSnmpParams();
-    Globa::SaveGlobaToFile();
+    Globa::saveAcceptedSettings();
     // Device units carry the SNMP settings they were built with, so only a change rebuilds them.
     if (Globa::snmpSettings != before)
         emit zodarovUdeviv.toLoadGlobalDev();

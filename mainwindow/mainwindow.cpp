@@ -2,6 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/transfer.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/monitoring/maincontrollor.h"
 #include "devices/monitoring/zodarovudeviv.h"
@@ -38,6 +39,7 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -569,6 +571,16 @@ void MainWindow::onNoticeImportResult(int code, QString text)
         areaTree->loadFromSQL();
         areaTree->loadDevToArea();
     }
+    // The area view still holds the records from before the import: show the current area again, or
+    // the root area when the import took the current one away.
+    if (areaView) {
+        std::shared_ptr<AreaRecord> area = Globa::getArea(Globa::curAreaId);
+        if (!area)
+            area = Globa::getArea(1);
+        Globa::curAreaId = area ? area->id : 1;
+        Globa::curAreaName = area ? area->name : ROOT_AREA_NAME;
+        areaView->loadArea(Globa::curAreaId);
+    }
     msgInformation(this, PRODUCT_NAME, text, QMessageBox::Ok);
 }
 
@@ -603,7 +615,7 @@ void MainWindow::MailSetting()
 {
     EmailSettingDialog dialog(nullptr);
     if (dialog.exec() == QDialog::Accepted) {
-        Globa::SaveGlobaToFile();
+        Globa::saveAcceptedSettings();
         Globa::saveReceivers(2);
         qDebug() << "mail setting accept";
     }
@@ -619,7 +631,7 @@ void MainWindow::SMSSetting()
                 Qt::QueuedConnection);
     }
     if (dialog.exec() == QDialog::Accepted) {
-        Globa::SaveGlobaToFile();
+        Globa::saveAcceptedSettings();
         Globa::saveReceivers(1);
         qDebug() << "sms setting accept";
     } else {
@@ -630,14 +642,49 @@ void MainWindow::SMSSetting()
 }
 // ---- end of SMS notification ----
 
+bool MainWindow::mayReplaceAppended(const QString &chosen, const QString &target)
+{
+    // The save dialog asked about the name it was given, not about the one with the suffix appended.
+    if (target == chosen || !QFileInfo::exists(target))
+        return true;
+    return msgWarning(this, PRODUCT_NAME,
+                      tr("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(target).fileName()),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
 void MainWindow::ExpSetting()
 {
-    // Stub: settings export.
+    const QString chosen = QFileDialog::getSaveFileName(this, PRODUCT_NAME, QString(), tr("Config file(*.ovcx);"));
+    if (chosen.isEmpty())
+        return;
+    const QString target = transfer::withDefaultSuffix(chosen, QStringLiteral("ovcx"));
+    if (!mayReplaceAppended(chosen, target))
+        return;
+    if (transfer::exportSettings(target) == 0)
+        msgInformation(this, PRODUCT_NAME, tr("Export finished!"), QMessageBox::Ok);
+    else
+        msgCritical(this, tr("Warning"), tr("Export failed!"), QMessageBox::Ok);
+    qDebug() << "Export setting finished";
 }
 
 void MainWindow::ImpSetting()
 {
-    // Stub: settings import.
+    const QString path =
+        QFileDialog::getOpenFileName(this, tr("Open File"), QString(), QStringLiteral("Config file(*.ovcx);"));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix() != QLatin1String("ovcx")) {
+        msgCritical(this, tr("Warning"), tr("Please select right file"), QMessageBox::Ok);
+        return;
+    }
+    if (transfer::importSettings(path) <= 0) {
+        // The running settings must not be written over the imported file before the restart.
+        Globa::settingsImported = true;
+        msgInformation(this, PRODUCT_NAME, tr("Import successed, please restart the program."), QMessageBox::Ok);
+    } else {
+        msgCritical(this, tr("Warning"), tr("Import failed, please select right file"), QMessageBox::Ok);
+    }
 }
 
 void MainWindow::SearchDevice()
@@ -690,7 +737,26 @@ void MainWindow::ImpDevice()
 
 void MainWindow::ExpDevice()
 {
-    // Stub: device-list export.
+    const QString chosen = QFileDialog::getSaveFileName(this, PRODUCT_NAME, QString(),
+                                                        QStringLiteral("Database (*.db);;Excel (*.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    const QString target = transfer::withDefaultSuffix(chosen, QStringLiteral("db"));
+    if (!mayReplaceAppended(chosen, target))
+        return;
+    bool saved = false;
+    if (target.endsWith(QLatin1String(".db"))) {
+        saved = transfer::exportDeviceDatabase(target);
+        qDebug() << "Export dev finished";
+    } else {
+        const QStringList header{tr("Device IP"), tr("Device Name"), tr("Mib"), tr("Full Area Name"),
+                                 tr("Battery Number")};
+        saved = transfer::exportDeviceWorkbook(target, tr("Device"), header) == transfer::WorkbookSaved;
+    }
+    if (saved)
+        msgInformation(this, PRODUCT_NAME, tr("Export finished!"), QMessageBox::Ok);
+    else
+        msgCritical(this, tr("Warning"), tr("Export failed!"), QMessageBox::Ok);
 }
 
 void MainWindow::EventConfirm()

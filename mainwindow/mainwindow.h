@@ -105,6 +105,9 @@ private:
     void disableVoiceAction();
     void setViewMenuTexts();
     void quitApplication();
+    // Whether an export may go to target, the chosen name with a suffix appended: asks before replacing
+    // a file the save dialog never asked about.
+    bool mayReplaceAppended(const QString &chosen, const QString &target);
     void createWorkers();
     void stopController();
     void createEventIntake();

@@ -47,6 +47,7 @@ QString Globa::curUserAuthority;
 int Globa::language = 0;
 int Globa::runSeconds = 0;
 std::atomic<bool> Globa::batchAdding{false};
+std::atomic<bool> Globa::settingsImported{false};
 AboutTexts Globa::aboutTexts;
 
 const QColor Globa::colorBlack(0, 0, 0);
@@ -148,13 +149,16 @@ QMap<int, QString> Globa::getAreaPath()
 
 QString Globa::normalizeAreaPath(const QString &path)
 {
+    // Full names begin with the root's name of the moment: the operator may have renamed it.
+    const std::shared_ptr<AreaRecord> root = getArea(1);
+    const QString rootName = root && !root->name.isEmpty() ? root->name : ROOT_AREA_NAME;
     if (path.isEmpty())
-        return ROOT_AREA_NAME;
+        return rootName;
     QStringList parts = path.split(AREA_PATH_SEPARATOR, Qt::SkipEmptyParts);
     if (parts.isEmpty())
-        return ROOT_AREA_NAME;
-    if (parts.first() != ROOT_AREA_NAME)
-        parts.prepend(ROOT_AREA_NAME);
+        return rootName;
+    if (parts.first() != rootName)
+        parts.prepend(rootName);
     return parts.join(AREA_PATH_SEPARATOR);
 }
 
@@ -372,8 +376,18 @@ void Globa::LoadGlobaFromFile()
     snmpSettings.engineId = textValue("snmp9");
 }
 
+void Globa::saveAcceptedSettings()
+{
+    settingsImported = false;
+    SaveGlobaToFile();
+}
+
 void Globa::SaveGlobaToFile()
 {
+    if (settingsImported) {
+        qInfo().noquote() << "param.ini kept as imported:" << paramPath;
+        return;
+    }
     QSettings ini(paramPath, QSettings::IniFormat);
     ini.setValue(QStringLiteral("sys1"), sysParam.sys1);
     ini.setValue(QStringLiteral("sys2"), sysParam.sys2);

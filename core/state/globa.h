@@ -73,7 +73,11 @@ public:
 
     // Settings file and recipient lists
     static void LoadGlobaFromFile();
+    // Writes "param.ini", except after a settings import: the imported file waits for the next start
+    // and no quit road writes the running settings over it.
     static void SaveGlobaToFile();
+    // What a settings dialog calls on OK: the operator's own change is saved, also over an import.
+    static void saveAcceptedSettings();
     static void loadReceivers(int kind);
     static void saveReceivers(int kind);
     static void setAutoStart(bool on);
@@ -114,6 +118,8 @@ public:
     static int language;
     static int runSeconds;
     static std::atomic<bool> batchAdding;
+    // Set by a successful settings import; cleared by saveAcceptedSettings.
+    static std::atomic<bool> settingsImported;
     static AboutTexts aboutTexts;
 
     static const QColor colorBlack;

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTemporaryFile>
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -155,20 +156,74 @@ QString MyCrypt::Decrypt(const QString &text, const QString &key, int)
     return QString::fromUtf8(plain);
 }
 
-int MyCrypt::MergeFile(const QString &target, const QStringList &files)
+namespace {
+
+// Flushes a written file to the disk, so a rename never publishes a file whose data is still in flight.
+bool syncFile(const QString &path)
 {
-    const QByteArray targetName = QFile::encodeName(target);
-    zipFile zf = zipOpen64(targetName.constData(), APPEND_STATUS_CREATE);
-    if (!zf)
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool renameFile(const QString &from, const QString &to)
+{
+    return ::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// A name for a temporary file beside `target`, created empty and owner-only; empty on failure.
+QString reserveBeside(const QString &target)
+{
+    QTemporaryFile tmp(target + QStringLiteral(".XXXXXX.part"));
+    tmp.setAutoRemove(false);
+    if (!tmp.open())
+        return QString();
+    return tmp.fileName();
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    if (fa.absoluteFilePath() == fb.absoluteFilePath())
+        return true;
+    return fa.exists() && fb.exists() && fa.canonicalFilePath() == fb.canonicalFilePath();
+}
+
+} // namespace
+
+int MyCrypt::MergeFile(const QString &target, const QStringList &files, const QStringList &optionalFiles)
+{
+    for (const QString &path : files)
+        if (sameFile(target, path))
+            return 1;
+    if (QFileInfo(target).isDir())
         return 1;
+    const QString tmpPath = reserveBeside(target);
+    if (tmpPath.isEmpty())
+        return 1;
+    zipFile zf = zipOpen64(QFile::encodeName(tmpPath).constData(), APPEND_STATUS_CREATE);
+    if (!zf) {
+        QFile::remove(tmpPath);
+        return 1;
+    }
     int result = 0;
     for (const QString &path : files) {
+        QByteArray data;
         QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) {
+        if (in.open(QIODevice::ReadOnly)) {
+            data = in.readAll();
+            if (in.error() != QFileDevice::NoError) {
+                result = 2;
+                break;
+            }
+        } else if (QFileInfo::exists(path) || !optionalFiles.contains(path)) {
             result = 2;
             break;
         }
-        const QByteArray data = in.readAll();
         const QByteArray entry = QFileInfo(path).fileName().toUtf8();
         zip_fileinfo info{};
         if (zipOpenNewFileInZip64(zf, entry.constData(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
@@ -181,12 +236,19 @@ int MyCrypt::MergeFile(const QString &target, const QStringList &files)
     }
     if (zipClose(zf, nullptr) != ZIP_OK && result == 0)
         result = 4;
+    if (result == 0 && !(syncFile(tmpPath) && renameFile(tmpPath, target)))
+        result = 4;
     if (result != 0)
-        QFile::remove(target);
+        QFile::remove(tmpPath);
     return result;
 }
 
 int MyCrypt::UnMergeFile(const QString &path)
+{
+    return UnMergeFile(path, UnMergeRules());
+}
+
+int MyCrypt::UnMergeFile(const QString &path, const UnMergeRules &rules)
 {
     const QByteArray name = QFile::encodeName(path);
     unzFile uf = unzOpen64(name.constData());
@@ -198,6 +260,8 @@ int MyCrypt::UnMergeFile(const QString &path)
         QByteArray data;
     };
     QList<Entry> entries;
+    QStringList seen;
+    qint64 total = 0;
     int result = 0;
     // Read and check every entry before writing any, so a bad archive changes nothing.
     for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
@@ -208,19 +272,28 @@ int MyCrypt::UnMergeFile(const QString &path)
             break;
         }
         const QString fileName = QString::fromUtf8(entryName);
-        if (fileName.isEmpty() || fileName != QFileInfo(fileName).fileName() || fileName == QLatin1String("..")
-            || fileName.contains(QLatin1Char('\\')) || info.uncompressed_size > 64u * 1024 * 1024) {
+        const bool plain = !fileName.isEmpty() && fileName == QFileInfo(fileName).fileName()
+                           && fileName != QLatin1String("..") && fileName != QLatin1String(".")
+                           && !fileName.contains(QLatin1Char('\\'));
+        const bool allowed = rules.names.isEmpty() || rules.names.contains(fileName);
+        // The declared sizes are checked before inflating anything, the real ones while reading.
+        if (!plain || !allowed || seen.contains(fileName) || info.uncompressed_size > 64u * 1024 * 1024
+            || total + static_cast<qint64>(info.uncompressed_size) > rules.maxTotal) {
             result = 3;
             break;
         }
+        seen << fileName;
+        total += static_cast<qint64>(info.uncompressed_size);
         QByteArray data(static_cast<int>(info.uncompressed_size), '\0');
         if (unzOpenCurrentFile(uf) != UNZ_OK) {
             result = 2;
             break;
         }
         const int got = data.isEmpty() ? 0 : unzReadCurrentFile(uf, data.data(), static_cast<unsigned>(data.size()));
+        char extra = 0;
+        const int more = unzReadCurrentFile(uf, &extra, 1);
         const int closed = unzCloseCurrentFile(uf);
-        if (got != data.size() || closed != UNZ_OK) {
+        if (got != data.size() || more != 0 || closed != UNZ_OK) {
             result = 2;
             break;
         }
@@ -229,12 +302,82 @@ int MyCrypt::UnMergeFile(const QString &path)
     unzClose(uf);
     if (result == 0 && entries.isEmpty())
         result = 1;
+    for (const QString &needed : rules.required)
+        if (result == 0 && !seen.contains(needed))
+            result = 4;
     if (result != 0)
         return result;
-    for (const Entry &e : entries) {
-        QFile out(folder.filePath(e.name));
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(e.data) != e.data.size())
+
+    // Stage every entry beside its target; nothing is replaced until all are written and accepted.
+    QStringList staged;
+    const auto dropStaged = [&staged]() {
+        for (const QString &s : qAsConst(staged))
+            QFile::remove(s);
+    };
+    for (const Entry &e : qAsConst(entries)) {
+        const QString target = folder.filePath(e.name);
+        const QString tmp = reserveBeside(target);
+        if (tmp.isEmpty()) {
+            dropStaged();
             return 5;
+        }
+        staged << tmp;
+        QFile out(tmp);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(e.data) != e.data.size()
+            || !out.flush() || ::fsync(out.handle()) != 0) {
+            dropStaged();
+            return 5;
+        }
+        out.close();
+        if (rules.accept && !rules.accept(e.name, tmp)) {
+            dropStaged();
+            return 4;
+        }
     }
+
+    // Hard links keep the old files while the new ones are renamed over them, so a rename that fails
+    // midway can put every earlier target back.
+    QStringList targets;
+    QStringList backups;
+    const auto dropBackups = [&backups]() {
+        for (const QString &b : qAsConst(backups))
+            if (!b.isEmpty())
+                QFile::remove(b);
+    };
+    for (const Entry &e : qAsConst(entries)) {
+        const QString target = folder.filePath(e.name);
+        targets << target;
+        QString backup;
+        // A folder in a target's place makes its rename fail below, which puts the earlier ones back.
+        const QFileInfo info(target);
+        if (info.isSymLink() || (info.exists() && !info.isDir())) {
+            backup = reserveBeside(target);
+            const bool linked = !backup.isEmpty() && QFile::remove(backup)
+                                && ::link(QFile::encodeName(target).constData(), QFile::encodeName(backup).constData()) == 0;
+            if (!linked) {
+                if (!backup.isEmpty())
+                    QFile::remove(backup);
+                dropStaged();
+                dropBackups();
+                return 5;
+            }
+        }
+        backups << backup;
+    }
+    for (int i = 0; i < staged.size(); ++i) {
+        if (renameFile(staged.at(i), targets.at(i)))
+            continue;
+        for (int j = i - 1; j >= 0; --j) {
+            if (backups.at(j).isEmpty())
+                QFile::remove(targets.at(j));
+            else
+                renameFile(backups.at(j), targets.at(j));
+        }
+        for (int j = i; j < staged.size(); ++j)
+            QFile::remove(staged.at(j));
+        dropBackups();
+        return 5;
+    }
+    dropBackups();
     return 0;
 }

@@ -9,6 +9,18 @@
 #include <QSet>
 #include <QtTest>
 
+namespace {
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    f.write(content);
+}
+
+} // namespace
+
 class TestMyCrypt : public QObject
 {
     Q_OBJECT
@@ -160,6 +172,102 @@ private slots:
         QVERIFY(MyCrypt::UnMergeFile(evil) > 0);
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/escaped.txt")));
         QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/sub/param.ini")));
+    }
+
+    void mergeOptionalMissingFileIsEmpty()
+    {
+        const QString dir = vtest::freshAppData();
+        const QString param = dir + QStringLiteral("/param.ini");
+        const QString sms = dir + QStringLiteral("/smsusers.txt");
+        writeFile(param, "version=1\n");
+        const QString target = dir + QStringLiteral("/out/x.ovcx");
+        QDir().mkpath(dir + QStringLiteral("/out"));
+        QCOMPARE(MyCrypt::MergeFile(target, {param, sms}, {sms}), 0);
+        QCOMPARE(MyCrypt::UnMergeFile(target), 0);
+        QCOMPARE(vtest::readFile(dir + QStringLiteral("/out/param.ini")), QByteArray("version=1\n"));
+        QVERIFY(QFileInfo(dir + QStringLiteral("/out/smsusers.txt")).isFile());
+        QCOMPARE(vtest::readFile(dir + QStringLiteral("/out/smsusers.txt")), QByteArray());
+        QVERIFY(!QFileInfo::exists(sms));
+    }
+
+    void failedMergeKeepsTheOldTarget()
+    {
+        const QString dir = vtest::freshAppData();
+        const QString param = dir + QStringLiteral("/param.ini");
+        writeFile(param, "version=1\n");
+        const QString target = dir + QStringLiteral("/x.ovcx");
+        writeFile(target, "older export");
+        // A file missing that is not optional, and a target that is one of the files.
+        QVERIFY(MyCrypt::MergeFile(target, {param, dir + QStringLiteral("/missing.txt")}) != 0);
+        QCOMPARE(vtest::readFile(target), QByteArray("older export"));
+        QVERIFY(MyCrypt::MergeFile(param, {param}) != 0);
+        QVERIFY(MyCrypt::MergeFile(dir + QStringLiteral("/./param.ini"), {param}) != 0);
+        QCOMPARE(vtest::readFile(param), QByteArray("version=1\n"));
+        QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden), (QStringList{"param.ini", "x.ovcx"}));
+    }
+
+    void unmergeFollowsItsRules_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("result");
+        QTest::newRow("allowed") << QStringList{"a.txt", "b.txt"} << 0;
+        QTest::newRow("a name not allowed") << QStringList{"a.txt", "user.db"} << 3;
+        QTest::newRow("required missing") << QStringList{"b.txt"} << 4;
+        QTest::newRow("refused by the check") << QStringList{"a.txt", "bad.txt"} << 4;
+        QTest::newRow("over the bound together") << QStringList{"a.txt", "big.txt"} << 3;
+    }
+    void unmergeFollowsItsRules()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, result);
+        const QString src = vtest::freshAppData();
+        QStringList paths;
+        for (const QString &name : entries) {
+            writeFile(src + QLatin1Char('/') + name,
+                      name == QLatin1String("big.txt") ? QByteArray(996, 'x') : name.toUtf8());
+            paths << src + QLatin1Char('/') + name;
+        }
+        const QString dst = vtest::freshAppData();
+        QCOMPARE(MyCrypt::MergeFile(dst + QStringLiteral("/x.ovcx"), paths), 0);
+        writeFile(dst + QStringLiteral("/a.txt"), "old a");
+        MyCrypt::UnMergeRules rules;
+        rules.names = QStringList{"a.txt", "b.txt", "bad.txt", "big.txt"};
+        rules.required = QStringList{"a.txt"};
+        rules.maxTotal = 1000;
+        rules.accept = [](const QString &name, const QString &staged) {
+            return name != QLatin1String("bad.txt") && QFileInfo(staged).isFile();
+        };
+        QCOMPARE(MyCrypt::UnMergeFile(dst + QStringLiteral("/x.ovcx"), rules), result);
+        QCOMPARE(vtest::readFile(dst + QStringLiteral("/a.txt")), QByteArray(result == 0 ? "a.txt" : "old a"));
+        QStringList expected{"a.txt", "x.ovcx"};
+        if (result == 0)
+            expected.insert(1, QStringLiteral("b.txt"));
+        QCOMPARE(QDir(dst).entryList(QDir::Files | QDir::Hidden), expected);
+    }
+
+    void unmergeIsAllOrNone()
+    {
+        // The second of three targets cannot be replaced (a folder of that name): the first is put back.
+        const QString src = vtest::freshAppData();
+        QStringList paths;
+        for (const char *name : {"a.txt", "b.txt", "c.txt"}) {
+            writeFile(src + QLatin1Char('/') + QLatin1String(name), QByteArray("new ") + name);
+            paths << src + QLatin1Char('/') + QLatin1String(name);
+        }
+        const QString dst = vtest::freshAppData();
+        QCOMPARE(MyCrypt::MergeFile(dst + QStringLiteral("/x.ovcx"), paths), 0);
+        writeFile(dst + QStringLiteral("/a.txt"), "old a");
+        QVERIFY(QDir().mkpath(dst + QStringLiteral("/b.txt/inside")));
+        writeFile(dst + QStringLiteral("/c.txt"), "old c");
+        QVERIFY(MyCrypt::UnMergeFile(dst + QStringLiteral("/x.ovcx")) > 0);
+        QCOMPARE(vtest::readFile(dst + QStringLiteral("/a.txt")), QByteArray("old a"));
+        QCOMPARE(vtest::readFile(dst + QStringLiteral("/c.txt")), QByteArray("old c"));
+        QCOMPARE(QDir(dst).entryList(QDir::Files | QDir::Hidden), (QStringList{"a.txt", "c.txt", "x.ovcx"}));
+
+        // A target that is not there yet is removed again when a later one fails.
+        QVERIFY(QFile::remove(dst + QStringLiteral("/a.txt")));
+        QVERIFY(MyCrypt::UnMergeFile(dst + QStringLiteral("/x.ovcx")) > 0);
+        QVERIFY(!QFileInfo::exists(dst + QStringLiteral("/a.txt")));
     }
 };
 
