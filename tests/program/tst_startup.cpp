@@ -2,6 +2,7 @@
 // instance next to a running one, and the automatic login on the next start.
 
 #include "core/state/globa.h"
+#include "core/state/transfer.h"
 #include "platform/platform.h"
 #include "testsupport.h"
 #include "zqutil/mycrypt.h"
@@ -228,6 +229,73 @@ private slots:
             QVERIFY(!out.contains(QStringLiteral("program start")));
             QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 0);
         }
+        p->kill();
+        QVERIFY(p->waitForFinished(10000));
+    }
+
+    // Two installations: settings and recipients exported on one are in effect on the other after an
+    // import, a quit and a new start; the automatic login sealed with the first one's key ends at the
+    // login dialog of the second.
+    void settingsCarriedToAnotherInstallation()
+    {
+        const QList<QStringList> mailTo{{QStringLiteral("ops@example.org"), QStringLiteral("1/2/5")}};
+        const QList<QStringList> smsTo{{QStringLiteral("+4912345"), QStringLiteral("3")}};
+        const auto clearLists = [] {
+            Globa::emailSetting.receivers.clear();
+            Globa::smsSettings.phones.clear();
+        };
+        const QString carried = vtest::tempRoot() + QStringLiteral("/carried.ovcx");
+        vtest::freshAppData();
+        Globa::initPaths();
+        clearLists();
+        {
+            Globa globa;
+            Globa::sysParam.sys2 = 17;
+            Globa::sysParam.sys4 = 1;
+            Globa::sysParam.sys5 = QStringLiteral("admin");
+            Globa::sysParam.sys6 = MyCrypt::Encrypt(QStringLiteral("jzjsh"), QString(), 1);
+            Globa::emailSetting.receivers = mailTo;
+            Globa::smsSettings.phones = smsTo;
+            Globa::SaveGlobaToFile();
+            Globa::saveReceivers(1);
+            Globa::saveReceivers(2);
+            QCOMPARE(transfer::exportSettings(carried), 0);
+        }
+
+        const QString other = vtest::freshAppData();
+        Globa::initPaths();
+        clearLists();
+        {
+            Globa globa;
+            Globa::SaveGlobaToFile();
+            QCOMPARE(transfer::importSettings(carried), 0);
+            Globa::settingsImported = true;
+            // The quit's save.
+            Globa::SaveGlobaToFile();
+        }
+        clearLists();
+        Globa::settingsImported = false;
+        {
+            Globa globa;
+            QCOMPARE(Globa::sysParam.sys2, 17);
+            QCOMPARE(Globa::emailSetting.receivers, mailTo);
+            QCOMPARE(Globa::smsSettings.phones, smsTo);
+            QCOMPARE(MyCrypt::Decrypt(Globa::sysParam.sys6, QString(), 1), QString());
+        }
+
+        auto p = startProgram(other, QStringLiteral("en_US.UTF-8"), QStringLiteral("ok"));
+        QVERIFY(p->waitForStarted(10000));
+        QString out;
+        const QString wrong = QStringLiteral("message box answered 1024: [Vardello] Account or password wrong!");
+        QTRY_VERIFY_WITH_TIMEOUT((out += allOutput(*p), out.contains(wrong)), 20000);
+        QTest::qWait(300);
+        out += allOutput(*p);
+        QCOMPARE(p->state(), QProcess::Running);
+        QVERIFY(!out.contains(QStringLiteral("program start")));
+        // The program wrote back what it loaded: the carried settings, automatic login switched off.
+        QSettings ini(dataDirOf(other) + QStringLiteral("param.ini"), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("sys2")).toInt(), 17);
+        QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 0);
         p->kill();
         QVERIFY(p->waitForFinished(10000));
     }
