@@ -276,8 +276,11 @@ void areaManageWidget::on_treeWidget_customContextMenuRequested(const QPoint &po
     if (!item)
         return;
     QMenu *menu = nullptr;
+    // "edit area" and "set map" sit in both menus; an action that still belongs to the other menu makes
+    // both emit triggered(), and the flow would run twice.
+    deviceMenu->clear();
+    rootMenu->clear();
     if (item->parent()) {
-        deviceMenu->clear();
         if (item->text(1) == kArea) {
             deviceMenu->addAction(addSubAreaAction);
             deviceMenu->addAction(deleteAreaAction);
@@ -294,7 +297,6 @@ void areaManageWidget::on_treeWidget_customContextMenuRequested(const QPoint &po
         }
         menu = deviceMenu;
     } else {
-        rootMenu->clear();
         rootMenu->addAction(addAreaAction);
         rootMenu->addAction(editAreaAction);
         rootMenu->addSeparator();
