@@ -596,6 +596,9 @@ private slots:
             }));
         vtest::BoxRecorder boxes;
         QString preset;
+        // The area on show: the status bar's area name follows.
+        Globa::curAreaId = ids[which];
+        Globa::curAreaName = record->name;
         answerName(name, &preset);
         onNextMenu([&](QMenu *m) { pick(m, "edit area"); });
         contextMenu(item(kArea, ids[which]));
@@ -603,6 +606,7 @@ private slots:
         QCOMPARE(boxes.texts().join(QLatin1Char(';')), box);
         QCOMPARE(item(kArea, ids[which])->text(0), shown);
         QCOMPARE(Globa::getArea(ids[which])->name, shown);
+        QCOMPARE(Globa::curAreaName, shown);
         if (tableGone) {
             QCOMPARE(Globa::getArea(ids[which]), record);
         } else {
