@@ -52,6 +52,7 @@ QGridLayout *EventLogDialog::buildSearchArea()
     }
     m_ipModel = new QStringListModel(ips, this);
     m_ipCompleter = new QCompleter(m_ipModel, this);
+    passClicksThrough(m_ipCompleter);
 
     auto makeIpEdit = [this](const char *name) {
         auto *edit = new QLineEdit(this);

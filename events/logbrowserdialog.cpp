@@ -5,7 +5,10 @@
 
 #include <QBoxLayout>
 #include <QCalendarWidget>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
@@ -16,6 +19,7 @@
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -24,6 +28,51 @@
 #include <QTableWidget>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QWindow>
+
+namespace {
+
+// The completer closes its list on a press outside it and swallows that press. Watching the list before
+// the completer does, this filter closes the list itself and hands the press to its own window below.
+class ClickThrough : public QObject
+{
+public:
+    explicit ClickThrough(QCompleter *completer)
+        : QObject(completer)
+        , m_completer(completer)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        QAbstractItemView *list = m_completer->popup();
+        if (watched != list || event->type() != QEvent::MouseButtonPress)
+            return false;
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (list->rect().contains(press->pos()))
+            return false;
+        list->hide();
+        QWidget *owner = m_completer->widget();
+        QWidget *below = QApplication::widgetAt(press->globalPos());
+        if (!owner || !below || below->window() != owner->window() || !below->isEnabled())
+            return true;
+        QWindow *window = owner->window()->windowHandle();
+        if (!window)
+            return true;
+        // Sent at once, so the press is in before the release that follows it.
+        const QPointF local = window->mapFromGlobal(press->globalPos());
+        QMouseEvent handedOn(QEvent::MouseButtonPress, local, local, press->screenPos(), press->button(),
+                             press->buttons(), press->modifiers());
+        QCoreApplication::sendEvent(window, &handedOn);
+        return true;
+    }
+
+private:
+    QCompleter *m_completer;
+};
+
+} // namespace
 
 LogBrowserDialog::LogBrowserDialog(QWidget *parent)
     : QDialog(parent)
@@ -70,6 +119,14 @@ void LogBrowserDialog::createSearchWidgets()
     end_date_DE->setMinimumDate(start_date_DE->date());
     search_PB = new QPushButton(text("Query"), this);
     search_PB->setObjectName(QStringLiteral("search_PB"));
+}
+
+void LogBrowserDialog::passClicksThrough(QCompleter *completer)
+{
+    // Filters run newest first: this one sees the press before the completer's own. The press is handed
+    // on here only, never a second time by the application.
+    completer->popup()->setAttribute(Qt::WA_NoMouseReplay);
+    completer->popup()->installEventFilter(new ClickThrough(completer));
 }
 
 void LogBrowserDialog::buildFrame(const QString &title, const QStringList &columnTitles, QGridLayout *searchGrid)

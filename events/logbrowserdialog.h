@@ -13,6 +13,7 @@
 #include <functional>
 
 class QComboBox;
+class QCompleter;
 class QDate;
 class QDateEdit;
 class QGridLayout;
@@ -49,6 +50,9 @@ protected:
     bool cloneWorkingCopy(const QString &source);
     // The start and end date edits and search_PB, for the browser to place in its search grid.
     void createSearchWidgets();
+    // A click outside the open completion list closes it and also reaches the widget under the pointer,
+    // so Query runs at the first click after typing.
+    static void passClicksThrough(QCompleter *completer);
     // Builds the widgets around `searchGrid` (the browser's criteria, the start and end date edits and
     // search_PB already placed in it), counts and shows page 0, lays out and connects.
     void buildFrame(const QString &title, const QStringList &columnTitles, QGridLayout *searchGrid);

@@ -133,6 +133,7 @@ void areaManageWidget::addAreaItem(int id, int pid, const QString &name)
     if (QTreeWidgetItem *parent = m_areaItems.value(pid)) {
         newAreaItem(parent, id, name);
         parent->setExpanded(true);
+        emit signalAreaChanged(pid);
     }
 }
 
@@ -169,12 +170,16 @@ void areaManageWidget::addDevNode(int devId)
                                                     : QString();
     if (QTreeWidgetItem *item = m_devItems.value(rec->id)) {
         item->setText(0, label);
+        if (rec->id == Globa::curDevId)
+            Globa::curDevName = rec->name.get();
+        emit signalAreaChanged(parentAreaId(item));
         return;
     }
     if (QTreeWidgetItem *area = m_areaItems.value(rec->aid)) {
         auto *item = new QTreeWidgetItem(area, {label, kDev, QString::number(rec->id)});
         item->setIcon(0, iconError);
         m_devItems.insert(rec->id, item);
+        emit signalAreaChanged(rec->aid);
     }
 }
 
@@ -182,6 +187,11 @@ void areaManageWidget::removeDevNode(int devId)
 {
     if (devId == -1)
         return;
+    // A deleted device cannot stay selected: the status bar and the device pages would go on naming it.
+    if (Globa::curDevId == devId) {
+        Globa::curDevId = -1;
+        Globa::curDevName.clear();
+    }
     if (QTreeWidgetItem *item = m_devItems.take(devId)) {
         Globa::curAreaId = 1;
         // The root keeps its stored name, also after a rename.
@@ -276,8 +286,11 @@ void areaManageWidget::on_treeWidget_customContextMenuRequested(const QPoint &po
     if (!item)
         return;
     QMenu *menu = nullptr;
+    // "edit area" and "set map" sit in both menus; an action that still belongs to the other menu makes
+    // both emit triggered(), and the flow would run twice.
+    deviceMenu->clear();
+    rootMenu->clear();
     if (item->parent()) {
-        deviceMenu->clear();
         if (item->text(1) == kArea) {
             deviceMenu->addAction(addSubAreaAction);
             deviceMenu->addAction(deleteAreaAction);
@@ -294,7 +307,6 @@ void areaManageWidget::on_treeWidget_customContextMenuRequested(const QPoint &po
         }
         menu = deviceMenu;
     } else {
-        rootMenu->clear();
         rootMenu->addAction(addAreaAction);
         rootMenu->addAction(editAreaAction);
         rootMenu->addSeparator();
@@ -378,10 +390,15 @@ void areaManageWidget::renameFlow()
         return;
     }
     item->setText(0, name);
-    if (!AreaStore::instance().renameArea(item->text(2).toInt(), name)) {
+    const int id = item->text(2).toInt();
+    if (!AreaStore::instance().renameArea(id, name)) {
         msgCritical(this, tr("Warning"), tr("Rename operation has fail."), QMessageBox::Ok, QMessageBox::NoButton);
         item->setText(0, old);
+        return;
     }
+    if (Globa::curAreaId == id)
+        Globa::curAreaName = name;
+    emit signalAreaChanged(parentAreaId(item));
 }
 
 void areaManageWidget::deleteFlow()
@@ -398,8 +415,10 @@ void areaManageWidget::deleteFlow()
         msgCritical(this, tr("Warning"), tr("Delete operation has fail."), QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }
+    const int parent = parentAreaId(item);
     forgetItem(item);
     delete item;
+    emit signalAreaChanged(parent);
 }
 
 void areaManageWidget::forgetItem(QTreeWidgetItem *item)
@@ -416,8 +435,10 @@ void areaManageWidget::forgetItem(QTreeWidgetItem *item)
 void areaManageWidget::setMap(int areaId)
 {
     mapSettingDlg dialog(areaId, this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (dialog.exec() == QDialog::Accepted) {
         addMapToDB(dialog.mapPath, areaId);
+        emit signalAreaChanged(areaId);
+    }
 }
 
 void areaManageWidget::addMapToDB(QString file, int areaId)
@@ -434,6 +455,11 @@ void areaManageWidget::updatePosToDB(QString kind, int id, int x, int y)
 }
 
 // ---- drops -------------------------------------------------------------------------------------------
+
+int areaManageWidget::parentAreaId(const QTreeWidgetItem *item)
+{
+    return item && item->parent() ? item->parent()->text(2).toInt() : 0;
+}
 
 void areaManageWidget::putBack(QTreeWidgetItem *item, int parentId)
 {
@@ -459,15 +485,25 @@ void areaManageWidget::dragItem(QString id, QString newParentId, QString kind)
         if (!item || !before)
             return;
         // What was not stored goes back where it came from, so the tree shows what the table holds.
-        if (!parentOk || AreaStore::instance().moveArea(itemId, parentId) != AreaStore::Moved)
+        if (!parentOk || AreaStore::instance().moveArea(itemId, parentId) != AreaStore::Moved) {
             putBack(item, before->pid);
+            return;
+        }
+        emit signalAreaChanged(before->pid);
+        emit signalAreaChanged(parentId);
     } else if (kind == kDev) {
         QTreeWidgetItem *item = m_devItems.value(itemId);
+        const std::shared_ptr<_UPS> before = Globa::getDevRecord(itemId);
+        const int oldAid = before ? int(before->aid) : 0;
         emit updateDevArea(id, newParentId);
         // The device manager is called directly: its record tells whether the move was stored.
         const std::shared_ptr<_UPS> rec = Globa::getDevRecord(itemId);
-        if (item && rec && (!parentOk || rec->aid != parentId))
+        if (item && rec && (!parentOk || rec->aid != parentId)) {
             putBack(item, rec->aid);
+            return;
+        }
+        emit signalAreaChanged(oldAid);
+        emit signalAreaChanged(parentId);
     }
 }
 

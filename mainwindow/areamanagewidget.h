@@ -40,6 +40,9 @@ signals:
     void updateDevPos(int devId, int x, int y);
     void updateDevArea(QString devId, QString areaId);
     void signalUpdateIcon(QString kind, int id, int state);
+    // What an area holds or shows changed: a sub-area or device came, went or was renamed, or its map
+    // picture changed. The area view rebuilds when it shows that area.
+    void signalAreaChanged(int areaId);
 
 public slots:
     void getAreaName(QString name);
@@ -76,6 +79,7 @@ private:
     void removeDevNode(int devId);
     void forgetItem(QTreeWidgetItem *item);
     void putBack(QTreeWidgetItem *item, int parentId);
+    static int parentAreaId(const QTreeWidgetItem *item);
     void setItemState(QTreeWidgetItem *item, const QIcon &icon, bool alarmColour, const QString &state);
 
     Ui::areaManageWidget *ui;

@@ -7,11 +7,24 @@
 
 #include "ui_areashowform.h"
 
+#include <QApplication>
+
 areaShowForm::areaShowForm(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::areaShowForm)
 {
     ui->setupUi(this);
+    m_rebuildTimer.setSingleShot(true);
+    m_rebuildTimer.setInterval(50);
+    connect(&m_rebuildTimer, &QTimer::timeout, this, [this] {
+        // Not under a pressed button: a drag on the map runs its own event loop inside the view.
+        if (QApplication::mouseButtons() != Qt::NoButton) {
+            m_rebuildTimer.start();
+            return;
+        }
+        loadNodeIntoArea();
+        displayInForm();
+    });
 }
 
 areaShowForm::~areaShowForm()
@@ -34,9 +47,16 @@ void areaShowForm::loadArea(int id)
     loading = true;
     emit getDevInfor(1);
     areaId = id;
+    m_rebuildTimer.stop();
     loadNodeIntoArea();
     displayInForm();
     loading = false;
+}
+
+void areaShowForm::refreshArea(int id)
+{
+    if (id == areaId && !m_rebuildTimer.isActive())
+        m_rebuildTimer.start();
 }
 
 void areaShowForm::loadNodeIntoArea()

@@ -6,6 +6,7 @@
 #include "core/records/ups.h"
 
 #include <QList>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
@@ -34,6 +35,8 @@ public slots:
     void loadArea(int areaId);
     void loadNodeIntoArea();
     void displayInForm();
+    // Rebuilds the view soon when it shows this area; a burst of changes (an import) makes one rebuild.
+    void refreshArea(int areaId);
 
 private:
     Ui::areaShowForm *ui;
@@ -41,4 +44,5 @@ private:
     QList<std::shared_ptr<AreaRecord>> areaList;
     QList<std::shared_ptr<_UPS>> devList;
     bool loading = false;
+    QTimer m_rebuildTimer;
 };

@@ -296,6 +296,7 @@ void MainWindow::createCentralWidget()
     layout->addWidget(showForm, 0);
     layout->addWidget(areaView, 0);
     connect(areaTree, SIGNAL(signalShowArea(int)), areaView, SLOT(loadArea(int)));
+    connect(areaTree, SIGNAL(signalAreaChanged(int)), areaView, SLOT(refreshArea(int)));
     connect(areaTree, SIGNAL(signalUpdateIcon(QString,int,int)), areaView, SIGNAL(signalUpdateIcon(QString,int,int)));
     connect(areaView, SIGNAL(updatePos(QString,int,int,int)), areaTree, SLOT(updatePosToDB(QString,int,int,int)));
     connect(areaTree, SIGNAL(signalShowAreaOrDev(int)), this, SLOT(ShowAreaOrDev(int)), Qt::UniqueConnection);

@@ -57,6 +57,7 @@ QGridLayout *SMSLogDialog::buildSearchArea()
         ips << rec->ip.get();
     m_ipModel = new QStringListModel(ips, this);
     m_ipCompleter = new QCompleter(m_ipModel, this);
+    passClicksThrough(m_ipCompleter);
 
     auto makeEdit = [this](const char *name, QCompleter *completer) {
         auto *edit = new QLineEdit(this);

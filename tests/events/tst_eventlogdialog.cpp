@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QTableWidget>
 #include <QtTest>
@@ -213,6 +214,39 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("VARDELLO_SHOT_DIR"))
             d.grab().save(qEnvironmentVariable("VARDELLO_SHOT_DIR") + "/eventlog.png");
         d.close();
+    }
+
+    // The user types an IP, the completion list is open, and one click on Query runs the search: the click
+    // that closes the list also reaches the button.
+    void queryWithOneClickOverCompletion()
+    {
+        freshLog(todayRows(8));
+        EventLogDialog d;
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        auto *from = vtest::child<QLineEdit>(&d, "ip_from_LE");
+        auto *search = vtest::child<QPushButton>(&d, "search_PB");
+        vtest::setText(&d, "ip_to_LE", "10.0.0.2");
+        from->setFocus();
+        QTest::keyClicks(from, "10.0.0.2");
+        QWidget *list = from->completer()->popup();
+        QTRY_VERIFY(list->isVisible());
+        QSignalSpy clicked(search, &QPushButton::clicked);
+        const QPoint at = search->mapTo(&d, search->rect().center());
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+        QTRY_COMPARE(clicked.count(), 1);
+        QVERIFY(!list->isVisible());
+        QCOMPARE(tableRow(&d, 0).section('|', 2, 2), QString("10.0.0.2"));
+        QCOMPARE(tableRow(&d, 1).section('|', 2, 2), QString("10.0.0.2"));
+        QCOMPARE(tableRow(&d, 2), QString("|||"));
+        // A click on empty space only closes the list.
+        QTest::keyClick(from, Qt::Key_Backspace);
+        QTRY_VERIFY(list->isVisible());
+        QTest::mouseClick(d.windowHandle(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 590));
+        QTRY_VERIFY(!list->isVisible());
+        QTest::qWait(50);
+        QCOMPARE(clicked.count(), 1);
     }
 
     void windowWithParent()

@@ -29,6 +29,7 @@
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QThread>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -118,6 +119,31 @@ void answerName(const QString &name, QString *preset = nullptr)
         vtest::click(d, "pushButton");
     });
 }
+
+// Drives every modal dialog of type T that opens until it is destroyed, counting them: a flow that opens
+// its dialog a second time is counted instead of blocking the test.
+template <class T>
+class EveryModal
+{
+public:
+    explicit EveryModal(std::function<void(T *)> drive)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, drive] {
+            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            ++count;
+            drive(dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        m_timer.start(5);
+    }
+    int count = 0;
+
+private:
+    QTimer m_timer;
+};
 
 bool samePicture(const QIcon &icon, const QString &file)
 {
@@ -570,6 +596,9 @@ private slots:
             }));
         vtest::BoxRecorder boxes;
         QString preset;
+        // The area on show: the status bar's area name follows.
+        Globa::curAreaId = ids[which];
+        Globa::curAreaName = record->name;
         answerName(name, &preset);
         onNextMenu([&](QMenu *m) { pick(m, "edit area"); });
         contextMenu(item(kArea, ids[which]));
@@ -577,11 +606,53 @@ private slots:
         QCOMPARE(boxes.texts().join(QLatin1Char(';')), box);
         QCOMPARE(item(kArea, ids[which])->text(0), shown);
         QCOMPARE(Globa::getArea(ids[which])->name, shown);
+        QCOMPARE(Globa::curAreaName, shown);
         if (tableGone) {
             QCOMPARE(Globa::getArea(ids[which]), record);
         } else {
             QCOMPARE(rowsMapItemsDiffer(), QString());
         }
+    }
+
+    // "edit area" and "set map" are in the area menu and in the root menu; whichever menu was opened
+    // before, picking one runs its flow once.
+    void sharedEntriesRunOnce_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("which");
+        QTest::newRow("edit root after the area menu") << "edit area" << "f1" << "root";
+        QTest::newRow("edit area after the root menu") << "edit area" << "root" << "f2";
+        QTest::newRow("map of root after the area menu") << "set map" << "f1" << "root";
+        QTest::newRow("map of area after the root menu") << "set map" << "root" << "f2";
+    }
+    void sharedEntriesRunOnce()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QString, before);
+        QFETCH(QString, which);
+        const auto ids = build();
+        onNextMenu([](QMenu *) {});
+        contextMenu(item(kArea, ids[before]));
+        vtest::BoxRecorder boxes;
+        const QString picture = writeFile("shared.jpg", jpegBytes(64, 48));
+        EveryModal<newItemDialog> names([](newItemDialog *d) {
+            vtest::setText(d, "lineEdit", QStringLiteral("Renamed"));
+            vtest::click(d, "pushButton");
+        });
+        EveryModal<mapSettingDlg> maps([&](mapSettingDlg *d) {
+            vtest::setText(d, "lineEdit", picture);
+            vtest::click(d, "pushButton_2");
+        });
+        onNextMenu([&](QMenu *m) { pick(m, entry); });
+        contextMenu(item(kArea, ids[which]));
+        QCOMPARE(names.count + maps.count, 1);
+        QCOMPARE(boxes.texts(), QStringList());
+        if (entry == "edit area")
+            QCOMPARE(item(kArea, ids[which])->text(0), QStringLiteral("Renamed"));
+        else
+            QVERIFY(Globa::getArea(ids[which])->map.startsWith(Globa::mapDir));
+        QCOMPARE(rowsMapItemsDiffer(), QString());
     }
 
     void deleteArea_data()

@@ -1,26 +1,80 @@
 // The area tree inside the main window: shown or hidden at start as "display_tree" says, the tool-bar
 // toggle and the tree's own close button switching it with the toggle's texts, and a click in the tree
-// switching the window between the area view and the device pages.
+// switching the window between the area view and the device pages, and each view of the area on show
+// following the devices and areas added, changed and deleted, with the status bar's selection.
 
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
+#include "devices/devicelist/deviceinfodialog.h"
+#include "devices/devicelist/myconfirmbox.h"
 #include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
+#include "mainwindow/areashowform.h"
+#include "mainwindow/iconshowform.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindow/mapsettingdlg.h"
+#include "mainwindow/mapshowform.h"
+#include "mainwindow/qcustlabel.h"
+#include "mainwindow/tableshowform.h"
 #include "testsupport.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+QTreeWidgetItem *treeItem(areaManageWidget *tree, const QString &kind, int id)
+{
+    for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
+        if ((*it)->text(1) == kind && (*it)->text(2) == QString::number(id))
+            return *it;
+    return nullptr;
+}
+
+// What the view on show lists, as "Area:<name>" and "Dev:<name>" in its order.
+QStringList shownItems(areaShowForm *host)
+{
+    QStringList shown;
+    QList<QCustLabel *> labels;
+    if (auto *icons = qobject_cast<iconShowForm *>(host->currentView()))
+        labels = icons->iconLabels();
+    else if (auto *map = qobject_cast<MapShowForm *>(host->currentView()))
+        labels = map->iconLabels();
+    else if (auto *table = qobject_cast<tableShowForm *>(host->currentView()))
+        for (int r = 0; r < table->tableWidget()->rowCount(); ++r) {
+            const QTableWidgetItem *name = table->tableWidget()->item(r, 2);
+            shown << (name && !name->text().isEmpty() ? QStringLiteral("Dev:") + name->text()
+                                                      : QStringLiteral("Area:") + table->tableWidget()->item(r, 1)->text());
+        }
+    for (const QCustLabel *l : labels)
+        shown << l->type + QLatin1Char(':') + (l->type == QLatin1String("Dev") ? l->name : l->text);
+    return shown;
+}
+
+} // namespace
 
 class TestAreaTreeWindow : public QObject
 {
     Q_OBJECT
 
     std::unique_ptr<Globa> globa;
+
+    static QString shotDir()
+    {
+        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/areatree");
+        QDir().mkpath(dir);
+        return dir;
+    }
 
     std::unique_ptr<MainWindow> makeWindow()
     {
@@ -91,9 +145,84 @@ private slots:
         QCOMPARE(Globa::curAreaId, 1);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/areatree");
-        QDir().mkpath(dir);
-        w->grab().save(dir + QStringLiteral("/window-with-tree.png"));
+        w->grab().save(shotDir() + QStringLiteral("/window-with-tree.png"));
+    }
+
+    // A user keeps an area on show while adding, changing and deleting devices and areas: every view lists
+    // what the tree holds without a second click, and the status bar never names a deleted device.
+    void viewsFollowTheTree_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("icons") << 0;
+        QTest::newRow("table") << 1;
+        QTest::newRow("map") << 3;
+    }
+    void viewsFollowTheTree()
+    {
+        QFETCH(int, mode);
+        devtest::freshData();
+        Globa::displayTree = 1;
+        Globa::viewMode = mode;
+        const int room = AreaStore::instance().insertArea(1, QStringLiteral("Room"));
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *tree = w->findChild<areaManageWidget *>();
+        auto *host = w->findChild<areaShowForm *>(QStringLiteral("areaView"));
+        auto *selected = vtest::child<QLabel>(w.get(), "selectedLabel");
+        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        QCOMPARE(host->currentAreaId(), room);
+        QCOMPARE(shownItems(host), QStringList());
+
+        vtest::onNextModal<DeviceInfoDialog>([](DeviceInfoDialog *d) {
+            vtest::setText(d, "le_ip", QStringLiteral("10.7.0.1"));
+            vtest::setText(d, "le_name", QStringLiteral("ups one"));
+            vtest::click(d, "pbn_ok");
+        });
+        vtest::child<QAction>(w.get(), "addDeviceAction")->trigger();
+        QTRY_COMPARE(shownItems(host), QStringList{"Dev:ups one"});
+        const int dev = Globa::getDevByIp(QStringLiteral("10.7.0.1"))->id;
+
+        AreaStore::instance().insertArea(room, QStringLiteral("Closet"));
+        QTRY_COMPARE(shownItems(host), (QStringList{"Area:Closet", "Dev:ups one"}));
+
+        if (mode == 3) {
+            QImage plan(321, 123, QImage::Format_RGB32);
+            plan.fill(Qt::darkGreen);
+            const QString file = vtest::tempRoot() + QStringLiteral("/plan.jpg");
+            QVERIFY(plan.save(file, "JPEG"));
+            vtest::onNextModal<mapSettingDlg>([&](mapSettingDlg *d) {
+                vtest::setText(d, "lineEdit", file);
+                vtest::click(d, "pushButton_2");
+            });
+            tree->setMap(room);
+            QTRY_COMPARE(qobject_cast<MapShowForm *>(host->currentView())->backgroundPicture().size(),
+                         QSize(321, 123));
+        }
+
+        // The device opened from the tree, renamed, then deleted.
+        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
+        QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups one "));
+        vtest::onNextModal<DeviceInfoDialog>([](DeviceInfoDialog *d) {
+            vtest::setText(d, "le_name", QStringLiteral("ups renamed"));
+            vtest::click(d, "pbn_ok");
+        });
+        vtest::child<QAction>(w.get(), "updateDeviceAction")->trigger();
+        QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups renamed "));
+        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        QCOMPARE(shownItems(host), (QStringList{"Area:Closet", "Dev:ups renamed"}));
+        w->grab().save(shotDir() + QStringLiteral("/views-follow-%1.png").arg(mode));
+
+        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
+        QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups renamed "));
+        vtest::onNextModal<MyConfirmBox>([](MyConfirmBox *box) { vtest::click(box, "pbn_ok"); });
+        vtest::child<QAction>(w.get(), "deleteDeviceAction")->trigger();
+        QTRY_VERIFY(!treeItem(tree, QStringLiteral("Dev"), dev));
+        QCOMPARE(Globa::curDevId, -1);
+        QTRY_COMPARE(selected->text(), QString());
+        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        QCOMPARE(shownItems(host), QStringList{"Area:Closet"});
+        Globa::viewMode = 0;
     }
 };
 
