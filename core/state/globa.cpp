@@ -514,17 +514,21 @@ void Globa::createTables()
     runScript(smsLogDbPath, {twoColumnLogs});
     runScript(smtpLogDbPath, {twoColumnLogs});
     runScript(snmpLogDbPath, {QStringLiteral("CREATE TABLE Logs(logtime DATETIME, logevent TEXT, ip TEXT, type TEXT);")});
-    runScript(areaDevDbPath,
-              {QStringLiteral("CREATE TABLE Areas(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER, name TEXT, map TEXT, "
-                              "px INTEGER, py INTEGER);"),
-               QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(1,0,'Ostrel','',0,0);"),
-               QStringLiteral("CREATE TABLE Devices") + QStringLiteral("(id INTEGER PRIMARY KEY AUTOINCREMENT")
-                   + QStringLiteral(",aid INTEGER ,px INTEGER, py INTEGER")
-                   + QStringLiteral(",ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")});
+    runScript(areaDevDbPath, areaDeviceSchema());
     runScript(eventDbPath, {CREATE_EVENTS_SQL});
     runScript(smsDbPath, {QStringLiteral("CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
                                          "phone TEXT, eid INTEGER, status INTEGER);")});
     runScript(usmDbPath, {CREATE_E_USM_SQL});
+}
+
+QStringList Globa::areaDeviceSchema()
+{
+    return {QStringLiteral("CREATE TABLE Areas(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER, name TEXT, map TEXT, "
+                           "px INTEGER, py INTEGER);"),
+            QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(1,0,'Ostrel','',0,0);"),
+            QStringLiteral("CREATE TABLE Devices") + QStringLiteral("(id INTEGER PRIMARY KEY AUTOINCREMENT")
+                + QStringLiteral(",aid INTEGER ,px INTEGER, py INTEGER")
+                + QStringLiteral(",ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")};
 }
 
 void Globa::createIndexes()
