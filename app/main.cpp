@@ -80,6 +80,11 @@ int main(int argc, char *argv[])
 
     applyAppearance(app);
 
+    // Unusable data files were logged by Globa; the operator must not take an empty site for a quiet one.
+    const QString damage = Globa::damageText();
+    if (!damage.isEmpty())
+        msgCritical(nullptr, PRODUCT_NAME, damage, QMessageBox::Ok);
+
     LoginDialog login;
     if (login.autoLogin() > 0 && login.exec() != QDialog::Accepted)
         return 0;

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QReadLocker>
 #include <QSettings>
 #include <QTextStream>
@@ -79,19 +81,147 @@ QString Globa::mapDir;
 Globa::Globa(QObject *parent)
     : QObject(parent)
 {
+    const bool folderIsNew = dataFolderIsNew();
+    // A lost key must not be replaced by a new one: every stored password would stop matching.
+    MyCrypt::setKeyCreation(folderIsNew);
     LoadGlobaFromFile();
     loadReceivers(1);
     loadReceivers(2);
     setTimeServer(sysParam.sys8 != 0);
+    checkDataFiles(folderIsNew);
     createTables();
     createIndexes();
     initAlarmNames();
     initAuthorityNames();
     initSelection();
     upgradeDatabase();
+    // Tables just made at a first start are sound; anything found damaged stays so.
+    for (const DamagedFile &damaged : damagedFiles())
+        qWarning().noquote() << QStringLiteral("data file %1 is unusable (%2); nothing is read from it or written to it%3")
+                                    .arg(damaged.path, damaged.reason,
+                                         damaged.backup.isEmpty()
+                                             ? QString()
+                                             : QStringLiteral("; the file before the last device import is %1").arg(damaged.backup));
 }
 
 Globa::~Globa() = default;
+
+// ---- damaged data files -----------------------------------------------------------------------------
+
+namespace {
+
+QMutex damageMutex;
+QList<Globa::DamagedFile> damaged;
+
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+// Why an SQLite file cannot serve, or empty. Nothing is written: a missing file is not opened (that
+// would create it).
+QString sqliteProblem(const QString &path, const QString &table, bool folderIsNew)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return folderIsNew ? QString() : QStringLiteral("missing");
+    if (!info.isFile())
+        return QStringLiteral("not a file");
+    if (info.size() == 0)
+        return folderIsNew ? QString() : QStringLiteral("empty");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return file.errorString();
+        if (file.read(kSqliteMagic.size()) != kSqliteMagic)
+            return QStringLiteral("not an SQLite database");
+    }
+    MyDatabase db(path);
+    if (!db.isOpen())
+        return QStringLiteral("does not open: ") + db.lastError();
+    QString verdict;
+    if (db.getScalar(QStringLiteral("PRAGMA quick_check"), verdict) < 0)
+        return QStringLiteral("does not read: ") + db.lastError();
+    if (verdict != QLatin1String("ok"))
+        return QStringLiteral("damaged: ") + verdict.left(200);
+    QString rows;
+    if (db.getScalar(QStringLiteral("SELECT COUNT(*) FROM ") + table, rows) < 0)
+        return QStringLiteral("no table %1").arg(table);
+    return QString();
+}
+
+QString keyProblem(const QString &path, bool folderIsNew)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty())
+        return QString();
+    if (!info.exists() && !info.isSymLink())
+        return folderIsNew ? QString() : QStringLiteral("missing");
+    if (!info.isFile())
+        return QStringLiteral("not a file");
+    if (info.size() != MyCrypt::KeyLength)
+        return QStringLiteral("%1 bytes, not %2").arg(info.size()).arg(MyCrypt::KeyLength);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
+
+bool Globa::dataFolderIsNew()
+{
+    for (const QString &path : {userDbPath, areaDevDbPath, MyCrypt::keyFilePath()}) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            return false;
+    }
+    return true;
+}
+
+void Globa::checkDataFiles(bool folderIsNew)
+{
+    QList<DamagedFile> found;
+    const auto note = [&found](const QString &path, const QString &reason, const QString &backup = QString()) {
+        if (!reason.isEmpty())
+            found.append({path, reason, QFileInfo::exists(backup) ? backup : QString()});
+    };
+    note(areaDevDbPath, sqliteProblem(areaDevDbPath, QStringLiteral("Devices"), folderIsNew),
+         areaDevDbPath + QStringLiteral(".bak"));
+    note(userDbPath, sqliteProblem(userDbPath, QStringLiteral("Users"), folderIsNew));
+    note(MyCrypt::keyFilePath(), keyProblem(MyCrypt::keyFilePath(), folderIsNew));
+    QMutexLocker lock(&damageMutex);
+    damaged = found;
+}
+
+QList<Globa::DamagedFile> Globa::damagedFiles()
+{
+    QMutexLocker lock(&damageMutex);
+    return damaged;
+}
+
+bool Globa::isDamaged(const QString &path)
+{
+    QMutexLocker lock(&damageMutex);
+    return std::any_of(damaged.cbegin(), damaged.cend(), [&path](const DamagedFile &d) { return d.path == path; });
+}
+
+void Globa::clearDamaged(const QString &path)
+{
+    QMutexLocker lock(&damageMutex);
+    damaged.erase(std::remove_if(damaged.begin(), damaged.end(), [&path](const DamagedFile &d) { return d.path == path; }),
+                  damaged.end());
+}
+
+QString Globa::damageText()
+{
+    QStringList lines;
+    for (const DamagedFile &d : damagedFiles()) {
+        QString line = QObject::tr("The file %1 cannot be used (%2).").arg(QDir::toNativeSeparators(d.path), d.reason);
+        if (!d.backup.isEmpty())
+            line += QLatin1Char(' ')
+                    + QObject::tr("The file before the last device import is %1.").arg(QDir::toNativeSeparators(d.backup));
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 // ---- device map -------------------------------------------------------------------------------------
 
@@ -262,6 +392,10 @@ void Globa::initPaths()
     smtpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsmtplog.db");
     snmpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsnmplog.db");
     mapDir = dataDir + QStringLiteral("Map/");
+    {
+        QMutexLocker lock(&damageMutex);
+        damaged.clear();
+    }
     for (const QString &dir : {dataDir + QStringLiteral("Real/"), dataLogDir, mapDir})
         if (!QDir(dir).exists())
             QDir().mkpath(dir);
@@ -495,7 +629,7 @@ void Globa::setTimeServer(bool on)
 
 void Globa::runScript(const QString &dbPath, const QStringList &statements)
 {
-    if (dbPath.isEmpty() || QFileInfo::exists(dbPath))
+    if (dbPath.isEmpty() || QFileInfo::exists(dbPath) || isDamaged(dbPath))
         return;
     MyDatabase db(dbPath);
     for (const QString &sql : statements)
@@ -558,7 +692,7 @@ void Globa::upgradeDatabase()
             return;
         ini.setValue(QStringLiteral("version"), SCHEMA_VERSION);
     }
-    {
+    if (!isDamaged(areaDevDbPath)) {
         MyDatabase db(areaDevDbPath);
         if (!db.getTableColumns(QStringLiteral("Devices")).contains(QStringLiteral("batNum")))
             db.exeSQL(QStringLiteral("alter table Devices add batNum int"));
