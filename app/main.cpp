@@ -25,10 +25,11 @@ QString systemLanguage()
     return QLocale::system().name().toLower();
 }
 
-// One instance per machine: the lock of the platform layer, named after the product.
+// One instance per machine: the lock of the platform layer, named after the product, inside the
+// owner-only data folder.
 bool checkSingleInstance()
 {
-    return platform::acquireSingleInstance(PRODUCT_NAME);
+    return platform::acquireSingleInstance(Globa::dataDir, PRODUCT_NAME);
 }
 
 void showAlreadyRunning()

@@ -51,7 +51,7 @@ QString dataDirOf(const QString &appData)
 qint64 lockHolder(const QString &appData)
 {
     struct stat st;
-    const QByteArray path = QFile::encodeName(appData + QStringLiteral("/Vardello.lock"));
+    const QByteArray path = QFile::encodeName(dataDirOf(appData) + QStringLiteral("Vardello.lock"));
     if (::stat(path.constData(), &st) != 0)
         return 0;
     QFile locks(QStringLiteral("/proc/locks"));
@@ -99,7 +99,7 @@ private slots:
         // One data folder whose lock this test process holds, so every program started on it stops at the
         // instance check, after choosing its language.
         lockedAppData = vtest::freshAppData();
-        QVERIFY(platform::acquireSingleInstance(QStringLiteral("Vardello")));
+        QVERIFY(platform::acquireSingleInstance(dataDirOf(lockedAppData), QStringLiteral("Vardello")));
         QCOMPARE(lockHolder(lockedAppData), QCoreApplication::applicationPid());
     }
 
