@@ -462,10 +462,27 @@ void Globa::LoadGlobaFromFile()
     const auto textValue = [&ini](const char *key, const QString &def = QString()) {
         return ini.value(QLatin1String(key), def).toString();
     };
+    // A value the settings dialogs could not have stored is not used: a port of 70000 or a poll period
+    // of months would fail silently. It takes its default, with one log line.
+    const auto rangedValue = [&ini](const char *key, int def, int low, int high) {
+        const QVariant stored = ini.value(QLatin1String(key));
+        if (!stored.isValid())
+            return def;
+        bool ok = false;
+        const int value = stored.toString().trimmed().toInt(&ok);
+        if (ok && value >= low && value <= high)
+            return value;
+        qWarning().noquote() << QStringLiteral("param.ini: \"%1\" = \"%2\" is outside %3 to %4; the default %5 is used")
+                                    .arg(QLatin1String(key), stored.toString().left(40))
+                                    .arg(low)
+                                    .arg(high)
+                                    .arg(def);
+        return def;
+    };
 
     sysParam.sys1 = intValue("sys1", 0);
-    sysParam.sys2 = intValue("sys2", 5);
-    sysParam.sys3 = intValue("sys3", 5);
+    sysParam.sys2 = rangedValue("sys2", 5, 2, 1440);
+    sysParam.sys3 = rangedValue("sys3", 5, 5, 120);
     sysParam.sys4 = intValue("sys4", 0);
     sysParam.sys5 = textValue("sys5");
     sysParam.sys6 = textValue("sys6");
@@ -494,13 +511,13 @@ void Globa::LoadGlobaFromFile()
     emailSetting.reserved = textValue("smtp8");
     emailSetting.sender = textValue("smtp9");
 
-    snmpSettings.version = intValue("snmp1", 2);
-    snmpSettings.retry = intValue("snmp2", 3);
-    snmpSettings.timeout = intValue("snmp3", 3);
-    snmpSettings.port = intValue("snmp4", 161);
-    snmpSettings.trapPort = intValue("snmp5", 162);
+    snmpSettings.version = rangedValue("snmp1", 2, 1, 3);
+    snmpSettings.retry = rangedValue("snmp2", 3, 1, 10);
+    snmpSettings.timeout = rangedValue("snmp3", 3, 1, 10000);
+    snmpSettings.port = rangedValue("snmp4", 161, 1, 65535);
+    snmpSettings.trapPort = rangedValue("snmp5", 162, 1, 65535);
     snmpSettings.community = textValue("snmp6", QStringLiteral("kestra"));
-    snmpSettings.authLevel = intValue("snmp7", 0);
+    snmpSettings.authLevel = rangedValue("snmp7", 0, 0, 2);
     snmpSettings.usmUser = textValue("snmp8");
     // The engine id is written on every save; reading it back keeps it across restarts.
     snmpSettings.engineId = textValue("snmp9");
