@@ -25,10 +25,11 @@ QString systemLanguage()
     return QLocale::system().name().toLower();
 }
 
-// One instance per machine: the lock of the platform layer, named after the product.
+// One instance per machine: the lock of the platform layer, named after the product, inside the
+// owner-only data folder.
 bool checkSingleInstance()
 {
-    return platform::acquireSingleInstance(PRODUCT_NAME);
+    return platform::acquireSingleInstance(Globa::dataDir, PRODUCT_NAME);
 }
 
 void showAlreadyRunning()
@@ -79,6 +80,11 @@ int main(int argc, char *argv[])
     }
 
     applyAppearance(app);
+
+    // Unusable data files were logged by Globa; the operator must not take an empty site for a quiet one.
+    const QString damage = Globa::damageText();
+    if (!damage.isEmpty())
+        msgCritical(nullptr, PRODUCT_NAME, damage, QMessageBox::Ok);
 
     LoginDialog login;
     if (login.autoLogin() > 0 && login.exec() != QDialog::Accepted)

@@ -8,7 +8,23 @@
 #include "zqutil/mycrypt.h"
 
 #include <QDebug>
+#include <QDir>
 #include <QStandardItemModel>
+
+namespace {
+
+// The account file and the key found unusable at start, one text each for the operator.
+QStringList unusableLoginFiles()
+{
+    QStringList texts;
+    for (const Globa::DamagedFile &damaged : Globa::damagedFiles())
+        if (damaged.path == Globa::userDbPath || damaged.path == MyCrypt::keyFilePath())
+            texts << LoginDialog::tr("The file %1 cannot be used (%2).")
+                         .arg(QDir::toNativeSeparators(damaged.path), damaged.reason);
+    return texts;
+}
+
+} // namespace
 
 LoginDialog::LoginDialog(QWidget *parent) : QDialog(parent), ui(new Ui_LoginDialog)
 {
@@ -31,6 +47,13 @@ int LoginDialog::checkLogin(QString account, QString password)
         return code;
     };
     const QString wrong = tr("Account or password wrong!");
+    // With the account file or the key unusable every password would look wrong: name the file instead.
+    const QStringList unusable = unusableLoginFiles();
+    if (!unusable.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("login: refused, %1").arg(unusable.join(QLatin1Char(' ')));
+        msgCritical(this, PRODUCT_NAME, unusable.join(QLatin1Char('\n')), QMessageBox::Ok);
+        return 2;
+    }
 
     QStandardItemModel model;
     int rows = -1;
@@ -81,6 +104,11 @@ int LoginDialog::autoLogin()
         accept();
         return 0;
     }
+    ui->cb_autologin->setChecked(false);
+    // Stored credentials that cannot be checked are not wrong: automatic login stays on for when the
+    // files are restored.
+    if (!unusableLoginFiles().isEmpty())
+        return 1;
     Globa::sysParam.sys4 = 0;
     Globa::SaveGlobaToFile();
     ui->cb_autologin->setChecked(false);

@@ -6,6 +6,7 @@
 #include "devices/devicelist/devicestore.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QMutexLocker>
 #include <QTimer>
 
@@ -150,6 +151,25 @@ QVariantList dataStoreThread::rowValues(const _UPS &record, const QString &logti
             sensor(record.module[3])};
 }
 
+void dataStoreThread::noteWriteFailure(const QString &path, const QString &why)
+{
+    ++m_failedSinceWarning;
+    if (m_writeFailing)
+        return;
+    m_writeFailing = true;
+    qWarning().noquote() << QStringLiteral("data sample cannot be written to %1 (%2); samples are dropped until writing works again")
+                                .arg(path, why);
+}
+
+void dataStoreThread::noteWriteSuccess()
+{
+    if (!m_writeFailing)
+        return;
+    qInfo().noquote() << QStringLiteral("data samples are written again; %1 were dropped").arg(m_failedSinceWarning);
+    m_writeFailing = false;
+    m_failedSinceWarning = 0;
+}
+
 dataStoreThread::PassCounts dataStoreThread::storeDeviceData()
 {
     MyDatabase db(nullptr);
@@ -171,6 +191,7 @@ dataStoreThread::PassCounts dataStoreThread::storeDeviceData()
         // One write transaction per device: the count, the trim and the insert see one state of the
         // file while the log browser may clean it, and cost one sync instead of three.
         if (!db.isOpen() || db.exeSQL(kBeginSql) < 0) {
+            noteWriteFailure(path, db.lastError());
             ++counts.skipped;
             db.close();
             continue;
@@ -182,8 +203,10 @@ dataStoreThread::PassCounts dataStoreThread::storeDeviceData()
         else if (count.toInt() > kMaxRows)
             db.exeSQL(kTrimSql);
         if (db.exeSQL(kInsertSql, rowValues(*record, logtime)) > 0 && db.exeSQL(kCommitSql) >= 0) {
+            noteWriteSuccess();
             ++counts.written;
         } else {
+            noteWriteFailure(path, db.lastError());
             db.exeSQL(kRollbackSql);
             ++counts.skipped;
         }

@@ -48,6 +48,10 @@ private:
         int skipped = 0;
     };
     PassCounts storeDeviceData();
+    // One warning when samples stop being written (a full disk, a read-only file) and one line when
+    // they are written again, however many devices and passes fail in between.
+    void noteWriteFailure(const QString &path, const QString &why);
+    void noteWriteSuccess();
 
     std::atomic<bool> stopped{false};
     int periodMinutes = 0;
@@ -57,4 +61,7 @@ private:
     // Under mutex: a tick waiting for the loop, and whether a pass is running (its ticks are dropped).
     bool m_pending = false;
     bool m_busy = false;
+    // Worker thread only.
+    bool m_writeFailing = false;
+    int m_failedSinceWarning = 0;
 };

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QReadLocker>
 #include <QSettings>
 #include <QTextStream>
@@ -80,19 +82,147 @@ QString Globa::mapDir;
 Globa::Globa(QObject *parent)
     : QObject(parent)
 {
+    const bool folderIsNew = dataFolderIsNew();
+    // A lost key must not be replaced by a new one: every stored password would stop matching.
+    MyCrypt::setKeyCreation(folderIsNew);
     LoadGlobaFromFile();
     loadReceivers(1);
     loadReceivers(2);
     setTimeServer(sysParam.sys8 != 0);
+    checkDataFiles(folderIsNew);
     createTables();
     createIndexes();
     initAlarmNames();
     initAuthorityNames();
     initSelection();
     upgradeDatabase();
+    // Tables just made at a first start are sound; anything found damaged stays so.
+    for (const DamagedFile &damaged : damagedFiles())
+        qWarning().noquote() << QStringLiteral("data file %1 is unusable (%2); nothing is read from it or written to it%3")
+                                    .arg(damaged.path, damaged.reason,
+                                         damaged.backup.isEmpty()
+                                             ? QString()
+                                             : QStringLiteral("; the file before the last device import is %1").arg(damaged.backup));
 }
 
 Globa::~Globa() = default;
+
+// ---- damaged data files -----------------------------------------------------------------------------
+
+namespace {
+
+QMutex damageMutex;
+QList<Globa::DamagedFile> damaged;
+
+const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+
+// Why an SQLite file cannot serve, or empty. Nothing is written: a missing file is not opened (that
+// would create it).
+QString sqliteProblem(const QString &path, const QString &table, bool folderIsNew)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return folderIsNew ? QString() : QStringLiteral("missing");
+    if (!info.isFile())
+        return QStringLiteral("not a file");
+    if (info.size() == 0)
+        return folderIsNew ? QString() : QStringLiteral("empty");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return file.errorString();
+        if (file.read(kSqliteMagic.size()) != kSqliteMagic)
+            return QStringLiteral("not an SQLite database");
+    }
+    MyDatabase db(path);
+    if (!db.isOpen())
+        return QStringLiteral("does not open: ") + db.lastError();
+    QString verdict;
+    if (db.getScalar(QStringLiteral("PRAGMA quick_check"), verdict) < 0)
+        return QStringLiteral("does not read: ") + db.lastError();
+    if (verdict != QLatin1String("ok"))
+        return QStringLiteral("damaged: ") + verdict.left(200);
+    QString rows;
+    if (db.getScalar(QStringLiteral("SELECT COUNT(*) FROM ") + table, rows) < 0)
+        return QStringLiteral("no table %1").arg(table);
+    return QString();
+}
+
+QString keyProblem(const QString &path, bool folderIsNew)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty())
+        return QString();
+    if (!info.exists() && !info.isSymLink())
+        return folderIsNew ? QString() : QStringLiteral("missing");
+    if (!info.isFile())
+        return QStringLiteral("not a file");
+    if (info.size() != MyCrypt::KeyLength)
+        return QStringLiteral("%1 bytes, not %2").arg(info.size()).arg(MyCrypt::KeyLength);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return QString();
+}
+
+} // namespace
+
+bool Globa::dataFolderIsNew()
+{
+    for (const QString &path : {userDbPath, areaDevDbPath, MyCrypt::keyFilePath()}) {
+        const QFileInfo info(path);
+        if (info.exists() || info.isSymLink())
+            return false;
+    }
+    return true;
+}
+
+void Globa::checkDataFiles(bool folderIsNew)
+{
+    QList<DamagedFile> found;
+    const auto note = [&found](const QString &path, const QString &reason, const QString &backup = QString()) {
+        if (!reason.isEmpty())
+            found.append({path, reason, QFileInfo::exists(backup) ? backup : QString()});
+    };
+    note(areaDevDbPath, sqliteProblem(areaDevDbPath, QStringLiteral("Devices"), folderIsNew),
+         areaDevDbPath + QStringLiteral(".bak"));
+    note(userDbPath, sqliteProblem(userDbPath, QStringLiteral("Users"), folderIsNew));
+    note(MyCrypt::keyFilePath(), keyProblem(MyCrypt::keyFilePath(), folderIsNew));
+    QMutexLocker lock(&damageMutex);
+    damaged = found;
+}
+
+QList<Globa::DamagedFile> Globa::damagedFiles()
+{
+    QMutexLocker lock(&damageMutex);
+    return damaged;
+}
+
+bool Globa::isDamaged(const QString &path)
+{
+    QMutexLocker lock(&damageMutex);
+    return std::any_of(damaged.cbegin(), damaged.cend(), [&path](const DamagedFile &d) { return d.path == path; });
+}
+
+void Globa::clearDamaged(const QString &path)
+{
+    QMutexLocker lock(&damageMutex);
+    damaged.erase(std::remove_if(damaged.begin(), damaged.end(), [&path](const DamagedFile &d) { return d.path == path; }),
+                  damaged.end());
+}
+
+QString Globa::damageText()
+{
+    QStringList lines;
+    for (const DamagedFile &d : damagedFiles()) {
+        QString line = QObject::tr("The file %1 cannot be used (%2).").arg(QDir::toNativeSeparators(d.path), d.reason);
+        if (!d.backup.isEmpty())
+            line += QLatin1Char(' ')
+                    + QObject::tr("The file before the last device import is %1.").arg(QDir::toNativeSeparators(d.backup));
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 // ---- device map -------------------------------------------------------------------------------------
 
@@ -266,6 +396,10 @@ void Globa::initPaths()
     smtpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsmtplog.db");
     snmpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsnmplog.db");
     mapDir = dataDir + QStringLiteral("Map/");
+    {
+        QMutexLocker lock(&damageMutex);
+        damaged.clear();
+    }
     for (const QString &dir : {dataDir + QStringLiteral("Real/"), dataLogDir, mapDir})
         if (!QDir(dir).exists())
             QDir().mkpath(dir);
@@ -332,10 +466,27 @@ void Globa::LoadGlobaFromFile()
     const auto textValue = [&ini](const char *key, const QString &def = QString()) {
         return ini.value(QLatin1String(key), def).toString();
     };
+    // A value the settings dialogs could not have stored is not used: a port of 70000 or a poll period
+    // of months would fail silently. It takes its default, with one log line.
+    const auto rangedValue = [&ini](const char *key, int def, int low, int high) {
+        const QVariant stored = ini.value(QLatin1String(key));
+        if (!stored.isValid())
+            return def;
+        bool ok = false;
+        const int value = stored.toString().trimmed().toInt(&ok);
+        if (ok && value >= low && value <= high)
+            return value;
+        qWarning().noquote() << QStringLiteral("param.ini: \"%1\" = \"%2\" is outside %3 to %4; the default %5 is used")
+                                    .arg(QLatin1String(key), stored.toString().left(40))
+                                    .arg(low)
+                                    .arg(high)
+                                    .arg(def);
+        return def;
+    };
 
     sysParam.sys1 = intValue("sys1", 0);
-    sysParam.sys2 = intValue("sys2", 5);
-    sysParam.sys3 = intValue("sys3", 5);
+    sysParam.sys2 = rangedValue("sys2", 5, 2, 1440);
+    sysParam.sys3 = rangedValue("sys3", 5, 5, 120);
     sysParam.sys4 = intValue("sys4", 0);
     sysParam.sys5 = textValue("sys5");
     sysParam.sys6 = textValue("sys6");
@@ -364,13 +515,13 @@ void Globa::LoadGlobaFromFile()
     emailSetting.reserved = textValue("smtp8");
     emailSetting.sender = textValue("smtp9");
 
-    snmpSettings.version = intValue("snmp1", 2);
-    snmpSettings.retry = intValue("snmp2", 3);
-    snmpSettings.timeout = intValue("snmp3", 3);
-    snmpSettings.port = intValue("snmp4", 161);
-    snmpSettings.trapPort = intValue("snmp5", 162);
+    snmpSettings.version = rangedValue("snmp1", 2, 1, 3);
+    snmpSettings.retry = rangedValue("snmp2", 3, 1, 10);
+    snmpSettings.timeout = rangedValue("snmp3", 3, 1, 10000);
+    snmpSettings.port = rangedValue("snmp4", 161, 1, 65535);
+    snmpSettings.trapPort = rangedValue("snmp5", 162, 1, 65535);
     snmpSettings.community = textValue("snmp6", QStringLiteral("kestra"));
-    snmpSettings.authLevel = intValue("snmp7", 0);
+    snmpSettings.authLevel = rangedValue("snmp7", 0, 0, 2);
     snmpSettings.usmUser = textValue("snmp8");
     // The engine id is written on every save; reading it back keeps it across restarts.
     snmpSettings.engineId = textValue("snmp9");
@@ -509,7 +660,7 @@ void Globa::setTimeServer(bool on)
 
 void Globa::runScript(const QString &dbPath, const QStringList &statements)
 {
-    if (dbPath.isEmpty() || QFileInfo::exists(dbPath))
+    if (dbPath.isEmpty() || QFileInfo::exists(dbPath) || isDamaged(dbPath))
         return;
     MyDatabase db(dbPath);
     for (const QString &sql : statements)
@@ -528,17 +679,21 @@ void Globa::createTables()
     runScript(smsLogDbPath, {twoColumnLogs});
     runScript(smtpLogDbPath, {twoColumnLogs});
     runScript(snmpLogDbPath, {QStringLiteral("CREATE TABLE Logs(logtime DATETIME, logevent TEXT, ip TEXT, type TEXT);")});
-    runScript(areaDevDbPath,
-              {QStringLiteral("CREATE TABLE Areas(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER, name TEXT, map TEXT, "
-                              "px INTEGER, py INTEGER);"),
-               QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(1,0,'Ostrel','',0,0);"),
-               QStringLiteral("CREATE TABLE Devices") + QStringLiteral("(id INTEGER PRIMARY KEY AUTOINCREMENT")
-                   + QStringLiteral(",aid INTEGER ,px INTEGER, py INTEGER")
-                   + QStringLiteral(",ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")});
+    runScript(areaDevDbPath, areaDeviceSchema());
     runScript(eventDbPath, {CREATE_EVENTS_SQL});
     runScript(smsDbPath, {QStringLiteral("CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
                                          "phone TEXT, eid INTEGER, status INTEGER);")});
     runScript(usmDbPath, {CREATE_E_USM_SQL});
+}
+
+QStringList Globa::areaDeviceSchema()
+{
+    return {QStringLiteral("CREATE TABLE Areas(id INTEGER PRIMARY KEY AUTOINCREMENT, pid INTEGER, name TEXT, map TEXT, "
+                           "px INTEGER, py INTEGER);"),
+            QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(1,0,'Ostrel','',0,0);"),
+            QStringLiteral("CREATE TABLE Devices") + QStringLiteral("(id INTEGER PRIMARY KEY AUTOINCREMENT")
+                + QStringLiteral(",aid INTEGER ,px INTEGER, py INTEGER")
+                + QStringLiteral(",ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")};
 }
 
 void Globa::createIndexes()
@@ -568,7 +723,7 @@ void Globa::upgradeDatabase()
             return;
         ini.setValue(QStringLiteral("version"), SCHEMA_VERSION);
     }
-    {
+    if (!isDamaged(areaDevDbPath)) {
         MyDatabase db(areaDevDbPath);
         if (!db.getTableColumns(QStringLiteral("Devices")).contains(QStringLiteral("batNum")))
             db.exeSQL(QStringLiteral("alter table Devices add batNum int"));

@@ -83,8 +83,26 @@ public:
     static void setAutoStart(bool on);
     static void setTimeServer(bool on);
 
+    // A data file found unusable at start. It is never written over; the operator is told.
+    struct DamagedFile {
+        QString path;
+        QString reason;
+        QString backup; // the copy kept by the last device import, when there is one
+    };
+    // Checks "area_device.db", "user.db" and the key file. A missing or empty one counts as damaged
+    // unless the data folder is new (none of the three existed before this start).
+    static void checkDataFiles(bool folderIsNew);
+    static bool dataFolderIsNew();
+    static QList<DamagedFile> damagedFiles();
+    static bool isDamaged(const QString &path);
+    static void clearDamaged(const QString &path);
+    // One line per damaged file, for the operator.
+    static QString damageText();
+
     // Database files
     static void createTables();
+    // The statements that make "area_device.db": the Areas table, its root row, the Devices table.
+    static QStringList areaDeviceSchema();
     static void createIndexes();
     static void runScript(const QString &dbPath, const QStringList &statements);
     static void createDataTable(const QString &ip);

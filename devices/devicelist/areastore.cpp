@@ -29,6 +29,9 @@ AreaStore &AreaStore::instance()
 
 bool AreaStore::loadAreas(QList<std::shared_ptr<AreaRecord>> *ordered)
 {
+    // A file found damaged at start is neither read nor written (opening a missing one would make it).
+    if (Globa::isDamaged(Globa::areaDevDbPath))
+        return false;
     QStandardItemModel model;
     int rows;
     {
@@ -107,6 +110,8 @@ int AreaStore::insertArea(int pid, const QString &name)
 int AreaStore::insertAreaLocked(int pid, const QString &name)
 {
     qint64 newId = -1;
+    if (Globa::isDamaged(Globa::areaDevDbPath))
+        return -1;
     {
         MyDatabase db(Globa::areaDevDbPath);
         if (db.exeInsert(QStringLiteral("INSERT INTO Areas(id,name,pid,px,py) VALUES (null,?,?,0,0)"), {name, pid},
@@ -128,7 +133,7 @@ bool AreaStore::updateArea(int id, const QString &sql, const QVariantList &binds
 {
     QMutexLocker lock(&insertMutex);
     const std::shared_ptr<AreaRecord> old = Globa::getArea(id);
-    if (!old)
+    if (!old || Globa::isDamaged(Globa::areaDevDbPath))
         return false;
     {
         MyDatabase db(Globa::areaDevDbPath);
@@ -166,7 +171,7 @@ bool AreaStore::setAreaPos(int id, int x, int y)
 bool AreaStore::deleteArea(int id)
 {
     QMutexLocker lock(&insertMutex);
-    if (!Globa::getArea(id))
+    if (!Globa::getArea(id) || Globa::isDamaged(Globa::areaDevDbPath))
         return false;
     {
         MyDatabase db(Globa::areaDevDbPath);

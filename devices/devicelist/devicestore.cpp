@@ -70,7 +70,7 @@ int DeviceStore::addDevice(const QString &ip, const QString &name, const QString
     if (Globa::devCount() >= MaxDevices)
         return LimitReached;
     int areaId = 0;
-    if (!toInt(aid, areaId))
+    if (!toInt(aid, areaId) || Globa::isDamaged(Globa::areaDevDbPath))
         return InsertFailed;
 
     qint64 newId = -1;
@@ -141,7 +141,7 @@ int DeviceStore::updateDevice(int id, const QString &idText, const QString &name
     if (assignments.isEmpty())
         return NothingDone;
     int rowId = 0;
-    if (!numbersOk || !toInt(idText, rowId))
+    if (!numbersOk || !toInt(idText, rowId) || Globa::isDamaged(Globa::areaDevDbPath))
         return UpdateFailed;
     binds << rowId;
     {
@@ -179,6 +179,8 @@ int DeviceStore::updateDevice(int id, const QString &idText, const QString &name
 
 int DeviceStore::removeDevice(int id)
 {
+    if (Globa::isDamaged(Globa::areaDevDbPath))
+        return DeleteFailed;
     {
         MyDatabase db(Globa::areaDevDbPath);
         if (db.exeSQL(QStringLiteral("DELETE FROM Devices WHERE id = ?"), {id}) < 0)
@@ -213,6 +215,9 @@ bool DeviceStore::loadDevices()
 
 bool DeviceStore::loadDevicesLocked()
 {
+    // A file found damaged at start is neither read nor written (opening a missing one would make it).
+    if (Globa::isDamaged(Globa::areaDevDbPath))
+        return false;
     QStandardItemModel model;
     int rows;
     {
@@ -263,6 +268,8 @@ bool DeviceStore::replaceDatabase(const QString &checkedFile)
     }
     if (!renameOver(checkedFile, current))
         return false;
+    // A sound file now stands where a damaged one may have been.
+    Globa::clearDamaged(current);
     const bool loaded = loadDevicesLocked();
     lock.unlock();
     if (loaded) {

@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QString>
 #include <QThread>
+#include <QVariantList>
+#include <QVector>
 
 #include <atomic>
 
@@ -26,10 +28,17 @@ public:
     // it; later starts end at once until a new file path is set.
     void stop();
 
-    // Why a database file is refused, or empty when it may replace "area_device.db". A Devices table with
-    // the columns the device list is loaded from and an Areas table with the columns of the area tree; an
-    // older file that lacks only batNum gets it added.
-    static QString checkDeviceDatabase(const QString &path);
+    // The rows of a device database file, in the column order of our own inserts.
+    struct DeviceRows {
+        QVector<QVariantList> areas;   // id, pid, name, map, px, py
+        QVector<QVariantList> devices; // id, aid, px, py, ip, name, loca, admin, mibCode, batNum
+    };
+    // Reads the rows of a device database file: real tables Devices and Areas with the columns the
+    // program reads (an older file without batNum reads as having none), every device address a valid
+    // one, none twice, at most the device limit. Why the file is refused, or empty.
+    static QString readDeviceDatabase(const QString &path, DeviceRows *rows);
+    // Makes a device database at path, a new or empty file, from rows alone with our own schema.
+    static QString buildDeviceDatabase(const QString &path, const DeviceRows &rows);
 
 signals:
     // 0 success, 1 failure; the text is for the operator.
@@ -41,7 +50,8 @@ protected:
 private:
     void importDatabase(const QString &path);
     void importWorkbook(const QString &path);
-    void importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode, int batNum);
+    // True when the row added or changed a device.
+    bool importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode, int batNum);
     QString resolveArea(const QString &cell, QHash<QString, QString> &areaIds) const;
     bool stopping() const { return stopFlag || stopped; }
 

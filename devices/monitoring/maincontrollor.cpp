@@ -83,7 +83,8 @@ void MainControllor::loadMonitorModules()
             QMutexLocker lock(&holdersMutex);
             holders.append(holder);
         }
-        QVariantMap params;
+        // The plug-in's working files stay in the owner-only data folder, under one fixed name.
+        QVariantMap params{{QStringLiteral("workDir"), Globa::dataDir + file.completeBaseName()}};
         holder->initModule(params);
         qInfo().noquote() << QStringLiteral("Load %1").arg(file.fileName());
         // Every pair is kept: a MIB code that two plug-ins report is listed once per plug-in.

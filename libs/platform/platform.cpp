@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -23,17 +24,20 @@ QString appDataDir()
     return QDir::cleanPath(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation));
 }
 
-bool acquireSingleInstance(const QString &name)
+bool acquireSingleInstance(const QString &folder, const QString &name)
 {
-    const QString dir = appDataDir();
-    QDir().mkpath(dir);
-    const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name + QStringLiteral(".lock"));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    QDir().mkpath(folder);
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name + QStringLiteral(".lock")));
+    // Never through a link planted in its place.
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         // Without a lock file we cannot tell; refusing to start would lock the operator out.
         qWarning() << "single instance: cannot open lock file" << path;
         return true;
     }
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 077) != 0 && ::fchmod(fd, 0600) == 0)
+        qInfo() << "single instance: lock file made owner-only" << path;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
         return false;

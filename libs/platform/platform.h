@@ -9,10 +9,11 @@ namespace platform {
 // $VARDELLO_APPDATA when set, else /var/lib when writable, else the user's generic data location.
 QString appDataDir();
 
-// Single instance per machine: an exclusive advisory lock on "<appDataDir>/<name>.lock".
-// The first caller keeps the lock until the process ends (the kernel drops it then); a later caller
-// in another process gets false.
-bool acquireSingleInstance(const QString &name);
+// Single instance per data folder: an exclusive advisory lock on "<folder>/<name>.lock", a file only
+// this user may open (0600), so no other local user can hold the lock. `folder` is the program's
+// owner-only data folder. The first caller keeps the lock until the process ends (the kernel drops it
+// then); a later caller gets false.
+bool acquireSingleInstance(const QString &folder, const QString &name);
 
 // Start with the desktop session: an XDG autostart entry "<name>.desktop" under
 // $XDG_CONFIG_HOME/autostart (default ~/.config/autostart).

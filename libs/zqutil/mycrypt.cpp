@@ -21,15 +21,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <memory>
 
 namespace {
 
-constexpr int kKeyLen = 32;
+constexpr int kKeyLen = MyCrypt::KeyLength;
 constexpr int kNonceLen = 12;
 constexpr int kTagLen = 16;
 
 QMutex keyMutex;
+std::atomic<bool> keyCreation{true};
 
 QByteArray readKeyFile(const QString &path)
 {
@@ -75,7 +77,7 @@ QByteArray cipherKey(const QString &key)
     }
     QMutexLocker lock(&keyMutex);
     QByteArray k = readKeyFile(path);
-    if (k.isEmpty() && !QFileInfo::exists(path))
+    if (k.isEmpty() && !QFileInfo::exists(path) && keyCreation)
         k = createKeyFile(path);
     if (k.isEmpty())
         qWarning() << "MyCrypt: key file unusable:" << path;
@@ -93,6 +95,11 @@ QString MyCrypt::keyFilePath()
 {
     const QString base = PathConfig::getPath();
     return base.isEmpty() ? QString() : base + QStringLiteral("crypt.key");
+}
+
+void MyCrypt::setKeyCreation(bool allowed)
+{
+    keyCreation = allowed;
 }
 
 QString MyCrypt::Encrypt(const QString &text, const QString &key, int)

@@ -42,4 +42,9 @@ public:
 
     // Path of the installation key file (empty before PathConfig::initPath).
     static QString keyFilePath();
+    // Size of that file.
+    static constexpr int KeyLength = 32;
+    // Whether a missing key file may be made (on by default). Off where stored texts already depend on
+    // a key that went missing: a new one would make them unreadable for good.
+    static void setKeyCreation(bool allowed);
 };

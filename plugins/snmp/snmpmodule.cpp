@@ -79,10 +79,11 @@ SnmpMonitorHolder::~SnmpMonitorHolder()
     releaseModule();
 }
 
-void SnmpMonitorHolder::initModule(QVariantMap &)
+void SnmpMonitorHolder::initModule(QVariantMap &params)
 {
     raiseDescriptorLimit();
-    snmpmod::initNetSnmp();
+    // "workDir": a folder of the host's own, private to it, that the plug-in may fill.
+    snmpmod::initNetSnmp(params.value(QStringLiteral("workDir")).toString());
 }
 
 void SnmpMonitorHolder::releaseModule()

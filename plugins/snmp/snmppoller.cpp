@@ -1244,6 +1244,8 @@ int SnmpPoller::trapCallback(int op, snmp_session *, int, snmp_pdu *pdu, void *m
             }
         }
         if (pdu->command == SNMP_MSG_INFORM) {
+            if (!t_poller->acceptsInform(source))
+                return 1;
             netsnmp_pdu *reply = snmp_clone_pdu(pdu);
             if (reply) {
                 reply->command = SNMP_MSG_RESPONSE;
@@ -1262,6 +1264,25 @@ int SnmpPoller::trapCallback(int op, snmp_session *, int, snmp_pdu *pdu, void *m
         self->m_ctx, [self, source, agentAddr, trapOid] { self->handleTrap(source, agentAddr, trapOid); },
         Qt::QueuedConnection);
     return 1;
+}
+
+bool SnmpPoller::acceptsInform(const QString &source)
+{
+    // Runs in the poller thread, inside net-snmp's read of the trap socket.
+    for (const Device *d : qAsConst(m_devices))
+        if (!source.isEmpty() && d->ip == source)
+            return true;
+    // Bounded: a flood from many forged addresses cannot fill the log or the memory.
+    constexpr int maxLoggedSources = 64;
+    if (m_informSourcesLogged.size() < maxLoggedSources && !m_informSourcesLogged.contains(source)) {
+        m_informSourcesLogged.insert(source);
+        qWarning().noquote() << QStringLiteral("SNMPModule: INFORM from %1, not a monitored device, dropped%2")
+                                    .arg(source.isEmpty() ? QStringLiteral("an unknown address") : source,
+                                         m_informSourcesLogged.size() == maxLoggedSources
+                                             ? QStringLiteral("; further sources are not logged")
+                                             : QString());
+    }
+    return false;
 }
 
 void SnmpPoller::handleTrap(const QString &source, const QString &agentAddr, const OidVector &trapOid)

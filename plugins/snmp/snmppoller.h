@@ -98,6 +98,8 @@ private:
     void syncTrapListeners();
     void readTrap(TrapListener *listener);
     void handleTrap(const QString &source, const QString &agentAddr, const snmpmod::OidVector &trapOid);
+    // An INFORM is acknowledged only to a monitored device; the rest is dropped with one line per source.
+    bool acceptsInform(const QString &source);
 
     static int sessionCallback(int op, struct snmp_session *session, int reqid, struct snmp_pdu *pdu, void *magic);
     static int trapCallback(int op, struct snmp_session *session, int reqid, struct snmp_pdu *pdu, void *magic);
@@ -125,6 +127,7 @@ private:
     QList<std::pair<quint64, std::shared_ptr<Reply>>> m_replies;
     QHash<quint16, TrapListener *> m_traps;
     QSet<quint16> m_trapPortsWarned;
+    QSet<QString> m_informSourcesLogged;
     quint64 m_cycle = 0;
     struct CycleStat {
         int devices = 0;

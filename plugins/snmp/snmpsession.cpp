@@ -6,10 +6,12 @@
 #include <net-snmp/net-snmp-includes.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtDebug>
 
 #include <cstring>
+#include <memory>
 #include <mutex>
 
 namespace snmpmod {
@@ -284,10 +286,10 @@ void forgetLocalizedUser(const QByteArray &engineId, const QString &user)
     }
 }
 
-void initNetSnmp()
+void initNetSnmp(const QString &workDir)
 {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&workDir] {
         // Deterministic behaviour whatever the machine's snmp.conf says, no MIB parsing (OIDs are numeric
         // here) and nothing written to net-snmp's persistent folder.
         netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
@@ -296,11 +298,28 @@ void initNetSnmp()
         netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DISABLE_PERSISTENT_SAVE, 1);
         netsnmp_config_remember(strdup("mibs :"));
         // net-snmp still creates folders (certificate indexes) in its persistent folder at start; keep
-        // them in a throwaway folder of our own instead of the machine's net-snmp folder.
-        static QTemporaryDir persistent(QDir::tempPath() + QStringLiteral("/SNMPModule-XXXXXX"));
-        if (persistent.isValid())
+        // them in a folder of our own instead of the machine's net-snmp folder. The host's folder has a
+        // fixed name and is emptied here, so runs that end without cleaning up leave nothing behind;
+        // without one, a throwaway folder removed at exit.
+        QString persistentDir;
+        if (!workDir.isEmpty()) {
+            QDir dir(workDir);
+            if (dir.exists() && !dir.removeRecursively())
+                qWarning().noquote() << QStringLiteral("SNMPModule: cannot empty %1").arg(workDir);
+            if (QDir().mkpath(workDir)) {
+                QFile::setPermissions(workDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                persistentDir = workDir;
+            }
+        }
+        static std::unique_ptr<QTemporaryDir> throwaway;
+        if (persistentDir.isEmpty()) {
+            throwaway = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/SNMPModule-XXXXXX"));
+            if (throwaway->isValid())
+                persistentDir = throwaway->path();
+        }
+        if (!persistentDir.isEmpty())
             netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_PERSISTENT_DIR,
-                                  QFile::encodeName(persistent.path()).constData());
+                                  QFile::encodeName(persistentDir).constData());
         snmp_register_callback(SNMP_CALLBACK_LIBRARY, SNMP_CALLBACK_LOGGING, logToQt, nullptr);
         snmp_enable_calllog();
         init_snmp("SNMPModule");

@@ -53,7 +53,8 @@ void *openDiscoverySession(const AgentConfig &cfg, QString *error);
 void forgetLocalizedUser(const QByteArray &engineId, const QString &user);
 
 // Starts net-snmp once per process: no configuration files, no MIB files, no persistent state, and its
-// log lines routed into Qt's.
-void initNetSnmp();
+// log lines routed into Qt's. workDir: the folder net-snmp may write into, emptied here (the first call
+// decides); empty for a throwaway folder.
+void initNetSnmp(const QString &workDir = QString());
 
 } // namespace snmpmod

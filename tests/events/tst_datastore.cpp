@@ -5,6 +5,7 @@
 #include "datastorepass.h"
 #include "devices/devicelist/devicestore.h"
 #include "events/datastorethread.h"
+#include "logrecorder.h"
 #include "storetest.h"
 
 #include <QDateTime>
@@ -16,6 +17,8 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
+
+#include <unistd.h>
 
 #include <climits>
 #include <functional>
@@ -346,6 +349,47 @@ private slots:
         QCOMPARE(vtest::fileHash(file), hash);
         QCOMPARE(sqliteValue(historyOf(QStringLiteral("10.0.0.6")), QStringLiteral("SELECT count(*) FROM Data")),
                  QStringLiteral("1"));
+    }
+
+    // A full disk (a small tmpfs under "datalog/"): one warning for the outage, however many devices and
+    // passes fail, and one line when rows are written again.
+    void fullDiskWarnsOnce()
+    {
+        if (::geteuid() != 0)
+            QSKIP("mounting a tmpfs needs root");
+        const QString dir = QDir::cleanPath(Globa::dataLogDir);
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                              QStringLiteral("-o"), QStringLiteral("size=64k,mode=0700"),
+                                                              QStringLiteral("tmpfs"), dir}),
+                 0);
+        const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {dir}); });
+        {
+            QFile filler(dir + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+        addCommunicating(1, QStringLiteral("10.0.0.7"));
+        addCommunicating(2, QStringLiteral("10.0.0.8"));
+        dataStoreThread store;
+        vtest::LogRecorder log(false);
+        for (int i = 0; i < 3; ++i) {
+            const PassResult pass = runPass(store);
+            QVERIFY(pass.finished);
+            QCOMPARE(pass.written, 0);
+        }
+        QCOMPARE(log.matching(QStringLiteral("data sample cannot be written")).size(), 1);
+        QVERIFY(log.matching(QStringLiteral("data sample cannot be written")).first().contains(QStringLiteral("10.0.0.7")));
+        QVERIFY(log.matching(QStringLiteral("written again")).isEmpty());
+
+        QVERIFY(QFile::remove(dir + QStringLiteral("/filler")));
+        for (const QString &name : historyFiles())
+            QFile::remove(dir + QLatin1Char('/') + name);
+        QCOMPARE(runPass(store).written, 2);
+        QCOMPARE(runPass(store).written, 2);
+        QCOMPARE(log.matching(QStringLiteral("data samples are written again")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("data sample cannot be written")).size(), 1);
     }
 
     // The count is read before each insert; above 99999 rows the lowest rowid goes, one per pass.

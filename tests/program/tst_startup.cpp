@@ -52,7 +52,7 @@ QString dataDirOf(const QString &appData)
 qint64 lockHolder(const QString &appData)
 {
     struct stat st;
-    const QByteArray path = QFile::encodeName(appData + QStringLiteral("/Vardello.lock"));
+    const QByteArray path = QFile::encodeName(dataDirOf(appData) + QStringLiteral("Vardello.lock"));
     if (::stat(path.constData(), &st) != 0)
         return 0;
     QFile locks(QStringLiteral("/proc/locks"));
@@ -66,6 +66,19 @@ qint64 lockHolder(const QString &appData)
             return f.at(4).toLongLong();
     }
     return 0;
+}
+
+// A new data folder whose stored credentials a previous run with "Automatic login" would have left.
+QString withStoredLogin(const QString &password)
+{
+    const QString appData = vtest::freshAppData();
+    Globa::initPaths();
+    Globa globa;
+    Globa::sysParam.sys4 = 1;
+    Globa::sysParam.sys5 = QStringLiteral("admin");
+    Globa::sysParam.sys6 = MyCrypt::Encrypt(password, QString(), 1);
+    Globa::SaveGlobaToFile();
+    return appData;
 }
 
 QString allOutput(QProcess &p)
@@ -87,7 +100,7 @@ private slots:
         // One data folder whose lock this test process holds, so every program started on it stops at the
         // instance check, after choosing its language.
         lockedAppData = vtest::freshAppData();
-        QVERIFY(platform::acquireSingleInstance(QStringLiteral("Vardello")));
+        QVERIFY(platform::acquireSingleInstance(dataDirOf(lockedAppData), QStringLiteral("Vardello")));
         QCOMPARE(lockHolder(lockedAppData), QCoreApplication::applicationPid());
     }
 
@@ -183,7 +196,6 @@ private slots:
         QVERIFY(p->waitForFinished(10000));
     }
 
-    // Prepares the stored credentials of a data folder as a previous run with "Automatic login" would.
     void autoLoginOnStart_data()
     {
         QTest::addColumn<QString>("password");
@@ -201,15 +213,7 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(bool, loggedIn);
         QFETCH(QString, authority);
-        const QString appData = vtest::freshAppData();
-        {
-            Globa::initPaths();
-            Globa globa;
-            Globa::sysParam.sys4 = 1;
-            Globa::sysParam.sys5 = QStringLiteral("admin");
-            Globa::sysParam.sys6 = MyCrypt::Encrypt(password, QString(), 1);
-            Globa::SaveGlobaToFile();
-        }
+        const QString appData = withStoredLogin(password);
         auto p = startProgram(appData, locale, QStringLiteral("ok"));
         QVERIFY(p->waitForStarted(10000));
         QString out;
@@ -298,6 +302,57 @@ private slots:
         QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 0);
         p->kill();
         QVERIFY(p->waitForFinished(10000));
+    }
+
+    // A damaged data file is named at start, in a box and in the log, and is left as it is; a damaged
+    // account file or key is named at login instead of blaming the password.
+    void damagedFilesNamedAtStart_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("devices: random bytes") << "area_device.db" << QByteArray(8192, '\x5a') << true;
+        QTest::newRow("devices: zero length") << "area_device.db" << QByteArray() << true;
+        QTest::newRow("users: zero length") << "user.db" << QByteArray() << false;
+        QTest::newRow("users: random bytes") << "user.db" << QByteArray(8192, '\x5a') << false;
+        QTest::newRow("key: wrong length") << "Real/crypt.key" << QByteArray(16, 'k') << false;
+    }
+    void damagedFilesNamedAtStart()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, loggedIn);
+        const QString appData = withStoredLogin(QStringLiteral("jzjsh"));
+        const QString dir = dataDirOf(appData);
+        QVERIFY(QFile::copy(dir + QStringLiteral("area_device.db"), dir + QStringLiteral("area_device.db.bak")));
+        {
+            QFile f(dir + file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(content);
+        }
+        const QByteArray before = vtest::fileHash(dir + file);
+
+        auto p = startProgram(appData, QStringLiteral("en_US.UTF-8"), QStringLiteral("ok"));
+        QVERIFY(p->waitForStarted(10000));
+        QString out;
+        const QString named = QStringLiteral("The file %1 cannot be used").arg(dir + file);
+        const QString settled = loggedIn ? QStringLiteral("program start") : QStringLiteral("login: refused");
+        QTRY_VERIFY_WITH_TIMEOUT((out += allOutput(*p), out.contains(settled) && out.contains(named)), 20000);
+        QTest::qWait(300);
+        out += allOutput(*p);
+        QCOMPARE(p->state(), QProcess::Running);
+        QVERIFY2(out.contains(QStringLiteral("message box answered 1024: [Vardello] ") + named), qPrintable(out));
+        QVERIFY(!out.contains(QStringLiteral("Account or password wrong!")));
+        const bool devices = file == QLatin1String("area_device.db");
+        QCOMPARE(out.contains(QStringLiteral("the file before the last device import is %1area_device.db.bak").arg(dir)),
+                 devices);
+        QCOMPARE(out.count(QStringLiteral("message box answered")), devices ? 1 : 2);
+        // Automatic login stays on: nothing was wrong with the stored password.
+        QSettings ini(dir + QStringLiteral("param.ini"), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 1);
+        p->kill();
+        QVERIFY(p->waitForFinished(10000));
+        QCOMPARE(vtest::fileHash(dir + file), before);
     }
 };
 

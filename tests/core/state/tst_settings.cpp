@@ -122,7 +122,7 @@ private slots:
                                     "sms1=1\nsms3=\nsnmp1=3\nsnmp6=public\nsnmp9=8000abcd\n"
                                     "version=1.0.17.1110\n");
         Globa::LoadGlobaFromFile();
-        QCOMPARE(Globa::sysParam.sys2, 0); // not a number reads as 0
+        QCOMPARE(Globa::sysParam.sys2, 5); // not a number takes the default
         QCOMPARE(Globa::sysParam.sys3, 30);
         QCOMPARE(Globa::sysParam.sys4, 1);
         QCOMPARE(Globa::sysParam.sys5, QStringLiteral("op"));
@@ -144,6 +144,51 @@ private slots:
         QCOMPARE(ini.value(QStringLiteral("smtp2")).toString(), QStringLiteral("0"));
         QCOMPARE(ini.value(QStringLiteral("snmp9")).toString(), QStringLiteral("8000abcd"));
         QCOMPARE(ini.value(QStringLiteral("version")).toString(), QStringLiteral("1.0.17.1110")); // kept
+    }
+
+    // A value the settings dialogs could not store takes its default, with one log line naming the key;
+    // the bounds themselves are kept.
+    void outOfRangeTakesDefault_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<bool>("logged");
+        const struct {
+            const char *key;
+            const char *stored;
+            int loaded;
+            bool logged;
+        } rows[] = {
+            {"snmp4", "-1", 161, true},       {"snmp4", "70000", 161, true},    {"snmp4", "0", 161, true},
+            {"snmp4", "1", 1, false},         {"snmp4", "65535", 65535, false}, {"snmp5", "65536", 162, true},
+            {"snmp5", "x", 162, true},        {"sys3", "99999999", 5, true},    {"sys3", "4", 5, true},
+            {"sys3", "120", 120, false},      {"sys3", "121", 5, true},         {"sys2", "1", 5, true},
+            {"sys2", "1440", 1440, false},    {"sys2", "1441", 5, true},        {"snmp2", "0", 3, true},
+            {"snmp2", "10", 10, false},       {"snmp3", "10001", 3, true},      {"snmp3", "10000", 10000, false},
+            {"snmp1", "4", 2, true},          {"snmp1", "1", 1, false},         {"snmp7", "-1", 0, true},
+            {"snmp7", "2", 2, false},
+        };
+        for (const auto &r : rows)
+            QTest::addRow("%s=%s", r.key, r.stored) << QByteArray(r.key) << QByteArray(r.stored) << r.loaded << r.logged;
+    }
+    void outOfRangeTakesDefault()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(QByteArray, stored);
+        QFETCH(int, loaded);
+        QFETCH(bool, logged);
+        writeFile(Globa::paramPath, "[General]\n" + key + "=" + stored + "\n");
+        vtest::LogRecorder log(false);
+        Globa::LoadGlobaFromFile();
+        const QMap<QByteArray, int> values{{"sys2", Globa::sysParam.sys2},         {"sys3", Globa::sysParam.sys3},
+                                           {"snmp1", Globa::snmpSettings.version}, {"snmp2", Globa::snmpSettings.retry},
+                                           {"snmp3", Globa::snmpSettings.timeout}, {"snmp4", Globa::snmpSettings.port},
+                                           {"snmp5", Globa::snmpSettings.trapPort}, {"snmp7", Globa::snmpSettings.authLevel}};
+        QCOMPARE(values.value(key), loaded);
+        const QStringList lines = log.matching(QStringLiteral("param.ini: \"%1\"").arg(QString::fromLatin1(key)));
+        QCOMPARE(lines.size(), logged ? 1 : 0);
+        QCOMPARE(log.matching(QStringLiteral("param.ini:")).size(), logged ? 1 : 0);
     }
 
     void saveWritesEveryKeyAndLoadsBack()

@@ -97,7 +97,7 @@ DEVICES_SQL = ("CREATE TABLE Devices(id INTEGER PRIMARY KEY AUTOINCREMENT,aid IN
                "ip TEXT, name TEXT, loca TEXT, admin TEXT, mibCode TEXT, batNum int);")
 
 
-def database(name, statements, rows=(), padding=0):
+def database(name, statements, rows=(), padding=0, after=()):
     path = out / name
     if path.exists():
         path.unlink()
@@ -106,6 +106,8 @@ def database(name, statements, rows=(), padding=0):
         con.execute(s)
     for r in rows:
         con.execute("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) VALUES(?,?,?,?,?,?,?,?,?,?)", r)
+    for s in after:
+        con.execute(s)
     if padding:
         con.execute("CREATE TABLE Padding(blob BLOB)")
         for _ in range(padding):
@@ -134,3 +136,28 @@ database("old_no_batnum.db", [AREAS, ROOT,
 good = (out / "good.db").read_bytes()
 (out / "truncated.db").write_bytes(good[: len(good) // 2])
 (out / "upper.DB").write_bytes(good)
+
+# Files that carry more than rows: a trigger that rewrites every address on the next add, a view, an
+# extra table and an index. Only the rows may come in.
+database("carries_code.db", [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS, after=[
+                             "CREATE TRIGGER rewrite AFTER INSERT ON Devices BEGIN "
+                             "UPDATE Devices SET ip='6.6.6.6'; END;",
+                             "CREATE VIEW Everything AS SELECT * FROM Devices;",
+                             "CREATE TABLE Extra(secret TEXT);",
+                             "INSERT INTO Extra VALUES('kept out');",
+                             "CREATE INDEX DevicesByName ON Devices(name);"])
+# Rows a workbook would not bring in refuse the whole file.
+database("limit.db", [AREAS, ROOT, DEVICES_SQL],
+         [(i + 1, 1, 0, 0, "10.%d.%d.%d" % (200, i // 250, i % 250 + 1), "u%d" % i, "", "", "0108", 1)
+          for i in range(1000)])
+database("too_many.db", [AREAS, ROOT, DEVICES_SQL],
+         [(i + 1, 1, 0, 0, "10.%d.%d.%d" % (201, i // 250, i % 250 + 1), "u%d" % i, "", "", "0108", 1)
+          for i in range(5000)])
+for name, ip in (("dotdot_ip.db", "../../x"), ("path_ip.db", "127.0.0.77/../../x"), ("network_ip.db", "10.0.0.0"),
+                 ("spaced_ip.db", " 10.0.0.1"), ("null_ip.db", None)):
+    database(name, [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1, 0, 0, ip, "bad", "", "", "0108", 1)])
+database("duplicate_ip.db", [AREAS, ROOT, DEVICES_SQL],
+         [GOOD_ROWS[0], (5, 1, 0, 0, GOOD_ROWS[0][4], "again", "", "", "0108", 1)])
+database("text_area.db", [AREAS, ROOT, DEVICES_SQL], [(5, "one", 0, 0, "10.0.0.5", "x", "", "", "0108", 1)])
+database("devices_view.db", [AREAS, ROOT, DEVICES_SQL.replace("TABLE Devices", "TABLE Hidden"),
+                             "CREATE VIEW Devices AS SELECT * FROM Hidden;"])

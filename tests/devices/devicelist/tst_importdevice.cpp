@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -43,6 +44,38 @@ QStringList areaRows()
          queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,pid,name FROM Areas ORDER BY id")))
         result << row.join(QLatin1Char('|'));
     return result;
+}
+
+// What the sqlite3 program prints for the statements, read-only.
+QString sqlite3Output(const QString &path, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, sql});
+    return p.waitForFinished(30000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput())
+                                                         : QStringLiteral("sqlite3 failed: ") + p.readAllStandardError();
+}
+
+// The rows of both tables.
+QString contentOf(const QString &path)
+{
+    return sqlite3Output(path, QStringLiteral("SELECT * FROM Areas ORDER BY id; SELECT * FROM Devices ORDER BY id;"));
+}
+
+// Every schema entry, as sqlite3 reads it from sqlite_master.
+QString schemaOf(const QString &path)
+{
+    return sqlite3Output(path, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name;"));
+}
+
+// The schema of a device database made at a first start.
+QString ourSchema()
+{
+    const QString fresh = Globa::dataDir + QStringLiteral("fresh_area_device.db");
+    QFile::remove(fresh);
+    Globa::runScript(fresh, Globa::areaDeviceSchema());
+    const QString schema = schemaOf(fresh);
+    QFile::remove(fresh);
+    return schema;
 }
 
 QStringList leftovers()
@@ -209,11 +242,11 @@ private slots:
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
-    // 10 000 rows: the first 1000 become devices, the rest meet the limit; all rows are counted.
+    // 10 000 rows: the first 1000 become devices, the rest meet the limit; the text counts the devices.
     void tenThousandRows()
     {
         vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
-        QCOMPARE(runImport(file(QStringLiteral("rows10k.xlsx"))), result(0, QStringLiteral("Total import 10000 device!")));
+        QCOMPARE(runImport(file(QStringLiteral("rows10k.xlsx"))), result(0, QStringLiteral("Total import 1000 device!")));
         QCOMPARE(devtest::deviceRows(), 1000);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
         QCOMPARE(areaRows().size(), 11);
@@ -266,7 +299,9 @@ private slots:
         QTest::addColumn<QString>("name");
         for (const char *name : {"not_a_zip.xlsx", "no_device_sheet.xlsx", "chartsheet.xlsx", "ip_column6.xlsx",
                                  "upper.XLSX", "upper.DB", "not_sqlite.db", "empty.db", "truncated.db",
-                                 "no_devices.db", "no_areas.db", "other_devices.db", "missing_column.db"})
+                                 "no_devices.db", "no_areas.db", "other_devices.db", "missing_column.db",
+                                 "too_many.db", "dotdot_ip.db", "path_ip.db", "network_ip.db", "spaced_ip.db",
+                                 "null_ip.db", "duplicate_ip.db", "text_area.db", "devices_view.db"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     // A refused file leaves the device database byte for byte as it was, and the device list too.
@@ -297,7 +332,8 @@ private slots:
 
         QCOMPARE(runImport(file(QStringLiteral("good.db"))), result(0, QStringLiteral("Import finished!")));
 
-        QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), vtest::fileHash(file(QStringLiteral("good.db"))));
+        QCOMPARE(contentOf(Globa::areaDevDbPath), contentOf(file(QStringLiteral("good.db"))));
+        QCOMPARE(schemaOf(Globa::areaDevDbPath), ourSchema());
         QCOMPARE(vtest::fileHash(Globa::areaDevDbPath + QStringLiteral(".bak")), previous);
         QCOMPARE(leftovers(), QStringList());
         QCOMPARE(loaded.count(), 1);
@@ -322,6 +358,30 @@ private slots:
         // Adds go on in the imported file, after its highest id.
         QCOMPARE(manager->addDeviceRecord("10.12.0.2", "new", "7", "0108", 1), 0);
         QVERIFY(Globa::getDevByIp(QStringLiteral("10.12.0.2"))->id > 12);
+    }
+
+    // A file carrying a trigger, a view, an index and a foreign table brings its rows only: the next add
+    // leaves every address as it was, and sqlite3 finds nothing of the file's schema.
+    void databaseFileBringsRowsOnly()
+    {
+        const QString source = file(QStringLiteral("carries_code.db"));
+        QCOMPARE(runImport(source), result(0, QStringLiteral("Import finished!")));
+
+        QCOMPARE(contentOf(Globa::areaDevDbPath), contentOf(source));
+        QCOMPARE(schemaOf(Globa::areaDevDbPath), ourSchema());
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(manager->addDeviceRecord("10.14.0.1", "after", "1", "0108", 1), 0);
+        QCOMPARE(queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices ORDER BY id")),
+                 (QList<QStringList>{{"172.16.0.3"}, {"172.16.0.9"}, {"172.16.0.12"}, {"10.14.0.1"}}));
+        QCOMPARE(QFileInfo(Globa::areaDevDbPath).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    }
+
+    // Exactly the device limit is taken.
+    void databaseFileAtTheLimit()
+    {
+        QCOMPARE(runImport(file(QStringLiteral("limit.db"))), result(0, QStringLiteral("Import finished!")));
+        QCOMPARE(Globa::devCount(), 1000);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
     void olderDatabaseFileGetsBatteryColumn()

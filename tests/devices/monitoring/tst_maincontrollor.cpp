@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPluginLoader>
 #include <QThread>
 #include <QtTest>
@@ -200,7 +201,10 @@ private slots:
         QCOMPARE(logged(warning.arg(m.names.at(1))).size(), 1);
         QCOMPARE(logged(QStringLiteral("Load %1").arg(m.names.at(0))), QStringList{QStringLiteral("Load %1").arg(m.names.at(0))});
         QVERIFY(logged(m.names.at(2)).isEmpty());
-        QCOMPARE(calls(SNMP_MODULE_NAME), QStringList{QStringLiteral("initModule ")});
+        // Each plug-in gets a working folder of its own inside the data folder.
+        QCOMPARE(calls(SNMP_MODULE_NAME),
+                 QStringList{QStringLiteral("initModule workDir=%1%2")
+                                 .arg(Globa::dataDir, QFileInfo(m.names.at(0)).completeBaseName())});
         QVERIFY(calls(QStringLiteral("OtherModule")).isEmpty());
         QCOMPARE(Globa::protocolMap.keys(), (QStringList{"0106", "0108"}));
     }

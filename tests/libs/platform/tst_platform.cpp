@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -88,12 +90,45 @@ private slots:
     // The lock is per open file: a second acquisition, even from this process, is refused.
     void singleInstanceLock()
     {
-        vtest::freshAppData();
-        QVERIFY(platform::acquireSingleInstance(QStringLiteral("Vardello")));
-        QVERIFY(!platform::acquireSingleInstance(QStringLiteral("Vardello")));
-        QVERIFY(platform::acquireSingleInstance(QStringLiteral("Quillby")));
-        vtest::freshAppData();
-        QVERIFY(platform::acquireSingleInstance(QStringLiteral("Vardello")));
+        const QString dir = vtest::freshAppData() + QStringLiteral("/Brenmoor/Vardello");
+        QVERIFY(platform::acquireSingleInstance(dir, QStringLiteral("Vardello")));
+        QVERIFY(!platform::acquireSingleInstance(dir, QStringLiteral("Vardello")));
+        QVERIFY(platform::acquireSingleInstance(dir, QStringLiteral("Quillby")));
+        QVERIFY(platform::acquireSingleInstance(vtest::freshAppData(), QStringLiteral("Vardello")));
+    }
+
+    // Another local user cannot hold the lock: the file lies in the owner-only folder and only its owner
+    // may open it, whatever the umask; a lock file left wider is narrowed.
+    void singleInstanceLockIsPrivate()
+    {
+        const QString root = vtest::freshAppData();
+        const QString dir = root + QStringLiteral("/Brenmoor/Vardello");
+        const QString lock = dir + QStringLiteral("/Vardello.lock");
+        const mode_t oldMask = ::umask(0);
+        QVERIFY(platform::makeOwnerOnly(dir));
+        QFile wide(lock);
+        QVERIFY(wide.open(QIODevice::WriteOnly));
+        wide.close();
+        ::chmod(QFile::encodeName(lock).constData(), 0666);
+        // The folders above are open to all, as /var/lib is.
+        for (const QString &open : {root, root + QStringLiteral("/Brenmoor")})
+            ::chmod(QFile::encodeName(open).constData(), 0755);
+
+        if (::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()) {
+            // nobody tries to hold a shared lock for a while, as a hostile user would.
+            QProcess other;
+            other.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
+                                                    QStringLiteral("flock"), QStringLiteral("-s"), QStringLiteral("-n"),
+                                                    lock, QStringLiteral("sleep"), QStringLiteral("20")});
+            QVERIFY(other.waitForStarted());
+            QVERIFY(other.waitForFinished(15000));
+            QVERIFY(other.exitCode() != 0);
+        }
+        QVERIFY(platform::acquireSingleInstance(dir, QStringLiteral("Vardello")));
+        ::umask(oldMask);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(lock).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, 0600u);
     }
 
     void autoStartEntry()
@@ -123,6 +158,32 @@ private slots:
         QVERIFY(QFileInfo::exists(platform::Registry::storePath()));
         platform::Registry::remove(key, QStringLiteral("AnnounceFlags"));
         QVERIFY(!platform::Registry::contains(key, QStringLiteral("AnnounceFlags")));
+    }
+
+    // What the console acts on is written by its user only: folder and file owner-only under umask 000,
+    // and a store found wider is narrowed.
+    void registryStoreIsOwnerOnly()
+    {
+        vtest::freshAppData();
+        const QString key = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W32Time\\Config");
+        const QString path = platform::Registry::storePath();
+        const auto modeOf = [](const QString &p) {
+            struct stat st {};
+            return ::stat(QFile::encodeName(p).constData(), &st) == 0 ? (st.st_mode & 0777) : 0777u;
+        };
+        const mode_t oldMask = ::umask(0);
+        platform::Registry::setValue(key, QStringLiteral("AnnounceFlags"), 5);
+        QCOMPARE(modeOf(path), 0600u);
+        QCOMPARE(modeOf(QFileInfo(path).absolutePath()), 0700u);
+
+        ::chmod(QFile::encodeName(path).constData(), 0666);
+        ::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0777);
+        QCOMPARE(platform::Registry::value(key, QStringLiteral("AnnounceFlags")).toInt(), 5);
+        platform::Registry::setValue(key, QStringLiteral("AnnounceFlags"), 10);
+        ::umask(oldMask);
+        QCOMPARE(modeOf(path), 0600u);
+        QCOMPARE(modeOf(QFileInfo(path).absolutePath()), 0700u);
+        QCOMPARE(platform::Registry::value(key, QStringLiteral("AnnounceFlags")).toInt(), 10);
     }
 
     void logLinesAndRotation()

@@ -221,22 +221,28 @@ private slots:
     {
         QTest::addColumn<QStringList>("trapArgs");
         QTest::addColumn<bool>("polls");
-        const QString target = QStringLiteral("127.0.0.1:%1");
+        QTest::addColumn<bool>("answered");
         QTest::newRow("v2c upsTrapOnBattery") << QStringList{"-v", "2c", "-c", "kestra", "%T", "", "1.3.6.1.2.1.33.2.1"}
-                                              << true;
+                                              << true << true;
         QTest::newRow("v2c .0. form") << QStringList{"-v", "2c", "-c", "kestra", "%T", "", "1.3.6.1.2.1.33.2.0.3"}
-                                      << true;
+                                      << true << true;
         QTest::newRow("v1 enterprise-specific")
-            << QStringList{"-v", "1", "-c", "kestra", "%T", "1.3.6.1.2.1.33.2", "127.0.0.1", "6", "3", ""} << true;
+            << QStringList{"-v", "1", "-c", "kestra", "%T", "1.3.6.1.2.1.33.2", "127.0.0.1", "6", "3", ""} << true << true;
         QTest::newRow("v2c inform") << QStringList{"-v", "2c", "-c", "kestra", "-Ci", "%T", "", "1.3.6.1.2.1.33.2.4"}
-                                    << true;
+                                    << true << true;
         QTest::newRow("not a UPS trap") << QStringList{"-v", "2c", "-c", "kestra", "%T", "", "1.3.6.1.6.3.1.1.5.1"}
-                                        << false;
+                                        << false << true;
+        // Only monitored devices get an answer: an INFORM from another address is dropped unanswered.
+        QTest::newRow("inform from an unmonitored address")
+            << QStringList{"-v", "2c", "-c", "anything", "-Ci", "-t", "1", "-r", "0", "--clientaddr=127.0.0.2",
+                           "%T", "", "1.3.6.1.2.1.33.2.4"}
+            << false << false;
     }
     void trapCausesImmediatePoll()
     {
         QFETCH(QStringList, trapArgs);
         QFETCH(bool, polls);
+        QFETCH(bool, answered);
         setPeriod(60);
         IDeviceUnitPtr unit = attach(makeHost(2));
         const QString dev = unit->unitDevId();
@@ -245,9 +251,16 @@ private slots:
         const int mark = m_collector.reports.size();
         trapArgs.replaceInStrings("%T", QStringLiteral("127.0.0.1:%1").arg(m_trapPort));
         QString out;
-        QVERIFY2(runTool(*m_agent, "snmptrap", trapArgs, &out), qPrintable(out));
+        QVERIFY2(runTool(*m_agent, "snmptrap", trapArgs, &out) == answered, qPrintable(out));
         const bool polled = !m_collector.waitReport(dev, mark, 3000).isEmpty();
         QCOMPARE(polled, polls);
+        const QString dropped = QStringLiteral("INFORM from 127.0.0.2, not a monitored device, dropped");
+        QCOMPARE(m_log->matching(dropped).size(), answered ? 0 : 1);
+        if (!answered) {
+            // The same source again: still dropped, not logged again.
+            QVERIFY(!runTool(*m_agent, "snmptrap", trapArgs, &out));
+            QCOMPARE(m_log->matching(dropped).size(), 1);
+        }
     }
 
     void versionsAndSecurity_data()
