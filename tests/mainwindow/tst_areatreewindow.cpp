@@ -3,11 +3,11 @@
 // switching the window between the area view and the device pages, and each view of the area on show
 // following the devices and areas added, changed and deleted, with the status bar's selection.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
-#include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/areashowform.h"
 #include "mainwindow/iconshowform.h"
@@ -16,6 +16,7 @@
 #include "mainwindow/mapshowform.h"
 #include "mainwindow/qcustlabel.h"
 #include "mainwindow/tableshowform.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>
