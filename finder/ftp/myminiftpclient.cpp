@@ -20,6 +20,7 @@ constexpr qint64 kReplyBacklog = 64 * 1024;
 // A download keeps at most this much queued on the data connection beyond what the kernel holds.
 constexpr qint64 kSendWindow = 256 * 1024;
 constexpr int kChunk = 8192;
+constexpr int kBatch = 64 * 1024;
 
 } // namespace
 
@@ -447,7 +448,6 @@ void MyMiniFtpClient::cmdRETR(const QString &argument)
     if (m_download->file.open(QIODevice::ReadOnly))
         m_download->total = m_download->file.bytesAvailable();
     m_download->remaining = m_download->total;
-    m_download->buffer.resize(kChunk);
     // The file goes out as the connection drains, so memory stays bounded whatever its size.
     connect(data, SIGNAL(bytesWritten(qint64)), this, SLOT(sendChunks()));
     sendChunks();
@@ -459,17 +459,27 @@ void MyMiniFtpClient::sendChunks()
         return;
     Download &d = *m_download;
     while (d.remaining > 0 && m_dataSocket->bytesToWrite() < kSendWindow) {
-        const int progress = int((1.0 - double(d.remaining) / double(d.total)) * 10.0);
-        if (progress > 0)
-            emit uploadState(progress);
-        const qint64 count = d.file.read(d.buffer.data(), kChunk);
-        if (count <= 0) {
-            d.remaining = 0;
-            break;
+        // Chunks are read and counted one by one but leave in batches: the socket writes one queued block
+        // per turn of the event loop.
+        QByteArray batch;
+        batch.reserve(kBatch);
+        while (d.remaining > 0 && batch.size() < kBatch) {
+            const int progress = int((1.0 - double(d.remaining) / double(d.total)) * 10.0);
+            if (progress > 0)
+                emit uploadState(progress);
+            const int at = batch.size();
+            batch.resize(at + kChunk);
+            const qint64 count = d.file.read(batch.data() + at, kChunk);
+            batch.resize(at + int(qMax<qint64>(count, 0)));
+            if (count <= 0) {
+                d.remaining = 0;
+                break;
+            }
+            d.sent += count;
+            d.remaining -= count;
         }
-        m_dataSocket->write(d.buffer.constData(), count);
-        d.sent += count;
-        d.remaining -= count;
+        if (!batch.isEmpty())
+            m_dataSocket->write(batch);
     }
     if (d.remaining <= 0)
         finishDownload();

@@ -101,7 +101,6 @@ private:
         qint64 total = 0;
         qint64 remaining = 0;
         qint64 sent = 0;
-        QByteArray buffer;
     };
     std::unique_ptr<Download> m_download;
 };

@@ -157,6 +157,12 @@ QByteArray FtpSession::pending()
 
 namespace ftptest {
 
+bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
 int openDescriptors()
 {
     return QDir(QStringLiteral("/proc/self/fd"))

@@ -69,6 +69,8 @@ private:
 };
 
 namespace ftptest {
+// Writes the file whole; false when it cannot.
+bool writeFile(const QString &path, const QByteArray &content);
 // Open descriptors of this process.
 int openDescriptors();
 // Resident and peak resident memory of this process, in KiB.

@@ -36,9 +36,7 @@ QByteArray pattern(int size)
 
 void writeFile(const QString &path, const QByteArray &content)
 {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(content), qint64(content.size()));
+    QVERIFY(ftptest::writeFile(path, content));
 }
 
 // Folders too, which QFile cannot open.
