@@ -1,0 +1,491 @@
+#include "myminiftpclient.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QTcpServer>
+#include <QThread>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// Bytes taken from the control connection per step; Qt keeps at most kControlBuffer of them unread, so
+// a client that sends faster than it reads its replies waits in its own socket.
+constexpr int kControlBuffer = 16 * 1024;
+constexpr int kReadStep = 4096;
+// Commands wait while this much reply text is still unsent.
+constexpr qint64 kReplyBacklog = 64 * 1024;
+// A download keeps at most this much queued on the data connection beyond what the kernel holds.
+constexpr qint64 kSendWindow = 256 * 1024;
+constexpr int kChunk = 8192;
+
+} // namespace
+
+QString ftpAddressText(const QHostAddress &address)
+{
+    bool ok = false;
+    const quint32 v4 = address.toIPv4Address(&ok);
+    return ok ? QHostAddress(v4).toString() : address.toString();
+}
+
+MyMiniFtpClient::MyMiniFtpClient(qintptr socketDescriptor, QObject *parent)
+    : QTcpSocket(parent)
+    , m_dataServer(std::make_unique<QTcpServer>())
+{
+    setSocketDescriptor(socketDescriptor, QAbstractSocket::ConnectedState, QIODevice::ReadWrite);
+    setReadBufferSize(kControlBuffer);
+    m_peerText = ftpAddressText(peerAddress());
+    m_peerPort = peerPort();
+    connect(this, SIGNAL(readyRead()), this, SLOT(DataRecv()));
+    connect(this, SIGNAL(disconnected()), this, SLOT(DisConnect()));
+    connect(this, SIGNAL(disconnected()), this, SLOT(deleteLater()));
+    // Commands held back behind unsent replies go on once the replies have left.
+    connect(this, SIGNAL(bytesWritten(qint64)), this, SLOT(DataRecv()));
+    connect(m_dataServer.get(), SIGNAL(newConnection()), this, SLOT(DataServNewConn()));
+}
+
+MyMiniFtpClient::~MyMiniFtpClient()
+{
+    // Nothing of this object may run while its parts go.
+    blockSignals(true);
+    if (m_dataSocket)
+        m_dataSocket->disconnect(this);
+    m_dataServer->disconnect(this);
+    m_dataServer.reset();
+    m_download.reset();
+    if (state() != QAbstractSocket::UnconnectedState)
+        abort();
+}
+
+void MyMiniFtpClient::setRoot(const QString &root)
+{
+    m_rootFolder = root;
+    m_root = FtpRoot(root);
+    m_currentDir.clear();
+}
+
+void MyMiniFtpClient::reply(const QByteArray &text, bool flushNow)
+{
+    write(text);
+    if (flushNow)
+        flush();
+}
+
+bool MyMiniFtpClient::busy() const
+{
+    return m_download || m_quitting || state() != QAbstractSocket::ConnectedState || bytesToWrite() > kReplyBacklog;
+}
+
+void MyMiniFtpClient::DataRecv()
+{
+    // Replies flushed below emit bytesWritten(), which comes back here: the outer loop goes on instead.
+    if (m_slot < 0 || m_inDataRecv)
+        return; // a refused client only gets its refusal
+    m_inDataRecv = true;
+    struct Leave {
+        bool &flag;
+        ~Leave() { flag = false; }
+    } leave{m_inDataRecv};
+    // One line is one command, however the bytes were cut into reads.
+    while (!busy()) {
+        if (m_lines.isEmpty()) {
+            const QByteArray data = read(kReadStep);
+            if (data.isEmpty())
+                return;
+            for (const FtpCommandIntake::Line &line : m_intake.feed(data))
+                m_lines.enqueue(line);
+            continue;
+        }
+        handleLine(m_lines.dequeue());
+    }
+}
+
+void MyMiniFtpClient::handleLine(const FtpCommandIntake::Line &line)
+{
+    if (line.tooLong) {
+        reply("500 command line too long.\r\n");
+        return;
+    }
+    const FtpCommand command = FtpCommand::split(line.text);
+    if (m_loggedIn)
+        parseCommand(command);
+    else
+        login(command);
+}
+
+void MyMiniFtpClient::login(const FtpCommand &command)
+{
+    if (command.parts.size() < 2) {
+        reply("550 account unassigned.\r\n");
+        return;
+    }
+    if (command.word == QLatin1String("USER")) {
+        m_userName = command.argument;
+        reply("331 Please specify the password.\r\n");
+    } else if (command.word == QLatin1String("PASS")) {
+        m_password = command.argument;
+        if (m_userName != QLatin1String("rovor") || m_password != QLatin1String("rovor")) {
+            reply("332 Need account for login.\r\n");
+        } else {
+            m_loggedIn = true;
+            m_userName.clear();
+            m_password.clear();
+            reply("230 Login successful.\r\n");
+        }
+    }
+    flush();
+}
+
+void MyMiniFtpClient::parseCommand(const FtpCommand &command)
+{
+    using Handler = std::function<void(MyMiniFtpClient *, const FtpCommand &)>;
+    static const std::map<QString, Handler> table = {
+        {QStringLiteral("SYST"), [](MyMiniFtpClient *c, const FtpCommand &) { c->reply("215 UNIX\r\n"); }},
+        {QStringLiteral("PWD"),
+         [](MyMiniFtpClient *c, const FtpCommand &) {
+             const QString dir = c->m_currentDir.isEmpty() ? QStringLiteral("/") : c->m_currentDir;
+             c->reply("257 \"" + dir.toLocal8Bit() + "\"\r\n");
+         }},
+        {QStringLiteral("CWD"), [](MyMiniFtpClient *c, const FtpCommand &l) { c->cmdCWD(l.argument); }},
+        {QStringLiteral("CDUP"), [](MyMiniFtpClient *c, const FtpCommand &) { c->cmdCDUP(); }},
+        {QStringLiteral("TYPE"),
+         [](MyMiniFtpClient *c, const FtpCommand &l) {
+             if (l.argument == QLatin1String("A"))
+                 c->reply("200 Switching to ASCII mode.\r\n");
+             else if (l.argument == QLatin1String("I"))
+                 c->reply("200 Switching to Binary mode.\r\n");
+             else
+                 c->reply("550 type unsupport.\r\n");
+         }},
+        {QStringLiteral("PASV"), [](MyMiniFtpClient *c, const FtpCommand &) { c->cmdPASV(); }},
+        {QStringLiteral("FEAT"), [](MyMiniFtpClient *c, const FtpCommand &) { c->cmdFEAT(); }},
+        {QStringLiteral("LIST"), [](MyMiniFtpClient *c, const FtpCommand &) { c->cmdLIST(); }},
+        {QStringLiteral("MLSD"), [](MyMiniFtpClient *c, const FtpCommand &) { c->cmdMLSD(); }},
+        {QStringLiteral("SIZE"), [](MyMiniFtpClient *c, const FtpCommand &l) { c->cmdSIZE(l.argument); }},
+        {QStringLiteral("DELE"), [](MyMiniFtpClient *c, const FtpCommand &l) { c->cmdDELE(l.argument); }},
+        {QStringLiteral("MDTM"),
+         [](MyMiniFtpClient *c, const FtpCommand &l) {
+             if (l.parts.size() > 2 && !l.parts.at(2).trimmed().isEmpty())
+                 c->cmdSetMDTM(l.argument, l.parts.at(2).trimmed());
+             else
+                 c->cmdMDTM(l.argument);
+         }},
+        {QStringLiteral("STOR"), [](MyMiniFtpClient *c, const FtpCommand &l) { c->cmdSTOR(l.argument); }},
+        {QStringLiteral("RETR"), [](MyMiniFtpClient *c, const FtpCommand &l) { c->cmdRETR(l.argument); }},
+        {QStringLiteral("NOOP"),
+         [](MyMiniFtpClient *c, const FtpCommand &) { c->reply("200 NOOP command successful.\r\n"); }},
+        {QStringLiteral("QUIT"),
+         [](MyMiniFtpClient *c, const FtpCommand &) {
+             c->reply("221 Goodbye.\r\n");
+             c->m_quitting = true;
+             c->disconnectFromHost();
+         }},
+    };
+    const auto row = table.find(command.word);
+    if (row == table.end())
+        reply("550 command undefined.\r\n");
+    else
+        row->second(this, command);
+}
+
+void MyMiniFtpClient::cmdCWD(const QString &argument)
+{
+    if (argument.isEmpty())
+        return;
+    QString dir;
+    if (m_root.changeDir(m_currentDir, argument, &dir)) {
+        m_currentDir = dir;
+        reply("250 Directory successfully changed.\r\n");
+    } else {
+        reply("550 Failed to change directory.\r\n");
+    }
+}
+
+void MyMiniFtpClient::cmdCDUP()
+{
+    if (m_currentDir.isEmpty()) {
+        reply("550 reach the root directory.\r\n");
+        return;
+    }
+    QString dir;
+    if (m_root.parentDir(m_currentDir, &dir)) {
+        m_currentDir = dir;
+        reply("250 Directory successfully changed.\r\n");
+    } else {
+        reply("550 Failed to change directory.\r\n");
+    }
+}
+
+void MyMiniFtpClient::cmdPASV()
+{
+    if (m_dataServer->isListening())
+        m_dataServer->close();
+    QString address;
+    quint16 port = 0;
+    if (m_dataServer->listen(QHostAddress::Any, 0)) {
+        address = ftpAddressText(localAddress());
+        port = m_dataServer->serverPort();
+    }
+    address.replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString text
+        = QStringLiteral("227 Entering Passive Mode (%1,%2,%3).\r\n").arg(address).arg(port / 256).arg(port % 256);
+    reply(text.toLatin1(), false);
+    QThread::msleep(10);
+}
+
+void MyMiniFtpClient::cmdFEAT()
+{
+    reply("211-Features:\r\n MLSD\r\n MDTM\r\n PASV\r\n SIZE\r\n211 End\r\n", false);
+}
+
+void MyMiniFtpClient::DataServNewConn()
+{
+    while (m_dataServer->hasPendingConnections()) {
+        QTcpSocket *socket = m_dataServer->nextPendingConnection();
+        // Only the client that asked for the port gets its transfer.
+        if (ftpAddressText(socket->peerAddress()) != m_peerText) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        closeDataConnection();
+        m_dataSocket = socket;
+        connect(socket, SIGNAL(readyRead()), this, SLOT(DataClientRecv()));
+        connect(socket, SIGNAL(disconnected()), this, SLOT(DataServDisConn()));
+        connect(socket, SIGNAL(disconnected()), socket, SLOT(deleteLater()));
+        // One data connection per PASV: nobody else gets in afterwards.
+        m_dataServer->close();
+        return;
+    }
+}
+
+QTcpSocket *MyMiniFtpClient::dataConnection()
+{
+    // The client may have connected before this turn of the event loop saw it.
+    if (!m_dataSocket && m_dataServer->isListening())
+        m_dataServer->waitForNewConnection(0);
+    if (!m_dataSocket && m_dataServer->hasPendingConnections())
+        DataServNewConn();
+    if (m_dataSocket && m_dataSocket->isValid() && m_dataSocket->state() == QAbstractSocket::ConnectedState)
+        return m_dataSocket;
+    return nullptr;
+}
+
+void MyMiniFtpClient::closeDataConnection()
+{
+    if (!m_dataSocket)
+        return;
+    QTcpSocket *socket = m_dataSocket;
+    m_dataSocket = nullptr;
+    // Its late disconnection must not end a later transfer.
+    socket->disconnect(this);
+    socket->disconnectFromHost();
+}
+
+void MyMiniFtpClient::DataClientRecv()
+{
+    if (!m_dataSocket || sender() != m_dataSocket)
+        return;
+    const QByteArray data = m_dataSocket->readAll();
+    if (!data.isEmpty() && m_uploadFile.isOpen() && m_uploadFile.write(data) != data.size())
+        reply("550 write data to file wront.\r\n");
+}
+
+void MyMiniFtpClient::DataServDisConn()
+{
+    if (!m_dataSocket || sender() != m_dataSocket)
+        return;
+    if (m_uploadFile.isOpen()) {
+        const QByteArray rest = m_dataSocket->readAll();
+        if (!rest.isEmpty() && m_uploadFile.write(rest) != rest.size())
+            reply("550 write data to file wront.\r\n");
+    }
+    m_dataSocket = nullptr;
+    if (m_download) {
+        // The client left before the file was out: that is no complete transfer.
+        m_download.reset();
+        reply("426 Connection closed; transfer aborted.\r\n");
+        QMetaObject::invokeMethod(this, "DataRecv", Qt::QueuedConnection);
+    }
+    if (m_uploadFile.isOpen()) {
+        m_uploadFile.close();
+        reply("226 Transfer complete.\r\n");
+    }
+}
+
+namespace {
+
+QString listLine(const QFileInfo &entry)
+{
+    QString line;
+    if (entry.isDir() || entry.isFile()) {
+        line += entry.isDir() ? QLatin1String("drwxr-xr-x") : QLatin1String("-rw-r--r--");
+        line += QLatin1String(" 1 user group");
+        line += QStringLiteral(" %1").arg(entry.isDir() ? 0 : entry.size(), 14);
+    }
+    line += entry.lastModified().toString(QStringLiteral(" yyyy-MM dd hh:mm"));
+    return line + QLatin1Char(' ') + entry.fileName() + QLatin1String("\r\n");
+}
+
+QString factLine(const QFileInfo &entry)
+{
+    QString line;
+    if (entry.isDir())
+        line += QLatin1String("type=dir;");
+    else if (entry.isFile())
+        line += QStringLiteral("type=file;size=%1;").arg(entry.size());
+    line += QStringLiteral("modify=%1;").arg(entry.lastModified().toString(QStringLiteral("yyyyMMddhhmm")));
+    return line + QLatin1Char(' ') + entry.fileName() + QLatin1String("\r\n");
+}
+
+} // namespace
+
+void MyMiniFtpClient::sendListing(QString (*lineOf)(const QFileInfo &))
+{
+    if (!dataConnection()) {
+        reply("550 data socket connect error.\r\n");
+        return;
+    }
+    QString listing;
+    const QDir dir(m_root.path() + m_currentDir);
+    if (dir.exists()) {
+        const QFileInfoList entries = dir.entryInfoList(
+            QStringList(QStringLiteral("*")), QDir::Dirs | QDir::Files | QDir::Drives, QDir::Name | QDir::DirsFirst);
+        for (const QFileInfo &entry : entries)
+            listing += lineOf(entry);
+    }
+    m_dataSocket->write(listing.isEmpty() ? QByteArray("\r\n") : listing.toLocal8Bit());
+    closeDataConnection();
+    reply("226 Transfer complete.\r\n");
+}
+
+void MyMiniFtpClient::cmdLIST()
+{
+    sendListing(listLine);
+}
+
+void MyMiniFtpClient::cmdMLSD()
+{
+    sendListing(factLine);
+}
+
+void MyMiniFtpClient::cmdSIZE(const QString &argument)
+{
+    const QString path = m_root.existing(m_currentDir, argument);
+    if (path.isEmpty())
+        reply("550 Could not get file size.\r\n");
+    else
+        reply("213 " + QByteArray::number(QFileInfo(path).size()) + "\r\n");
+}
+
+void MyMiniFtpClient::cmdDELE(const QString &argument)
+{
+    const QString path = m_root.existing(m_currentDir, argument);
+    if (path.isEmpty())
+        reply("550 file don't exist.\r\n");
+    else if (QFile::remove(path))
+        reply("250 Delete operation successful.\r\n");
+    else
+        reply("550 Delete operation failed.\r\n");
+}
+
+void MyMiniFtpClient::cmdMDTM(const QString &argument)
+{
+    const QString path = m_root.existing(m_currentDir, argument);
+    if (path.isEmpty())
+        reply("550 file don't exist.\r\n");
+    else
+        reply("213 " + QFileInfo(path).lastModified().toString(QStringLiteral("yyyyMMddhhmmss")).toLatin1() + "\r\n");
+}
+
+void MyMiniFtpClient::cmdSetMDTM(const QString &time, const QString &argument)
+{
+    const QDateTime local = QDateTime::fromString(time, QStringLiteral("yyyyMMddhhmmss"));
+    const QString path = m_root.existing(m_currentDir, argument);
+    if (path.isEmpty()) {
+        reply("550 file don't exist.\r\n");
+        return;
+    }
+    // Opened for writing without emptying it; only the last-write time changes.
+    QFile file(path);
+    const bool set = local.isValid() && file.open(QIODevice::WriteOnly | QIODevice::Append)
+        && file.setFileTime(local.toUTC(), QFileDevice::FileModificationTime);
+    reply(set ? "213 File modification time set.\r\n" : "213 File modification time failed.\r\n");
+}
+
+void MyMiniFtpClient::cmdSTOR(const QString &argument)
+{
+    if (m_uploadFile.isOpen())
+        m_uploadFile.close();
+    const QString path = m_root.writable(m_currentDir, argument);
+    if (!path.isEmpty()) {
+        m_uploadFile.setFileName(path);
+        if (m_uploadFile.open(QIODevice::WriteOnly)) {
+            reply("150 Ok to send data.\r\n");
+            return;
+        }
+    }
+    reply("550 Open file to write failed.\r\n");
+}
+
+void MyMiniFtpClient::cmdRETR(const QString &argument)
+{
+    emit response(tr("RETR ") + argument);
+    const QString path = m_root.existing(m_currentDir, argument);
+    QTcpSocket *data = dataConnection();
+    if (path.isEmpty() || !data) {
+        reply("550 Failed to open file.\r\n");
+        QThread::msleep(1);
+        closeDataConnection();
+        return;
+    }
+    reply("150 Opening BINARY mode data connection.\r\n");
+    m_download = std::make_unique<Download>();
+    m_download->file.setFileName(path);
+    if (m_download->file.open(QIODevice::ReadOnly))
+        m_download->total = m_download->file.bytesAvailable();
+    m_download->remaining = m_download->total;
+    m_download->buffer.resize(kChunk);
+    // The file goes out as the connection drains, so memory stays bounded whatever its size.
+    connect(data, SIGNAL(bytesWritten(qint64)), this, SLOT(sendChunks()));
+    sendChunks();
+}
+
+void MyMiniFtpClient::sendChunks()
+{
+    if (!m_download || !m_dataSocket)
+        return;
+    Download &d = *m_download;
+    while (d.remaining > 0 && m_dataSocket->bytesToWrite() < kSendWindow) {
+        const int progress = int((1.0 - double(d.remaining) / double(d.total)) * 10.0);
+        if (progress > 0)
+            emit uploadState(progress);
+        const qint64 count = d.file.read(d.buffer.data(), kChunk);
+        if (count <= 0) {
+            d.remaining = 0;
+            break;
+        }
+        m_dataSocket->write(d.buffer.constData(), count);
+        d.sent += count;
+        d.remaining -= count;
+    }
+    if (d.remaining <= 0)
+        finishDownload();
+}
+
+void MyMiniFtpClient::finishDownload()
+{
+    emit uploadState(100);
+    m_download.reset();
+    closeDataConnection();
+    reply("226 Transfer complete.\r\n");
+    // Commands that came during the download wait in the buffer.
+    QMetaObject::invokeMethod(this, "DataRecv", Qt::QueuedConnection);
+}
+
+void MyMiniFtpClient::DisConnect()
+{
+    emit clientDisConnect(m_slot, m_peerText, m_peerPort);
+}

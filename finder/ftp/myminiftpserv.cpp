@@ -1,0 +1,51 @@
+#include "myminiftpserv.h"
+
+#include "finder/ftp/myminiftpclient.h"
+
+MyMiniFtpServ::MyMiniFtpServ(QObject *parent)
+    : QTcpServer(parent)
+{
+}
+
+void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
+{
+    auto *client = new MyMiniFtpClient(socketDescriptor, this);
+    if (m_clientCount >= MaxClients) {
+        // Deleted once its peer is gone (its own disconnected() signal).
+        client->write("**** reach max user.\r\n");
+        client->disconnectFromHost();
+        return;
+    }
+    int slot = 0;
+    while (m_slotUsed[slot])
+        ++slot;
+    m_slotUsed[slot] = true;
+    m_clients[slot] = client;
+    ++m_clientCount;
+    client->setSlotIndex(slot);
+    client->setRoot(m_root);
+    emit clientConnected(client->peerText(), client->peerPortNumber(), slot);
+    connect(client, SIGNAL(response(QString)), this, SIGNAL(response(QString)));
+    connect(client, SIGNAL(uploadState(int)), this, SIGNAL(uploadState(int)));
+    connect(client, SIGNAL(clientDisConnect(int, QString, int)), this, SLOT(DeleteClient(int, QString, int)));
+    connect(client, SIGNAL(clientDisConnect(int, QString, int)), this, SIGNAL(clientDisconn(int, QString, int)));
+    client->write("220 ftp server ready\r\n");
+    client->flush();
+}
+
+void MyMiniFtpServ::DeleteClient(int slot, QString, int)
+{
+    if (slot < 0 || slot >= MaxClients || !m_slotUsed[slot])
+        return;
+    m_slotUsed[slot] = false;
+    m_clients[slot] = nullptr;
+    --m_clientCount;
+}
+
+void MyMiniFtpServ::closeAllClients()
+{
+    for (int slot = 0; slot < MaxClients; ++slot) {
+        if (m_slotUsed[slot] && m_clients[slot] && m_clients[slot]->isValid())
+            m_clients[slot]->disconnectFromHost();
+    }
+}
