@@ -2,8 +2,8 @@
 #include "core/state/globa.h"
 #include "dialogs/appearance.h"
 #include "dialogs/logindialog.h"
-#include "dialogs/msgbox.h"
 #include "mainwindow/mainwindow.h"
+#include "msgboxes/msgbox.h"
 #include "platform/platform.h"
 #include "zqutil/outputmessage.h"
 

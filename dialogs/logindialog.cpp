@@ -3,7 +3,7 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 #include "ui_logindialog.h"
 #include "zqutil/mycrypt.h"
 

@@ -4,7 +4,7 @@
 #include "core/state/globa.h"
 #include "core/state/inputlimit.h"
 #include "core/state/mydatabase.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include "ui_userinfodialog.h"
 

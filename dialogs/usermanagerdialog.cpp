@@ -4,9 +4,9 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
-#include "dialogs/msgbox.h"
 #include "dialogs/userinfodialog.h"
 #include "dialogs/userpwdchangedialog.h"
+#include "msgboxes/msgbox.h"
 
 #include "ui_usermanagerdialog.h"
 

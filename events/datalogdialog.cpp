@@ -2,7 +2,7 @@
 
 #include "core/state/globa.h"
 #include "devices/devicelist/devicestore.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include <QComboBox>
 #include <QDateEdit>

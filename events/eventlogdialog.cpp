@@ -1,8 +1,8 @@
 #include "events/eventlogdialog.h"
 
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
 #include "events/eventlogrows.h"
+#include "msgboxes/msgbox.h"
 
 #include <QComboBox>
 #include <QCompleter>

@@ -1,7 +1,7 @@
 #include "events/logbrowserdialog.h"
 
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include <QBoxLayout>
 #include <QCalendarWidget>

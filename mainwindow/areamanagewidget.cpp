@@ -4,10 +4,10 @@
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/monitoring/zodarovudeviv.h"
-#include "dialogs/msgbox.h"
 #include "mainwindow/mapsettingdlg.h"
 #include "mainwindow/mytreewidget.h"
 #include "mainwindow/newitemdialog.h"
+#include "msgboxes/msgbox.h"
 
 #include "ui_areamanagewidget.h"
 

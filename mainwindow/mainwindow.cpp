@@ -8,7 +8,6 @@
 #include "devices/search/mypcapdriverinstall.h"
 #include "devices/search/netfinder.h"
 #include "dialogs/aboutdialog.h"
-#include "dialogs/msgbox.h"
 #include "dialogs/sysparamform.h"
 #include "dialogs/systemsettingdialog.h"
 #include "dialogs/usermanagerdialog.h"
@@ -16,6 +15,7 @@
 #include "events/alarmpophandle.h"
 #include "events/alarmsoundhandle.h"
 #include "events/datastorethread.h"
+#include "msgboxes/msgbox.h"
 
 #include "events/eventconfirmdialog.h"
 #include "events/eventform.h"

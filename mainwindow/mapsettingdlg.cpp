@@ -1,7 +1,7 @@
 #include "mainwindow/mapsettingdlg.h"
 
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include "ui_mapsettingdlg.h"
 

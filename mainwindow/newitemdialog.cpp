@@ -1,7 +1,7 @@
 #include "mainwindow/newitemdialog.h"
 
 #include "core/state/inputlimit.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include "ui_newitemdialog.h"
 

@@ -1,6 +1,6 @@
 #include "notify/emaildialogkit.h"
 
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>

@@ -2,7 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 #include "notify/emaildialogkit.h"
 #include "notify/receiverdlg.h"
 #include "notify/sendemail.h"

@@ -1,7 +1,7 @@
 #include "notify/smslogdialog.h"
 
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 #include "notify/smslogrows.h"
 
 #include <QComboBox>

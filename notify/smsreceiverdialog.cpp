@@ -1,7 +1,7 @@
 #include "notify/smsreceiverdialog.h"
 
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 #include "notify/smseditcopy.h"
 
 #include "ui_smsreceiverdialog.h"

@@ -1,7 +1,7 @@
 #include "notify/smssettingdialog.h"
 
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 #include "notify/smsreceiverdialog.h"
 
 #include "ui_smssettingdialog.h"

@@ -5,8 +5,8 @@
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
-#include "dialogs/msgbox.h"
 #include "mainwindow/areamanagewidget.h"
+#include "msgboxes/msgbox.h"
 #include "xlsx/xlsxdocument.h"
 
 #include <QApplication>

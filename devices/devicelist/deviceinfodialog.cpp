@@ -4,7 +4,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include <QRegExpValidator>
 

@@ -5,7 +5,7 @@
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
 #include "devices/monitoring/zodarovudeviv.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -5,7 +5,7 @@
 #include "core/state/globa.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/search/mypcaplistenthread.h"
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 #include "platform/adapterkind.h"
 #include "ui_netfinder.h"
 

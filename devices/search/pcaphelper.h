@@ -1,32 +1,13 @@
 #pragma once
-// The Ethernet adapters the capture library sees, with their addresses, as parallel lists in the
-// library's order. Filled once per search.
+// The adapter table of the device search (listAdapters fills it once per search).
 
-#include <QByteArray>
-#include <QList>
+#include "capturekit/adaptertable.h"
+
 #include <QString>
-#include <QStringList>
 
-class PcapHelper
+class PcapHelper : public capturekit::AdapterTable
 {
 public:
-    PcapHelper() = default;
-
-    // 0 success, 1 the library's listing failed, 2 no adapter found (see errorText).
-    int listAdapters();
     // An IPv4 address as the capture library stores it: its four bytes in memory order, dotted.
     static QString ipToString(quint32 address);
-
-    QString errorText;
-    int adapterCount = -1;
-    QStringList nameList;
-    QStringList descriptionList;
-    QStringList loopbackList;     // "yes" or "no"
-    QStringList familyList;       // "AF_INET", "AF_INET6", "Unknown" or empty
-    QStringList addressList;
-    QStringList netmaskList;
-    QStringList broadcastList;
-    QStringList destinationList;
-    QList<quint32> netmaskValues;        // raw IPv4 netmask, 0 without an IPv4 address
-    QList<QByteArray> hardwareAddresses; // six bytes each
 };

@@ -2,47 +2,14 @@
 
 #include "configframe/configframe.h"
 
-TransactionThread::TransactionThread(QObject *parent) : QThread(parent)
+TransactionThread::TransactionThread(QObject *parent) : FrameParserThread(parent)
 {
     start();
 }
 
 TransactionThread::~TransactionThread()
 {
-    m_mutex.lock();
-    m_queue.clear();
-    m_quit = true;
-    m_wake.wakeOne();
-    m_mutex.unlock();
-    wait();
-}
-
-void TransactionThread::addTransaction(QByteArray frame)
-{
-    QMutexLocker lock(&m_mutex);
-    m_queue.append(frame);
-    m_wake.wakeOne();
-}
-
-void TransactionThread::run()
-{
-    for (;;) {
-        m_mutex.lock();
-        while (m_queue.isEmpty() && !m_quit)
-            m_wake.wait(&m_mutex);
-        if (m_quit) {
-            m_mutex.unlock();
-            return;
-        }
-        const QByteArray frame = m_queue.takeFirst();
-        if (frame.isEmpty()) {
-            emit allTransactionsDone();
-            m_mutex.unlock();
-            continue;
-        }
-        m_mutex.unlock();
-        parse(frame);
-    }
+    finish();
 }
 
 void TransactionThread::parse(const QByteArray &frame)

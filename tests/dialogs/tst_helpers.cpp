@@ -1,10 +1,11 @@
 // Message boxes, input checks, the context-menu filter and the one-line input dialog.
 
+#include "boxtest.h"
 #include "core/state/inputlimit.h"
-#include "dialogs/msgbox.h"
 #include "dialogs/myeventfilter.h"
 #include "dialogs/myinputdialog.h"
-#include "guitest.h"
+#include "msgboxes/msgbox.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QContextMenuEvent>

@@ -1,9 +1,10 @@
 // The login dialog: its form, every result of the credential check, automatic login, and the buttons.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
 #include "dialogs/logindialog.h"
-#include "guitest.h"
+#include "storetest.h"
 #include "testsupport.h"
 #include "zqutil/mycrypt.h"
 

@@ -2,14 +2,15 @@
 // Clean tied to the queried device, bad history files, battery words, the header state, CSV export
 // through the real save dialog and printing through the real print dialog into a PDF.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "datalogfixture.h"
 #include "datastorepass.h"
 #include "devices/devicelist/devicestore.h"
 #include "events/datalogdialog.h"
 #include "events/datastorethread.h"
-#include "guitest.h"
 #include "logbrowsertest.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QComboBox>

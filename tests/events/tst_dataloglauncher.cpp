@@ -1,11 +1,12 @@
 // The main window's Data Log action opens the browser modally, without a parent, on the first device.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "datalogfixture.h"
 #include "devices/devicelist/devicestore.h"
 #include "events/datalogdialog.h"
-#include "guitest.h"
 #include "mainwindow/mainwindow.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -1,10 +1,11 @@
 // The main window's side of the data samples: the store made with the window takes the "sys2" period,
 // the system settings dialog re-times it on OK, and quitting takes it down. Waits real minutes: the
 // shortest periods there are.
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "dialogs/systemsettingdialog.h"
-#include "guitest.h"
 #include "mainwindow/mainwindow.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -2,11 +2,12 @@
 // index beside the rows against a plain walk of the table, and the confirm flow through the main
 // window's launcher with screenshots.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "events/eventconfirmdialog.h"
 #include "events/eventform.h"
-#include "guitest.h"
 #include "mainwindow/mainwindow.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,11 +1,12 @@
 // The event log browser offscreen: pager, search, Clean by power, bad log files, CSV export through the
 // real save dialog and printing through the real print dialog into a PDF, with a writer at work.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "eventlogfixture.h"
 #include "events/eventlogdialog.h"
-#include "guitest.h"
 #include "logbrowsertest.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QComboBox>

@@ -1,10 +1,11 @@
 // The main window's Event Log action opens the browser modally over the log that start-up indexed.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "eventlogfixture.h"
 #include "events/eventlogdialog.h"
-#include "guitest.h"
 #include "mainwindow/mainwindow.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -2,14 +2,15 @@
 // alarm added at the agent reaches the live list and the event log, is confirmed through the Event
 // Confirm launcher and leaves the list when it clears; a frozen agent is reported lost and found again.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "events/eventconfirmdialog.h"
 #include "events/eventform.h"
 #include "eventtestkit.h"
-#include "guitest.h"
 #include "mainwindow/mainwindow.h"
 #include "monitorfixture.h"
 #include "snmpdrunner.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

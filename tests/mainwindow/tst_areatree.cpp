@@ -2,17 +2,18 @@
 // authority, the once-a-second state pass, the map dialog with good and bad pictures, and areas added by
 // another thread while the tree is shown. Rows, area map and items are compared after each operation.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
-#include "dialogs/msgbox.h"
-#include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mapsettingdlg.h"
 #include "mainwindow/mytreewidget.h"
 #include "mainwindow/newitemdialog.h"
+#include "msgboxes/msgbox.h"
+#include "storetest.h"
 #include "xlsx/xlsxdocument.h"
 
 #include <QBuffer>

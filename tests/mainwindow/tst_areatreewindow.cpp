@@ -2,11 +2,12 @@
 // toggle and the tree's own close button switching it with the toggle's texts, and a click in the tree
 // switching the window between the area view and the device pages.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
-#include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mainwindow.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>

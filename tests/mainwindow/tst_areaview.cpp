@@ -2,17 +2,18 @@
 // mode, the show request at the start of every load, the nested-load guard, the queued area double click,
 // and device states reaching the icon on show through the tree's refresh.
 
+#include "areaworld.h"
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
-#include "areaworld.h"
-#include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/areashowform.h"
 #include "mainwindow/iconshowform.h"
 #include "mainwindow/mapshowform.h"
 #include "mainwindow/qcustlabel.h"
 #include "mainwindow/tableshowform.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QPointer>

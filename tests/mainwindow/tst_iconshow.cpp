@@ -2,10 +2,11 @@
 // state, captions measured in lines of seven characters, the IP/name caption switch, and double clicks
 // opening an area or a device.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
-#include "guitest.h"
 #include "mainwindow/iconshowform.h"
 #include "mainwindow/qcustlabel.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QDir>

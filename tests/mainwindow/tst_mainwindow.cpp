@@ -1,10 +1,10 @@
 // The main-window shell: menus and tool bar, authority, view switching and view modes, status bar and
 // timers, tray icon, the about texts and quitting.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "events/alarmpophandle.h"
 #include "events/alarmsoundhandle.h"
-#include "guitest.h"
 #include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/areashowform.h"
@@ -12,6 +12,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/mapshowform.h"
 #include "mainwindow/tableshowform.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QLabel>

@@ -2,14 +2,15 @@
 // and stores its place through the tree, ReadOnly users that cannot drag, foreign drops that are ignored,
 // double clicks by the pressed icon, and stored pictures that no longer load.
 
+#include "areaworld.h"
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
-#include "areaworld.h"
-#include "guitest.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mapshowform.h"
 #include "mainwindow/qcustlabel.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QDir>

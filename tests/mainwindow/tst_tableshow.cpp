@@ -2,9 +2,10 @@
 // order on the first click, the double click that checks the row is still what was clicked, and the column
 // layout kept across views and across a settings file round trip, with a broken saved layout ignored.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
-#include "guitest.h"
 #include "mainwindow/tableshowform.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -3,11 +3,12 @@
 
 #include "mailtestkit.h"
 
-#include "guitest.h"
+#include "boxtest.h"
 #include "notify/emailsettingdialog.h"
 #include "notify/receiverdlg.h"
 #include "notify/sendemail.h"
 #include "smtp/smtpclient.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

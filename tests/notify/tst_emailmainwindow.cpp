@@ -5,10 +5,11 @@
 #include "mainwindowkit.h"
 #include "sendertestkit.h"
 
-#include "guitest.h"
+#include "boxtest.h"
 #include "logrecorder.h"
 #include "mainwindow/mainwindow.h"
 #include "notify/emailsettingdialog.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>

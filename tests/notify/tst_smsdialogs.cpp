@@ -4,9 +4,10 @@
 #include "modemrig.h"
 #include "sendertestkit.h"
 
-#include "guitest.h"
+#include "boxtest.h"
 #include "notify/smsreceiverdialog.h"
 #include "notify/smssettingdialog.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QCheckBox>

@@ -1,12 +1,13 @@
 // The SMS log browser: its filter and row texts, and the window offscreen on a real "smslog.db" with
 // paging, search refusals, Clean by power, the snapshot, CSV export and printing into a PDF.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
-#include "guitest.h"
 #include "logbrowsertest.h"
 #include "mainwindow/mainwindow.h"
 #include "notify/smslogdialog.h"
 #include "notify/smslogrows.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>

@@ -2,11 +2,12 @@
 // series and samples read back from the trend chart's image map, a device switch, the link down and the
 // tab hidden for a while. Screenshots of each case go to VARDELLO_SCREENSHOT_DIR when it is set.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "dialogs/appearance.h"
-#include "guitest.h"
 #include "panels/charts/qchartviewer.h"
 #include "panels/realchartform.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // What the device manager, dialog and import tests share: the device-list fixture of storetest.h and the
-// box recorder, modal drivers and row reader of guitest.h.
+// box recorder and modal drivers of boxtest.h.
 
-#include "guitest.h"
+#include "boxtest.h"
 #include "storetest.h"

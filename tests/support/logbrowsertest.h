@@ -2,8 +2,9 @@
 // What the log-browser window tests share: the page label and table rows as text, with the program
 // output and CSV reading of programoutput.h.
 
-#include "guitest.h"
+#include "boxtest.h"
 #include "programoutput.h"
+#include "storetest.h"
 
 #include <QFileDialog>
 #include <QLabel>

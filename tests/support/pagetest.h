@@ -2,8 +2,9 @@
 // What the device page tests share: records in Globa's map with live values, named label texts and
 // screenshots of a page.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
-#include "guitest.h"
+#include "storetest.h"
 #include "upsreports.h"
 
 #include <QDir>

@@ -1,9 +1,10 @@
 #pragma once
 // What the account and settings tests share: a fresh data folder with its databases (the box recorder,
-// modal drivers and widget look-ups come from guitest.h).
+// modal drivers and widget look-ups come from boxtest.h).
 
+#include "boxtest.h"
 #include "core/state/globa.h"
-#include "guitest.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QtTest>

@@ -1,8 +1,9 @@
 #pragma once
 // Rows of E_USM in "usm_users.db", read and written apart from the code under test.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
-#include "guitest.h"
+#include "storetest.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>

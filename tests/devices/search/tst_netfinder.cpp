@@ -2,10 +2,11 @@
 // searches the lab's adapters (named PCI for the test) from another, and what the cards said lands in
 // "area_device.db" and the device map through the device manager's queue.
 
+#include "boxtest.h"
 #include "configframe/configframe.h"
 #include "devmgr_fixture.h"
-#include "guitest.h"
 #include "netlab.h"
+#include "storetest.h"
 
 #include "core/state/globa.h"
 #include "devices/devicelist/devicemanager.h"

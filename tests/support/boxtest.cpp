@@ -1,6 +1,4 @@
-#include "guitest.h"
-
-#include "core/state/mydatabase.h"
+#include "boxtest.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -16,8 +14,6 @@
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPushButton>
-#include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QThread>
 #include <QtTest>
 

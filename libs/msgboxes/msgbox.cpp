@@ -1,4 +1,4 @@
-#include "dialogs/msgbox.h"
+#include "msgboxes/msgbox.h"
 
 #include <QDebug>
 #include <QObject>
@@ -11,7 +11,7 @@ namespace {
 std::mutex answererMutex;
 MessageBoxAnswerer installedAnswerer;
 
-// VARDELLO_MSGBOX_ANSWER names a button ("ok", "cancel", "yes", "no") or gives its number; an empty or
+// The answer variable names a button ("ok", "cancel", "yes", "no") or gives its number; an empty or
 // unknown name answers with the box's default button, else its escape button, else OK.
 int answerFromEnvironment(QMessageBox &box, const QByteArray &wanted)
 {
@@ -79,7 +79,9 @@ int runMessageBox(QMessageBox &box)
     }
     if (answerer)
         return answerer(box);
-    const QByteArray wanted = qgetenv("VARDELLO_MSGBOX_ANSWER");
+    QByteArray wanted = qgetenv("VARDELLO_MSGBOX_ANSWER");
+    if (wanted.isNull())
+        wanted = qgetenv("QUILLBY_MSGBOX_ANSWER");
     if (!wanted.isNull()) {
         const int answer = answerFromEnvironment(box, wanted);
         qInfo().noquote() << QStringLiteral("message box answered %1: [%2] %3")

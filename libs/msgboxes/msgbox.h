@@ -1,9 +1,9 @@
 #pragma once
 // The program's message boxes: one body for the four icons, fixed size, translated button texts.
 //
-// Every modal box of the program runs through runMessageBox, which is also the one test seam: an
-// installed answerer (or the VARDELLO_MSGBOX_ANSWER environment variable, for tests that start the
-// program as a process) answers the box instead of the user, so no test ever blocks.
+// Every modal box of either program runs through runMessageBox, which is also the one test seam: an
+// installed answerer (or the VARDELLO_MSGBOX_ANSWER or QUILLBY_MSGBOX_ANSWER environment variable, for
+// tests that start a program as a process) answers the box instead of the user, so no test ever blocks.
 
 #include <QMessageBox>
 #include <QString>

@@ -1,9 +1,8 @@
 #pragma once
-// What the GUI tests share: a recorder that answers the program's message boxes, drivers for the modal
-// dialogs a slot opens itself, look-ups of named widgets, and plain reads of a database file.
+// What the GUI tests of both programs share: a recorder that answers the message boxes, drivers for the
+// modal dialogs a slot opens itself, and look-ups of named widgets. Links neither program's libraries.
 
-#include "dialogs/msgbox.h"
-#include "storetest.h"
+#include "msgboxes/msgbox.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,7 +13,6 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <QTimer>
 #include <QVariantList>
