@@ -223,6 +223,40 @@ Please check up your network setting.</source>
     </message>
 </context>
 <context>
+    <name>MyMiniFtpClient</name>
+    <message>
+        <source>RETR </source>
+        <translation>RETR </translation>
+    </message>
+</context>
+<context>
+    <name>MyMiniFtpThread</name>
+    <message>
+        <source>Client connect at </source>
+        <translation>客户端已连接：</translation>
+    </message>
+    <message>
+        <source> disconnect</source>
+        <translation> 已断开</translation>
+    </message>
+    <message>
+        <source>Ftp Server not started: %1</source>
+        <translation>FTP 服务器未启动：%1</translation>
+    </message>
+    <message>
+        <source>Ftp Server cannot listen on port %1: %2</source>
+        <translation>FTP 服务器无法在端口 %1 上监听：%2</translation>
+    </message>
+    <message>
+        <source>Ftp Server Start</source>
+        <translation>FTP 服务器已启动</translation>
+    </message>
+    <message>
+        <source>Ftp Server Stop</source>
+        <translation>FTP 服务器已停止</translation>
+    </message>
+</context>
+<context>
     <name>authDialog</name>
     <message>
         <source>User Authentification</source>

@@ -223,6 +223,40 @@ Please check up your network setting.</source>
     </message>
 </context>
 <context>
+    <name>MyMiniFtpClient</name>
+    <message>
+        <source>RETR </source>
+        <translation>RETR </translation>
+    </message>
+</context>
+<context>
+    <name>MyMiniFtpThread</name>
+    <message>
+        <source>Client connect at </source>
+        <translation>用戶端已連線：</translation>
+    </message>
+    <message>
+        <source> disconnect</source>
+        <translation> 已中斷</translation>
+    </message>
+    <message>
+        <source>Ftp Server not started: %1</source>
+        <translation>FTP 伺服器未啟動：%1</translation>
+    </message>
+    <message>
+        <source>Ftp Server cannot listen on port %1: %2</source>
+        <translation>FTP 伺服器無法在連接埠 %1 上監聽：%2</translation>
+    </message>
+    <message>
+        <source>Ftp Server Start</source>
+        <translation>FTP 伺服器已啟動</translation>
+    </message>
+    <message>
+        <source>Ftp Server Stop</source>
+        <translation>FTP 伺服器已停止</translation>
+    </message>
+</context>
+<context>
     <name>authDialog</name>
     <message>
         <source>User Authentification</source>
