@@ -19,8 +19,8 @@ public:
     int adapterCount = -1;
     QStringList nameList;
     QStringList descriptionList;
-    QStringList loopbackList;     // "yes" or "no"
-    QStringList familyList;       // "AF_INET", "AF_INET6", "Unknown" or empty
+    QStringList loopbackList; // "yes" or "no"
+    QStringList familyList;   // "AF_INET", "AF_INET6", "Unknown" or empty
     QStringList addressList;
     QStringList netmaskList;
     QStringList broadcastList;

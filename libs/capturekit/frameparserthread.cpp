@@ -4,7 +4,10 @@
 
 namespace capturekit {
 
-FrameParserThread::FrameParserThread(QObject *parent) : QThread(parent) {}
+FrameParserThread::FrameParserThread(QObject *parent)
+    : QThread(parent)
+{
+}
 
 FrameParserThread::~FrameParserThread()
 {

@@ -22,25 +22,6 @@ const QString SetIpDone = QStringLiteral("Network Configuration has been success
 const QString ResetDone = QStringLiteral("SNMP card has reseted to factory default.");
 const QString ResetRefused = QStringLiteral("SNMP card reset authentification fail.");
 
-// The value of an entry "key:value" of a parsed reply.
-QString entry(const QStringList &entries, const QString &key)
-{
-    for (const QString &e : entries) {
-        if (e.section(QLatin1Char(':'), 0, 0) == key)
-            return e.section(QLatin1Char(':'), 1);
-    }
-    return QStringLiteral("<missing>");
-}
-
-QStringList replyIps(const QList<QStringList> &replies)
-{
-    QStringList ips;
-    for (const QStringList &r : replies)
-        ips << entry(r, QStringLiteral("ip"));
-    ips.sort();
-    return ips;
-}
-
 } // namespace
 
 class TestNetSearch : public QObject
@@ -217,12 +198,12 @@ private slots:
         QCOMPARE(run.replies.size(), 2);
         QCOMPARE(replyIps(run.replies), QStringList({"10.1.0.0", "10.1.1.10"}));
         for (const QStringList &r : run.replies) {
-            if (entry(r, "ip") != QLatin1String("10.1.0.0"))
+            if (replyEntry(r, "ip") != QLatin1String("10.1.0.0"))
                 continue;
-            QCOMPARE(entry(r, "netmask"), QStringLiteral("0.0.0.0"));
-            QCOMPARE(entry(r, "gateway"), QStringLiteral("0.0.0.0"));
-            QCOMPARE(entry(r, "system"), QString());
-            QCOMPARE(entry(r, "ipmethod"), QStringLiteral("1"));
+            QCOMPARE(replyEntry(r, "netmask"), QStringLiteral("0.0.0.0"));
+            QCOMPARE(replyEntry(r, "gateway"), QStringLiteral("0.0.0.0"));
+            QCOMPARE(replyEntry(r, "system"), QString());
+            QCOMPARE(replyEntry(r, "ipmethod"), QStringLiteral("1"));
         }
         QVERIFY(run.texts.isEmpty());
     }
@@ -263,11 +244,11 @@ private slots:
             QVERIFY2(run.replies.isEmpty(), step.name);
             const QList<QStringList> replies = search(0);
             QVERIFY2(replies.size() == 1, step.name);
-            QCOMPARE(entry(replies.first(), "ip"), QString::fromLatin1(step.ip));
-            QCOMPARE(entry(replies.first(), "netmask"), QString::fromLatin1(step.netmask));
-            QCOMPARE(entry(replies.first(), "gateway"), QString::fromLatin1(step.gateway));
-            QCOMPARE(entry(replies.first(), "ipmethod"), QString::fromLatin1(step.method));
-            QCOMPARE(entry(replies.first(), "system"), QString::fromLatin1(step.system));
+            QCOMPARE(replyEntry(replies.first(), "ip"), QString::fromLatin1(step.ip));
+            QCOMPARE(replyEntry(replies.first(), "netmask"), QString::fromLatin1(step.netmask));
+            QCOMPARE(replyEntry(replies.first(), "gateway"), QString::fromLatin1(step.gateway));
+            QCOMPARE(replyEntry(replies.first(), "ipmethod"), QString::fromLatin1(step.method));
+            QCOMPARE(replyEntry(replies.first(), "system"), QString::fromLatin1(step.system));
         }
         const QStringList log = NetLab::lines(sim);
         QVERIFY(log.contains("factory-reset 00-1A-2B-00-00-20 refused"));
@@ -380,8 +361,8 @@ private slots:
         QCOMPARE(run.captureEnds, 2);
         QCOMPARE(replyIps(run.replies), QStringList({"10.0.1.1", "10.0.1.2", "10.0.1.3", "10.0.2.1"}));
         for (const QStringList &r : run.replies) {
-            const int expectedPair = entry(r, "ip").startsWith("10.0.1.") ? 0 : 1;
-            QCOMPARE(entry(r, "adapter"), ConfigFrame::macToText(pair(expectedPair).hostMac));
+            const int expectedPair = replyEntry(r, "ip").startsWith("10.0.1.") ? 0 : 1;
+            QCOMPARE(replyEntry(r, "adapter"), ConfigFrame::macToText(pair(expectedPair).hostMac));
         }
     }
 };

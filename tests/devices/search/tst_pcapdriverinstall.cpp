@@ -1,5 +1,6 @@
 // Capture driver set-up against the platform's key/value store and its service manager.
 
+#include "countingservicemanager.h"
 #include "devices/search/mypcapdriverinstall.h"
 #include "platform/registry.h"
 #include "platform/servicemanager.h"
@@ -18,36 +19,6 @@ namespace {
 const QString NpfKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\NPF");
 const QString OwnKey = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\ZQNPF");
 const QString SecurityKey = OwnKey + QStringLiteral("\\Security");
-
-// A store-backed manager that counts what the set-up asks of it.
-class CountingManager : public StoreServiceManager
-{
-public:
-    explicit CountingManager(bool builtIn) : StoreServiceManager(builtIn) {}
-    bool open() override { return allowed && StoreServiceManager::open(); }
-    bool createKernelDriverService(const QString &n, const QString &d, const QString &p) override
-    {
-        ++creates;
-        return StoreServiceManager::createKernelDriverService(n, d, p);
-    }
-    bool interrogate(const QString &n, State *s, int *e) override
-    {
-        ++interrogations;
-        return StoreServiceManager::interrogate(n, s, e);
-    }
-    bool stop(const QString &n) override
-    {
-        ++stops;
-        return StoreServiceManager::stop(n);
-    }
-    bool start(const QString &n) override
-    {
-        ++starts;
-        return StoreServiceManager::start(n);
-    }
-    bool allowed = true;
-    int creates = 0, interrogations = 0, stops = 0, starts = 0;
-};
 
 QString driverPath()
 {
@@ -73,7 +44,7 @@ class TestPcapDriverInstall : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<CountingManager> manager;
+    std::unique_ptr<vtest::CountingServiceManager> manager;
 
 private slots:
     void init()
@@ -83,7 +54,7 @@ private slots:
         vtest::freshAppData();
         QDir(systemDir).removeRecursively();
         QDir().mkpath(systemDir);
-        manager = std::make_unique<CountingManager>(false);
+        manager = std::make_unique<vtest::CountingServiceManager>(false);
         manager->setSystemDirectory(systemDir);
         ServiceManager::setInstance(manager.get());
     }

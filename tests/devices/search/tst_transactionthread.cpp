@@ -3,9 +3,9 @@
 
 #include "configframe/configframe.h"
 #include "devices/search/transactionthread.h"
+#include "searchtally.h"
 #include "testsupport.h"
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 #include <memory>
@@ -33,26 +33,6 @@ QByteArray withByte(QByteArray frame, int at, char value)
     frame[at] = value;
     return frame;
 }
-
-// What the parser said, in order, as the search dialog receives it (queued to this thread).
-struct Outcome : QObject {
-    QStringList events;
-    explicit Outcome(TransactionThread &parser)
-    {
-        connect(&parser, &TransactionThread::transactionDone, this,
-                [this](const QStringList &entries) { events << "card " + entries.at(1) + " " + entries.at(4); });
-        connect(&parser, &TransactionThread::response, this, [this](const QString &text) { events << text; });
-        connect(&parser, &TransactionThread::allTransactionsDone, this, [this] { events << "done"; });
-    }
-    bool waitDone(int n)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (events.count("done") < n && clock.elapsed() < 10000)
-            QTest::qWait(2);
-        return events.count("done") == n;
-    }
-};
 
 } // namespace
 
@@ -98,10 +78,11 @@ private slots:
         QFETCH(QByteArray, frame);
         QFETCH(QString, outcome);
         TransactionThread parser;
-        Outcome out(parser);
+        SearchTally out;
+        out.attach(parser);
         parser.addTransaction(frame);
         parser.addTransaction(QByteArray());
-        QVERIFY(out.waitDone(1));
+        QVERIFY(out.wait(1, 10000));
         const QStringList expected = outcome.isEmpty() ? QStringList{"done"} : QStringList({outcome, "done"});
         QCOMPARE(out.events, expected);
     }
@@ -110,13 +91,14 @@ private slots:
     void orderAndEnds()
     {
         TransactionThread parser;
-        Outcome out(parser);
+        SearchTally out;
+        out.attach(parser);
         parser.addTransaction(QByteArray());
         parser.addTransaction(reply("ZQ50-A"));
         parser.addTransaction(factoryResetReply(HostMac, CardMac, false));
         parser.addTransaction(QByteArray());
         parser.addTransaction(QByteArray());
-        QVERIFY(out.waitDone(3));
+        QVERIFY(out.wait(3, 10000));
         QTest::qWait(50);
         QCOMPARE(out.events, QStringList({"done", "card firmware:ZQ50-A ip:10.0.0.7",
                                           "SNMP card reset authentification fail.", "done", "done"}));
@@ -127,7 +109,8 @@ private slots:
     {
         const int queued = 200000;
         auto parser = std::make_unique<TransactionThread>();
-        Outcome out(*parser);
+        SearchTally out;
+        out.attach(*parser);
         const QByteArray frame = reply("ZQ50-NMC");
         for (int i = 0; i < queued; ++i)
             parser->addTransaction(frame);
