@@ -120,7 +120,7 @@ Web   </source>
         <translation>错误</translation>
     </message>
     <message>
-        <source>Can't find any PCI Network card .
+        <source>Can&apos;t find any PCI Network card .
 Please check up your network setting</source>
         <translation>找不到任何 PCI 网卡。
 请检查网络设置</translation>
@@ -257,6 +257,21 @@ Please check up your network setting.</source>
     </message>
 </context>
 <context>
+    <name>TransactionThread</name>
+    <message>
+        <source>Network Configuration has been successfully changed.</source>
+        <translation>网络配置已成功更改。</translation>
+    </message>
+    <message>
+        <source>SNMP card has reseted to factory default.</source>
+        <translation>SNMP 卡已恢复出厂设置。</translation>
+    </message>
+    <message>
+        <source>SNMP card reset authentification fail.</source>
+        <translation>SNMP 卡复位认证失败。</translation>
+    </message>
+</context>
+<context>
     <name>authDialog</name>
     <message>
         <source>User Authentification</source>
@@ -363,4 +378,4 @@ failures.</source>
         <translation>程序已在运行。</translation>
     </message>
 </context>
-<context><name>TransactionThread</name><message><source>Network Configuration has been successfully changed.</source><translation>网络配置已成功更改。</translation></message><message><source>SNMP card has reseted to factory default.</source><translation>SNMP 卡已恢复出厂设置。</translation></message><message><source>SNMP card reset authentification fail.</source><translation>SNMP 卡复位认证失败。</translation></message></context></TS>
+</TS>

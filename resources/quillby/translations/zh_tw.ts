@@ -120,7 +120,7 @@ Web   </source>
         <translation>錯誤</translation>
     </message>
     <message>
-        <source>Can't find any PCI Network card .
+        <source>Can&apos;t find any PCI Network card .
 Please check up your network setting</source>
         <translation>找不到任何 PCI 網卡。
 請檢查網路設定</translation>
@@ -257,6 +257,21 @@ Please check up your network setting.</source>
     </message>
 </context>
 <context>
+    <name>TransactionThread</name>
+    <message>
+        <source>Network Configuration has been successfully changed.</source>
+        <translation>網路設定已成功變更。</translation>
+    </message>
+    <message>
+        <source>SNMP card has reseted to factory default.</source>
+        <translation>SNMP 卡已恢復出廠設定。</translation>
+    </message>
+    <message>
+        <source>SNMP card reset authentification fail.</source>
+        <translation>SNMP 卡重設認證失敗。</translation>
+    </message>
+</context>
+<context>
     <name>authDialog</name>
     <message>
         <source>User Authentification</source>
@@ -363,4 +378,4 @@ failures.</source>
         <translation>程式已在執行。</translation>
     </message>
 </context>
-<context><name>TransactionThread</name><message><source>Network Configuration has been successfully changed.</source><translation>網路設定已成功變更。</translation></message><message><source>SNMP card has reseted to factory default.</source><translation>SNMP 卡已恢復出廠設定。</translation></message><message><source>SNMP card reset authentification fail.</source><translation>SNMP 卡重設認證失敗。</translation></message></context></TS>
+</TS>
