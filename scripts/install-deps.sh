@@ -9,7 +9,7 @@ build_pkgs=(
     gstreamer1.0-pulseaudio gstreamer1.0-alsa
     qttools5-dev qttools5-dev-tools
     libpcap-dev libsnmp-dev libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
-    fonts-liberation2
+    fonts-liberation2 qttranslations5-l10n
 )
 test_pkgs=(
     socat python3 python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl

@@ -16,6 +16,7 @@ int AdapterTable::listAdapters()
     destinationList.clear();
     netmaskValues.clear();
     hardwareAddresses.clear();
+    ipv4Addresses.clear();
 
     QVector<rawlink::Adapter> adapters;
     const int result = rawlink::listAdapters(&adapters, &errorText);
@@ -32,6 +33,7 @@ int AdapterTable::listAdapters()
         destinationList << a.destination;
         netmaskValues << a.netmaskValue;
         hardwareAddresses << a.hardwareAddress;
+        ipv4Addresses << a.ipv4Address;
     }
     adapterCount = adapters.size();
     return 0;

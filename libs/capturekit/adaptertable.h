@@ -27,6 +27,7 @@ public:
     QStringList destinationList;
     QList<quint32> netmaskValues;        // raw IPv4 netmask, 0 without an IPv4 address
     QList<QByteArray> hardwareAddresses; // six bytes each
+    QList<QByteArray> ipv4Addresses;     // four bytes each in dotted order, empty without an IPv4 address
 };
 
 } // namespace capturekit

@@ -55,6 +55,13 @@ QString ipv4Of(const sockaddr *sa)
     return ipv4Text(reinterpret_cast<const sockaddr_in *>(sa)->sin_addr.s_addr);
 }
 
+QByteArray ipv4Bytes(const sockaddr *sa)
+{
+    const quint32 stored = reinterpret_cast<const sockaddr_in *>(sa)->sin_addr.s_addr;
+    // Network order: the first byte in memory is the first number of the dotted form.
+    return QByteArray(reinterpret_cast<const char *>(&stored), 4);
+}
+
 QString ipv6Of(const sockaddr *sa)
 {
     char host[128];
@@ -102,6 +109,7 @@ int listAdapters(QVector<Adapter> *adapters, QString *errorText)
             case AF_INET:
                 adapter.family = QStringLiteral("AF_INET");
                 adapter.address = ipv4Of(a->addr);
+                adapter.ipv4Address = ipv4Bytes(a->addr);
                 if (a->netmask) {
                     adapter.netmask = ipv4Of(a->netmask);
                     adapter.netmaskValue = reinterpret_cast<const sockaddr_in *>(a->netmask)->sin_addr.s_addr;

@@ -23,6 +23,9 @@ struct Adapter {
     QString broadcast;
     QString destination;
     quint32 netmaskValue = 0;    // the raw IPv4 netmask as the library stores it (network order)
+    // The adapter's last IPv4 address, four bytes in dotted order; empty without one. The address texts
+    // above may be those of a later IPv6 address.
+    QByteArray ipv4Address;
     QByteArray hardwareAddress;  // six bytes
 };
 

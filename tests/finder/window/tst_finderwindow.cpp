@@ -1,0 +1,727 @@
+// The finder's window against card simulators in network namespaces: the window
+// lives in the lab's host namespace, offscreen, with its FTP server on port 21
+// there. Needs root (skips without).
+
+#include "boxtest.h"
+#include "configframe/configframe.h"
+#include "finder/dialogs/authdialog.h"
+#include "finder/dialogs/ftpdlg.h"
+#include "finder/dialogs/ipsetdlg.h"
+#include "finder/window/mainwindow.h"
+#include "netlab.h"
+#include "testsupport.h"
+
+#include <QCryptographicHash>
+#include <QDesktopServices>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QTreeView>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kCard1 = QStringLiteral("00-1A-2B-00-00-01");
+const QString kHostIp = QStringLiteral("10.213.9.1");
+const QString kCardIp = QStringLiteral("10.213.9.2");
+
+QStringList column(QStandardItemModel *model, int c)
+{
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r)
+        out << model->index(r, c).data().toString();
+    return out;
+}
+
+// Rows of the operation log, oldest first, read through a connection of the
+// test's own.
+QStringList logRows(const QString &path)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("testlog"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("select macstr, opreate from settinginfo_t order by rowid"));
+            while (q.next())
+                rows << q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("testlog"));
+    return rows;
+}
+
+// The card row as the window keeps it.
+QString cardValue(const QString &mac, const QString &columnName)
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("memorydb")));
+    q.prepare(QStringLiteral("select %1 from cardinfo_t where macstr = ?").arg(columnName));
+    q.addBindValue(mac);
+    q.exec();
+    return q.next() ? q.value(0).toString() : QStringLiteral("<no row>");
+}
+
+void insertCard(const QString &mac, const QString &company, const QByteArray &adapterMac, const QString &ip)
+{
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("memorydb")));
+    q.prepare(QStringLiteral("insert into "
+                             "cardinfo_t(ipstr,netmaskstr,gatewaystr,ipmethodstr,"
+                             "macstr,adapterstr,companystr,"
+                             "serialstr) values(?,?,?,?,?,?,?,?)"));
+    for (const QString &v : {ip, QStringLiteral("255.255.255.0"), QStringLiteral("10.1.1.1"), QStringLiteral("1"), mac,
+                             ConfigFrame::macToText(adapterMac), company, QStringLiteral("INSERTED")})
+        q.addBindValue(v);
+    QVERIFY(q.exec());
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+public slots:
+    void openUrl(const QUrl &url) { m_opened << url.toString(); }
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void cardsListedOnce();
+    void webPageThroughUrlHandler();
+    void staticSetIp();
+    void dhcpAfterStatic();
+    void subnetWarningCancel();
+    void noReplyTimesOut();
+    void reset_data();
+    void reset();
+    void foreignCompany_data();
+    void foreignCompany();
+    void setIpUnderTraditionalChinese();
+    void firmwareUpdate();
+    void uploadWithoutFile();
+    void folderRemovedWhileServed();
+    void closeQuestionAndPause();
+    void logKeeps300();
+    void noPciAdapter();
+    void sixthAdapterSkipped();
+    void adapterRemoved();
+
+private:
+    const NetLab::Pair &pair(int i) const { return m_lab.pairs().at(i); }
+    QProcess *cards(int pairIndex, const QStringList &args);
+    // A window whose first search has listed `rows` cards.
+    void openWindow(int rows);
+    void select(const QString &mac);
+    // Opens the IP dialog for the selected card and lets `drive` fill it.
+    void setIp(std::function<void(IPSetDlg *)> drive);
+    QString logPath() const { return m_work.filePath(QStringLiteral("dbSetting.db")); }
+
+    NetLab m_lab;
+    QTemporaryDir m_work;
+    QString m_adapters;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<vtest::BoxRecorder> m_boxes;
+    QStringList m_opened;
+};
+
+void TestMainWindow::initTestCase()
+{
+    Q_INIT_RESOURCE(quillby);
+    Q_INIT_RESOURCE(quillby_lang);
+    const QString reason = m_lab.setUp(6);
+    if (!reason.isEmpty())
+        QSKIP(qPrintable(reason));
+    QString error;
+    // The first link carries IPv4 for the firmware download; the frames
+    // themselves need none.
+    QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "addr", "add", kHostIp + "/24", "dev", pair(0).hostIf}, &error),
+             qPrintable(error));
+    QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "addr", "add", kCardIp + "/24", "dev", pair(0).cardIf}, &error),
+             qPrintable(error));
+    // An ordinary adapter lists its IPv6 address after the IPv4 one: the window
+    // must still find the IPv4.
+    QVERIFY2(
+        m_lab.inHost({"sysctl", "-qw", QStringLiteral("net.ipv6.conf.%1.disable_ipv6=0").arg(pair(0).hostIf)}, &error),
+        qPrintable(error));
+    QVERIFY2(
+        NetLab::ip({"-n", m_lab.hostNs(), "addr", "add", "fd00:213:9::1/64", "nodad", "dev", pair(0).hostIf}, &error),
+        qPrintable(error));
+    m_adapters = pair(0).hostIf + QLatin1Char(',') + pair(1).hostIf;
+    QVERIFY(m_lab.enterHost());
+    QVERIFY(QDir::setCurrent(m_work.path()));
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), this, "openUrl");
+}
+
+void TestMainWindow::init()
+{
+    qputenv("VARDELLO_PCI_ADAPTERS", m_adapters.toLocal8Bit());
+    QFile::remove(logPath());
+    m_boxes = std::make_unique<vtest::BoxRecorder>(QMessageBox::Ok);
+    m_opened.clear();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_window.reset();
+    m_boxes.reset();
+    m_lab.stopAllCards();
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    m_lab.destroy();
+}
+
+QProcess *TestMainWindow::cards(int pairIndex, const QStringList &args)
+{
+    QString error;
+    QProcess *p = m_lab.startCards(pairIndex, args, &error);
+    if (!p)
+        qWarning().noquote() << "cardsim:" << error;
+    return p;
+}
+
+void TestMainWindow::openWindow(int rows)
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    QCOMPARE(m_window->adapterCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->cardModel()->rowCount(), rows, 15000);
+    // Both captures have ended and refreshed the table.
+    QTRY_VERIFY_WITH_TIMEOUT(vtest::child<QTableView>(m_window.get(), "tableV_card")->isEnabled(), 10000);
+}
+
+void TestMainWindow::select(const QString &mac)
+{
+    auto *table = vtest::child<QTableView>(m_window.get(), "tableV_card");
+    const int row = column(m_window->cardModel(), 2).indexOf(mac);
+    QVERIFY2(row >= 0, qPrintable(mac));
+    table->setCurrentIndex(m_window->cardModel()->index(row, 0));
+    m_window->on_tableV_card_clicked(m_window->cardModel()->index(row, 0));
+}
+
+void TestMainWindow::setIp(std::function<void(IPSetDlg *)> drive)
+{
+    vtest::ModalDriver<IPSetDlg> driver(std::move(drive));
+    vtest::click(m_window.get(), "pbn_setip");
+    QVERIFY(driver.driven);
+}
+
+// Every card of every adapter is listed after the first search, in the text
+// order of its address; a card that answers on two adapters keeps one row;
+// texts any host can send land as sent.
+void TestMainWindow::cardsListedOnce()
+{
+    const QString quoted = QStringLiteral("it's \"quoted\"'); delete from cardinfo_t; --");
+    const QString full = QString(64, QLatin1Char('L'));
+    QVERIFY(cards(0, {"--count", "3", "--ip", "192.168.1.9", "--system", quoted, "--location", full}));
+    QVERIFY(cards(1, {"--ip", "192.168.1.9", "--system", quoted, "--location", full}));
+    // A reply of a fourth card whose system name is not UTF-8.
+    ConfigFrame::CardInfo odd;
+    odd.adapterMac = pair(0).hostMac;
+    odd.cardMac = ConfigFrame::macFromText(QStringLiteral("00:1a:2b:00:0f:0f"));
+    odd.ip = ConfigFrame::ipFromText(QStringLiteral("192.168.1.200"));
+    odd.netmask = odd.gateway = QByteArray(4, '\0');
+    odd.ipMethod = ConfigFrame::MethodByteStatic;
+    QByteArray frame = ConfigFrame::searchReply(odd);
+    frame.replace(134, 4, QByteArray("\xff\xfe\xc3\x28", 4));
+    QVERIFY(cards(
+        1,
+        {"--mac", "00:1a:2b:00:0e:0e", "--ip", "192.168.1.201", "--extra-frame", QString::fromLatin1(frame.toHex())}));
+
+    openWindow(5);
+    QCOMPARE(column(m_window->cardModel(), 1),
+             (QStringList{"192.168.1.10", "192.168.1.11", "192.168.1.200", "192.168.1.201", "192.168.1.9"}));
+    QCOMPARE(column(m_window->cardModel(), 2).count(kCard1), 1);
+    QCOMPARE(m_window->cardModel()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Serial Number"));
+    QCOMPARE(cardValue(kCard1, "systemstr"), quoted);
+    QCOMPARE(cardValue(kCard1, "locationstr"), full);
+    QCOMPARE(cardValue(kCard1, "companystr"), QStringLiteral("morut"));
+    QCOMPARE(cardValue(QStringLiteral("00-1A-2B-00-0F-0F"), "ipstr"), QStringLiteral("192.168.1.200"));
+    select(kCard1);
+    const QString details = vtest::child<QPlainTextEdit>(m_window.get(), "pte_cardinfo")->toPlainText();
+    QCOMPARE(details,
+             QStringLiteral("Firmware: V1.0.0\nHardware: ZQ50-NMC\nSystem Name: "
+                            "%1\nAdministrator: \nLocation: %2")
+                 .arg(quoted, full));
+    QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("search done"));
+    QCOMPARE(m_boxes->boxes().size(), 0);
+    if (!qEnvironmentVariableIsEmpty("QUILLBY_SHOTS"))
+        m_window->grab().save(qEnvironmentVariable("QUILLBY_SHOTS") + QStringLiteral("/window.png"));
+}
+
+void TestMainWindow::webPageThroughUrlHandler()
+{
+    QVERIFY(cards(0, {"--ip", "10.9.8.7"}));
+    openWindow(1);
+    m_window->setSearchCountdown(3);
+    vtest::click(m_window.get(), "pbn_lanuchweb");
+    QCOMPARE(m_opened, QStringList{QStringLiteral("http://10.9.8.7")});
+    QCOMPARE(m_window->searchCountdown(), 20);
+}
+
+// The card takes the new settings; the row shows them at once, before the next
+// search.
+void TestMainWindow::staticSetIp()
+{
+    QProcess *sim = cards(0, {"--ip", "192.168.1.100"});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    // A dialog opened twice still sends one request per confirmation.
+    setIp([](IPSetDlg *dlg) { vtest::click(dlg, "pbn_cancel"); });
+    select(kCard1);
+    setIp([](IPSetDlg *dlg) {
+        QVERIFY(vtest::child<QRadioButton>(dlg, "rbn_static")->isChecked());
+        QCOMPARE(vtest::child<QLineEdit>(dlg, "le_ip")->text(), QStringLiteral("192.168.1.100"));
+        vtest::setText(dlg, "le_ip", QStringLiteral("10.20.30.40"));
+        vtest::setText(dlg, "le_mask", QStringLiteral("255.255.0.0"));
+        vtest::setText(dlg, "le_gateway", QStringLiteral("10.20.0.1"));
+        vtest::click(dlg, "ipset_pbn_ok");
+    });
+    QCOMPARE(m_window->searchCountdown(), 5);
+    const QString success = QStringLiteral("Quillby|Network Configuration has been successfully changed.");
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->texts().contains(success), 5000);
+    QVERIFY(m_window->searchCountdown() > 1);
+    QCOMPARE(column(m_window->cardModel(), 1), QStringList{QStringLiteral("10.20.30.40")});
+    QCOMPARE(cardValue(kCard1, "netmaskstr"), QStringLiteral("255.255.0.0"));
+    QVERIFY(!NetLab::waitLine(sim, QStringLiteral("set-ip ") + kCard1, 1000).isEmpty());
+    QTest::qWait(300);
+    QCOMPARE(NetLab::lines(sim).filter(QStringLiteral("set-ip")), QStringList());
+    QCOMPARE(logRows(logPath()),
+             QStringList{kCard1
+                         + QStringLiteral("|Network Configuration has been changed by IP_STATIC data "
+                                          "ip:10.20.30.40;mask:255.255.0.0;gate:10.20.0.1")});
+    QVERIFY(vtest::child<QPlainTextEdit>(m_window.get(), "pte_msg")
+                ->toPlainText()
+                .contains(QStringLiteral("Network Configuration has been successfully changed.")));
+    QVERIFY(m_window->searchTimer()->isActive());
+}
+
+// A DHCP change after a static one applies and logs nothing of the static
+// request.
+void TestMainWindow::dhcpAfterStatic()
+{
+    QVERIFY(cards(0, {"--ip", "192.168.1.100"}));
+    openWindow(1);
+    select(kCard1);
+    setIp([](IPSetDlg *dlg) {
+        vtest::setText(dlg, "le_ip", QStringLiteral("192.168.1.101"));
+        vtest::click(dlg, "ipset_pbn_ok");
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(logRows(logPath()).size(), 1, 5000);
+    select(kCard1);
+    setIp([](IPSetDlg *dlg) {
+        vtest::click(dlg, "rbn_dhcp");
+        vtest::click(dlg, "ipset_pbn_ok");
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(logRows(logPath()).size(), 2, 5000);
+    QCOMPARE(logRows(logPath()).at(1), kCard1 + QStringLiteral("|Network Configuration has been changed by IP_DHCP"));
+    QCOMPARE(cardValue(kCard1, "ipmethodstr"), QStringLiteral("2"));
+    QCOMPARE(cardValue(kCard1, "ipstr"), QStringLiteral("192.168.1.101"));
+}
+
+void TestMainWindow::subnetWarningCancel()
+{
+    QProcess *sim = cards(0, {});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    m_boxes->setAnswer(QMessageBox::Cancel);
+    setIp([](IPSetDlg *dlg) {
+        vtest::setText(dlg, "le_gateway", QStringLiteral("192.168.7.1"));
+        vtest::click(dlg, "ipset_pbn_ok");
+        QVERIFY(dlg->isVisible());
+        vtest::click(dlg, "pbn_cancel");
+    });
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QCOMPARE(m_boxes->boxes().at(0).title, QStringLiteral("Attention"));
+    QTest::qWait(1500);
+    QVERIFY(NetLab::lines(sim).filter(QStringLiteral("set-ip")).isEmpty());
+    QCOMPARE(logRows(logPath()), QStringList());
+    QVERIFY(m_window->searchTimer()->isActive());
+}
+
+// A card that never answers: the time-out box after two ticks, the row
+// unchanged.
+void TestMainWindow::noReplyTimesOut()
+{
+    QVERIFY(cards(0, {}));
+    openWindow(1);
+    const QString silent = QStringLiteral("00-1A-2B-00-0A-0A");
+    insertCard(silent, QStringLiteral("morut"), pair(0).hostMac, QStringLiteral("10.1.1.5"));
+    m_window->allTransactionsDone();
+    select(silent);
+    setIp([](IPSetDlg *dlg) {
+        vtest::setText(dlg, "le_ip", QStringLiteral("10.1.1.6"));
+        vtest::click(dlg, "ipset_pbn_ok");
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->texts().contains(QStringLiteral("Quillby|Operation timed out, Network "
+                                                                      "Configuration has not change.")),
+                             6000);
+    QCOMPARE(cardValue(silent, "ipstr"), QStringLiteral("10.1.1.5"));
+    QCOMPARE(logRows(logPath()), QStringList());
+}
+
+void TestMainWindow::reset_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QStringList>("log");
+    QTest::newRow("right") << "s3cret"
+                           << "SNMP card has reseted to factory default."
+                           << QStringList{kCard1 + "|SNMP card has reseted to factory default."};
+    QTest::newRow("wrong") << "guess"
+                           << "SNMP card reset authentification fail." << QStringList();
+}
+
+void TestMainWindow::reset()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, box);
+    QFETCH(QStringList, log);
+    QProcess *sim = cards(0, {"--user", "admin", "--password", "s3cret"});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    vtest::onNextModal<authDialog>([password](authDialog *auth) {
+        vtest::setText(auth, "lineEdit", QStringLiteral("admin"));
+        vtest::setText(auth, "lineEdit_2", password);
+        vtest::child<QDialogButtonBox>(auth, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    setIp([](IPSetDlg *dlg) { vtest::click(dlg, "ipset_pbn_ok_2"); });
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->texts().contains(QStringLiteral("Quillby|") + box), 5000);
+    QCOMPARE(logRows(logPath()), log);
+    QVERIFY(!NetLab::waitLine(sim, QStringLiteral("factory-reset ") + kCard1, 1000).isEmpty());
+}
+
+void TestMainWindow::foreignCompany_data()
+{
+    QTest::addColumn<QString>("company");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("vuvivor") << "vuvivor" << false;
+    QTest::newRow("other") << "acme" << true;
+}
+
+// Every parsed reply says "morut": rows of other companies are inserted by the
+// test. Only "morut" cards are sent frames.
+void TestMainWindow::foreignCompany()
+{
+    QFETCH(QString, company);
+    QFETCH(bool, dialog);
+    QProcess *sim = cards(0, {});
+    QVERIFY(sim);
+    openWindow(1);
+    const QString mac = QStringLiteral("00-1A-2B-00-00-01");
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("memorydb")));
+    q.prepare(QStringLiteral("update cardinfo_t set companystr = ? where macstr = ?"));
+    q.addBindValue(company);
+    q.addBindValue(mac);
+    QVERIFY(q.exec());
+    select(mac);
+    vtest::ModalDriver<IPSetDlg> driver([](IPSetDlg *dlg) { vtest::click(dlg, "ipset_pbn_ok"); });
+    vtest::click(m_window.get(), "pbn_setip");
+    QCOMPARE(driver.driven, dialog);
+    if (!dialog) {
+        QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Set IP|this device do not support SetIP")});
+        QVERIFY(m_window->searchTimer()->isActive());
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(m_boxes->texts().contains(QStringLiteral("Quillby|Operation timed out, Network "
+                                                                          "Configuration has not change.")),
+                                 6000);
+    }
+    m_boxes->clear();
+    m_window->UpdateProcess(m_work.path());
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Update|this device do not support Update")});
+    m_window->StopFtp();
+    QTest::qWait(500);
+    QVERIFY(NetLab::lines(sim).filter(QStringLiteral("set-ip")).isEmpty());
+    QVERIFY(NetLab::lines(sim).filter(QStringLiteral("firmware")).isEmpty());
+}
+
+// The window compares the parser's result text with its own translation: both
+// contexts translate it alike.
+void TestMainWindow::setIpUnderTraditionalChinese()
+{
+    QTranslator finder;
+    QVERIFY(finder.load(QStringLiteral(":/language/zh_tw.qm")));
+    QCoreApplication::installTranslator(&finder);
+    QVERIFY(cards(0, {"--ip", "192.168.1.100"}));
+    openWindow(1);
+    select(kCard1);
+    setIp([](IPSetDlg *dlg) {
+        vtest::setText(dlg, "le_ip", QStringLiteral("192.168.1.77"));
+        vtest::click(dlg, "ipset_pbn_ok");
+    });
+    const QString success
+        = QCoreApplication::translate("TransactionThread", "Network Configuration has been successfully changed.");
+    QVERIFY(success != QStringLiteral("Network Configuration has been successfully changed."));
+    QTRY_VERIFY_WITH_TIMEOUT(m_boxes->texts().contains(QStringLiteral("Quillby|") + success), 5000);
+    QCOMPARE(column(m_window->cardModel(), 1), QStringList{QStringLiteral("192.168.1.77")});
+    QCOMPARE(logRows(logPath()).size(), 1);
+    m_window.reset();
+    QCoreApplication::removeTranslator(&finder);
+}
+
+// The whole update: the window serves the chosen file's folder, the card
+// fetches its family's file, the download's end puts the bar at 20, the wait is
+// driven to its end, the update is logged, the copy goes.
+void TestMainWindow::firmwareUpdate()
+{
+    QTemporaryDir folder;
+    QByteArray firmware;
+    for (int i = 0; i < 300000; ++i)
+        firmware.append(char((i * 13 + i / 512) & 0xFF));
+    const QString chosen = folder.filePath(QStringLiteral("tamrix-B_2.1.0.bin"));
+    {
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(firmware);
+    }
+    QTemporaryDir kept;
+    QProcess *sim = cards(0, {"--family", "tamrix-B", "--firmware-dir", kept.path()});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    QString fetched;
+    QStringList bars;
+    vtest::ModalDriver<ftpdlg> driver(
+        [&](ftpdlg *dlg) {
+            auto *tree = vtest::child<QTreeView>(dlg, "tree");
+            auto *model = qobject_cast<QFileSystemModel *>(tree->model());
+            dlg->on_tree_doubleClicked(model->index(chosen));
+            vtest::click(dlg, "UploadButton");
+            fetched = NetLab::waitLine(sim, QStringLiteral("firmware-update"), 30000);
+            auto *bar = vtest::child<QProgressBar>(dlg, "UploadProgressBar");
+            QVERIFY(QTest::qWaitFor([&] { return bar->value() == 20; }, 10000));
+            bars << QString::number(bar->value());
+            QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("tamrix-B"))));
+            for (int i = 0; i < 81 && dlg->isVisible(); ++i)
+                dlg->UpdatePrecessBarAfter20();
+        },
+        60000);
+    vtest::click(m_window.get(), "pbn_update");
+    QVERIFY(driver.driven);
+    QCOMPARE(fetched,
+             QStringLiteral("firmware-update %1 server %2 account rovor "
+                            "file tamrix-B fetched %3 sha256 %4")
+                 .arg(kCard1, kHostIp)
+                 .arg(firmware.size())
+                 .arg(QString::fromLatin1(QCryptographicHash::hash(firmware, QCryptographicHash::Sha256).toHex())));
+    QCOMPARE(bars, QStringList{QStringLiteral("20")});
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("tamrix-B"))));
+    QCOMPARE(vtest::readFile(chosen), firmware);
+    QVERIFY(m_window->searchTimer()->isActive());
+    const QString messages = vtest::child<QPlainTextEdit>(m_window.get(), "pte_msg")->toPlainText();
+    QVERIFY2(messages.contains(QStringLiteral("Ftp Server Start")), qPrintable(messages));
+    // The transcript the update window was given holds every line since it
+    // opened.
+    QVERIFY2(m_window->ftpTranscript().startsWith(QStringLiteral("Ftp Server Start\nClient connect at ")),
+             qPrintable(m_window->ftpTranscript()));
+    QVERIFY(m_window->ftpTranscript().contains(QStringLiteral("RETR tamrix-B\n")));
+}
+
+// The served folder disappears while the server runs: the card's fetch fails,
+// the window goes on.
+void TestMainWindow::folderRemovedWhileServed()
+{
+    auto folder = std::make_unique<QTemporaryDir>();
+    const QString chosen = folder->filePath(QStringLiteral("lumora-1.0.img"));
+    {
+        QFile f(chosen);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(4096, 'f'));
+    }
+    QProcess *sim = cards(0, {"--family", "lumora", "--no-fetch"});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    int curlExit = -1;
+    vtest::ModalDriver<ftpdlg> driver(
+        [&](ftpdlg *dlg) {
+            auto *model = qobject_cast<QFileSystemModel *>(vtest::child<QTreeView>(dlg, "tree")->model());
+            dlg->on_tree_doubleClicked(model->index(chosen));
+            vtest::click(dlg, "UploadButton");
+            QVERIFY(!NetLab::waitLine(sim, QStringLiteral("firmware-update"), 10000).isEmpty());
+            folder.reset();
+            QProcess curl;
+            curl.start(QStringLiteral("ip"),
+                       {"netns", "exec", m_lab.cardNs(), "curl", "-s", "--disable-epsv", "-u", "rovor:rovor", "-o",
+                        "/dev/null", "ftp://" + kHostIp + "/lumora"});
+            QVERIFY(QTest::qWaitFor([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+            curlExit = curl.exitCode();
+            dlg->close();
+        },
+        40000);
+    vtest::click(m_window.get(), "pbn_update");
+    QVERIFY(driver.driven);
+    QVERIFY2(curlExit != 0 && curlExit != -1, qPrintable(QString::number(curlExit)));
+    QVERIFY(m_window->searchTimer()->isActive());
+    QCOMPARE(m_boxes->boxes().size(), 0);
+}
+
+// Closing asks first; No keeps the window. Pause stops and restarts the
+// periodic search.
+void TestMainWindow::closeQuestionAndPause()
+{
+    m_window = std::make_unique<MainWindow>();
+    m_window->show();
+    auto *pause = vtest::child<QPushButton>(m_window.get(), "pushButton");
+    QVERIFY(!pause->isVisible());
+    pause->click();
+    QVERIFY(!m_window->searchTimer()->isActive());
+    QCOMPARE(pause->text(), QStringLiteral("Restart"));
+    pause->click();
+    QVERIFY(m_window->searchTimer()->isActive());
+    QCOMPARE(pause->text(), QStringLiteral("Pause"));
+
+    m_boxes->setAnswer(QMessageBox::No);
+    QVERIFY(!m_window->close());
+    QVERIFY(m_window->isVisible());
+    const vtest::SeenBox box = m_boxes->boxes().at(0);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title + QLatin1Char('|') + box.text, QStringLiteral("Exit|Do you want to exit Quillby?"));
+    QCOMPARE(box.defaultButton, int(QMessageBox::Yes));
+    m_boxes->setAnswer(QMessageBox::Yes);
+    QVERIFY(m_window->close());
+    QVERIFY(!m_window->searchTimer()->isActive());
+}
+
+// Upload without a chosen file: the server refuses the empty folder, the card
+// is never asked.
+void TestMainWindow::uploadWithoutFile()
+{
+    QProcess *sim = cards(0, {});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    vtest::ModalDriver<ftpdlg> driver([&](ftpdlg *dlg) {
+        vtest::click(dlg, "UploadButton");
+        QVERIFY(QTest::qWaitFor([this] { return !m_boxes->boxes().isEmpty(); }, 5000));
+        QVERIFY(vtest::child<QPushButton>(dlg, "UploadButton")->isEnabled());
+        dlg->close();
+    });
+    vtest::click(m_window.get(), "pbn_update");
+    QVERIFY(driver.driven);
+    QCOMPARE(m_boxes->boxes().size(), 1);
+    QVERIFY(m_boxes->boxes().at(0).text.startsWith(QStringLiteral("The firmware cannot be served")));
+    QTest::qWait(1000);
+    QVERIFY(NetLab::lines(sim).filter(QStringLiteral("firmware")).isEmpty());
+}
+
+// A log file longer than the bound shrinks to the newest 300 rows with the next
+// entry.
+void TestMainWindow::logKeeps300()
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("seed"));
+        db.setDatabaseName(logPath());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("create table settinginfo_t (timestr text,macstr text,opreate)")));
+        db.transaction();
+        for (int i = 0; i < 320; ++i)
+            q.exec(QStringLiteral("insert into settinginfo_t values('2024-01-01 "
+                                  "00:00:00','seed','%1')")
+                       .arg(i));
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("seed"));
+    QVERIFY(cards(0, {}));
+    openWindow(1);
+    select(kCard1);
+    vtest::ModalDriver<ftpdlg> driver([](ftpdlg *dlg) { dlg->close(); });
+    vtest::click(m_window.get(), "pbn_update");
+    m_window->updateSuccess();
+    QStringList rows = logRows(logPath());
+    QCOMPARE(rows.size(), 300);
+    QCOMPARE(rows.last(), kCard1 + QStringLiteral("|updateSuccess"));
+    QCOMPARE(rows.first(), QStringLiteral("seed|21"));
+    m_window->updateSuccess();
+    rows = logRows(logPath());
+    QCOMPARE(rows.size(), 300);
+    QCOMPARE(rows.first(), QStringLiteral("seed|22"));
+}
+
+// Without a PCI adapter every search shows the box and looks for adapters
+// again.
+void TestMainWindow::noPciAdapter()
+{
+    qunsetenv("VARDELLO_PCI_ADAPTERS");
+    m_window = std::make_unique<MainWindow>();
+    QCOMPARE(m_window->adapterCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->boxes().size(), 1, 5000);
+    const vtest::SeenBox box = m_boxes->boxes().at(0);
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.title + QLatin1Char('|') + box.text,
+             QStringLiteral("Error|Can't find any PCI Network card .\nPlease "
+                            "check up your network setting"));
+    qputenv("VARDELLO_PCI_ADAPTERS", m_adapters.toLocal8Bit());
+    vtest::click(m_window.get(), "pbn_search");
+    QCOMPARE(m_boxes->boxes().size(), 2);
+    QCOMPARE(m_window->adapterCount(), 2);
+    QCOMPARE(m_window->adapterMac(0), pair(0).hostMac);
+    QCOMPARE(m_window->adapterIp(0), ConfigFrame::ipFromText(kHostIp));
+}
+
+void TestMainWindow::sixthAdapterSkipped()
+{
+    QStringList all;
+    for (const NetLab::Pair &p : m_lab.pairs())
+        all << p.hostIf;
+    qputenv("VARDELLO_PCI_ADAPTERS", all.join(QLatin1Char(',')).toLocal8Bit());
+    QVERIFY(cards(5, {"--mac", "00:1a:2b:00:05:05"}));
+    QVERIFY(cards(4, {"--mac", "00:1a:2b:00:04:04"}));
+    m_window = std::make_unique<MainWindow>();
+    QCOMPARE(m_window->adapterCount(), MainWindow::MaxAdapters);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->cardModel()->rowCount(), 1, 15000);
+    QTest::qWait(1500);
+    // Only the card behind one of the five used adapters is found.
+    QCOMPARE(column(m_window->cardModel(), 2).size(), 1);
+    QSet<QByteArray> used;
+    for (int i = 0; i < m_window->adapterCount(); ++i)
+        used << m_window->adapterName(i);
+    QCOMPARE(used.size(), 5);
+}
+
+// An adapter that goes away during the run: the adapter-lost handling empties
+// the table.
+void TestMainWindow::adapterRemoved()
+{
+    QVERIFY(cards(0, {}));
+    QVERIFY(cards(1, {"--mac", "00:1a:2b:00:01:01", "--ip", "192.168.1.50"}));
+    openWindow(2);
+    QString error;
+    QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "link", "del", pair(1).hostIf}, &error), qPrintable(error));
+    vtest::click(m_window.get(), "pbn_search");
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage().left(34),
+                              QStringLiteral("PCI Network card information lost."), 10000);
+    // The other adapter's capture goes on and finds its card again.
+    QTRY_COMPARE_WITH_TIMEOUT(column(m_window->cardModel(), 2), QStringList{kCard1}, 25000);
+}
+
+VARDELLO_TEST_MAIN(TestMainWindow)
+#include "tst_finderwindow.moc"
