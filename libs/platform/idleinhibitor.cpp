@@ -14,8 +14,7 @@ namespace platform {
 namespace {
 
 // A connection of its own per request, closed after it: the inhibitor belongs to the descriptor, not to
-// the connection. The address is looked up each time, as libdbus would but without its process-wide
-// cache, so the first lookup does not decide for the whole run.
+// the connection. The bus address is read at each request; libdbus would read it once per process.
 const QString kConnectionName = QStringLiteral("platform-idle-inhibit");
 // logind answers at once; a bus that hangs must not hold up the start for long.
 constexpr int kCallTimeoutMs = 10000;
