@@ -32,6 +32,7 @@
 #include "notify/smssendthread.h"
 #include "notify/smssettingdialog.h"
 #include "panels/showform.h"
+#include "platform/idleinhibitor.h"
 #include "ui_mainwindow.h"
 #include "zqface/zqface.h"
 #include "zqpersist/ipersist.h"
@@ -79,6 +80,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWin
     Globa::batchAdding = false;
     connect(&importThread, SIGNAL(toNoticeImportResult(int,QString)), this, SLOT(onNoticeImportResult(int,QString)),
             Qt::QueuedConnection);
+    // The machine must not sleep while the console watches; without logind start-up goes on.
+    platform::inhibitIdle(PRODUCT_NAME, QStringLiteral("monitoring"));
     MyPcapDriverInstall().Init_Driver();
     // The controller starts only once every connection exists.
     emit zodarovUdeviv.toInitCtrllor();
@@ -974,6 +977,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     }
     quitApplication();
+    platform::releaseIdleInhibit();
     event->accept();
 }
 

@@ -15,6 +15,7 @@ test_pkgs=(
     socat python3 python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl
     xvfb xauth imagemagick xdotool clang libclang-rt-14-dev libbenchmark-dev poppler-utils
     pulseaudio pulseaudio-utils
+    dbus python3-dbus python3-gi chrony
 )
 
 wanted=("${build_pkgs[@]}")
@@ -39,5 +40,34 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
 export DEBIAN_FRONTEND=noninteractive
+
+# chrony's package starts chronyd at once, and the tests run private ones: a chronyd installed here never
+# runs machine-wide. Services are kept from starting during the installation, and one that started all
+# the same is stopped.
+installing_chrony=0
+own_policy=0
+policy=/usr/sbin/policy-rc.d
+for p in "${missing[@]}"; do
+    if [ "$p" = chrony ]; then
+        installing_chrony=1
+    fi
+done
+if [ "$installing_chrony" = 1 ] && [ ! -e "$policy" ]; then
+    printf '#!/bin/sh\nexit 101\n' | "${sudo_cmd[@]}" tee "$policy" >/dev/null
+    "${sudo_cmd[@]}" chmod 755 "$policy"
+    own_policy=1
+fi
+
 "${sudo_cmd[@]}" apt-get update -qq
 "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+
+if [ "$own_policy" = 1 ]; then
+    "${sudo_cmd[@]}" rm -f "$policy"
+fi
+if [ "$installing_chrony" = 1 ]; then
+    if command -v systemctl >/dev/null && [ -d /run/systemd/system ]; then
+        "${sudo_cmd[@]}" systemctl disable --now chrony.service >/dev/null 2>&1 || true
+    elif [ -s /run/chrony/chronyd.pid ]; then
+        "${sudo_cmd[@]}" kill "$(cat /run/chrony/chronyd.pid)" 2>/dev/null || true
+    fi
+fi

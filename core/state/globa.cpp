@@ -5,6 +5,7 @@
 #include "platform/owneronly.h"
 #include "platform/platform.h"
 #include "platform/registry.h"
+#include "platform/timeservice.h"
 #include "zqutil/mycrypt.h"
 #include "zqutil/pathconfig.h"
 
@@ -645,7 +646,13 @@ void Globa::setTimeServer(bool on)
 {
     static const QString base = QStringLiteral("HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\W32Time\\");
     const QString ntpServer = base + QStringLiteral("TimeProviders\\NtpServer");
-    if (platform::Registry::value(ntpServer, QStringLiteral("Enabled"), false).toBool() == on)
+    // chronyd's own answer decides when it answers: its run-time switch is gone after chronyd restarts,
+    // while the recorded values outlive that. Without chronyd the recorded state decides.
+    const platform::NtpCheck check = platform::checkNtpServing();
+    const bool serving = check.serving == platform::NtpServing::Unknown
+        ? platform::Registry::value(ntpServer, QStringLiteral("Enabled"), false).toBool()
+        : check.serving == platform::NtpServing::Allowed;
+    if (serving == on)
         return;
     platform::Registry::setValue(ntpServer, QStringLiteral("Enabled"), on ? 1 : 0);
     platform::Registry::setValue(base + QStringLiteral("Config"), QStringLiteral("AnnounceFlags"), on ? 5 : 10);
@@ -653,7 +660,7 @@ void Globa::setTimeServer(bool on)
                                  on ? 0 : 1);
     platform::Registry::setValue(base + QStringLiteral("Parameters"), QStringLiteral("Type"),
                                  on ? QStringLiteral("NTP") : QStringLiteral("NoSync"));
-    platform::controlService(QStringLiteral("Windows Time"), on);
+    platform::setNtpServing(on, check);
 }
 
 // ---- database files ---------------------------------------------------------------------------------

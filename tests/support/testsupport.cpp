@@ -28,6 +28,12 @@ void prepareEnvironment()
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER"))
         qputenv("PULSE_SERVER",
                 QFile::encodeName(QStringLiteral("unix:") + root->path() + QStringLiteral("/no-sound-server")));
+    // Neither the machine's system bus (logind) nor its chronyd: tests that need them start private ones.
+    if (qEnvironmentVariableIsEmpty("DBUS_SYSTEM_BUS_ADDRESS"))
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS",
+                QFile::encodeName(QStringLiteral("unix:path=") + root->path() + QStringLiteral("/no-system-bus")));
+    if (qEnvironmentVariableIsEmpty("VARDELLO_CHRONY_SOCKET"))
+        qputenv("VARDELLO_CHRONY_SOCKET", QFile::encodeName(root->path() + QStringLiteral("/no-chronyd.sock")));
     // No monitor plug-in unless a test asks for one: the real SNMP module would poll and open the trap
     // port of the machine in every test that builds a main window.
     if (qEnvironmentVariableIsEmpty("VARDELLO_MODULE_DIR")) {
@@ -48,6 +54,17 @@ QString freshAppData()
     QDir().mkpath(path);
     qputenv("VARDELLO_APPDATA", QFile::encodeName(path));
     return path;
+}
+
+void stopProcess(QProcess &process, int graceMs)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(graceMs)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
 }
 
 QString binDir()

@@ -2,6 +2,7 @@
 // Shared test fixture: every test process runs in its own temporary application-data folder and XDG
 // config folder, so no test ever touches the machine's real data folder or autostart entries.
 
+#include <QProcess>
 #include <QString>
 #include <QTest>
 
@@ -20,7 +21,8 @@
 namespace vtest {
 
 // Creates the process's temporary root and points VARDELLO_APPDATA and XDG_CONFIG_HOME into it, and
-// VARDELLO_MODULE_DIR at an empty folder and PULSE_SERVER at no server, unless the caller chose them.
+// VARDELLO_MODULE_DIR at an empty folder, PULSE_SERVER, DBUS_SYSTEM_BUS_ADDRESS and VARDELLO_CHRONY_SOCKET
+// at no server, unless the caller chose them.
 // Also selects the offscreen platform unless the caller chose one. Called by VARDELLO_TEST_MAIN before the
 // application object exists.
 void prepareEnvironment();
@@ -34,6 +36,9 @@ QString freshAppData();
 
 // Absolute path of the program's executable folder in the build tree.
 QString binDir();
+
+// Ends a process the test started: SIGTERM, then SIGKILL when it has not ended after `graceMs`.
+void stopProcess(QProcess &process, int graceMs = 5000);
 
 // Whole content of a file (empty when it cannot be read) and its SHA-256, to show a file was left untouched.
 QByteArray readFile(const QString &path);

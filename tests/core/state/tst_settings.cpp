@@ -298,7 +298,8 @@ private slots:
         QVERIFY(!QFileInfo::exists(entry));
     }
 
-    // The time service is switched only when the stored state differs, so a second start changes nothing.
+    // Without chronyd the stored state decides: the service is switched (here: one log line, as nothing
+    // answers) only when it differs, so a second start changes nothing.
     void timeServerWritesOnlyOnChange()
     {
         vtest::LogRecorder log(false);
@@ -312,7 +313,7 @@ private slots:
         QCOMPARE(platform::Registry::value(clientKey, QStringLiteral("enable")).toInt(), 0);
         QCOMPARE(platform::Registry::value(paramsKey, QStringLiteral("Type")).toString(), QStringLiteral("NTP"));
         QCOMPARE(afterFirst, 1);
-        QVERIFY(log.lines().first().contains(QStringLiteral("Windows Time")));
+        QVERIFY(log.lines().first().startsWith(QStringLiteral("time server not switched on: no chronyd answers")));
         QCOMPARE(afterSecond, afterFirst);
 
         Globa::setTimeServer(false);
@@ -327,9 +328,9 @@ private slots:
     {
         vtest::LogRecorder log(false);
         { Globa first; }
-        const int afterFirst = log.matching(QStringLiteral("Windows Time")).size();
+        const int afterFirst = log.matching(QStringLiteral("time server not switched on")).size();
         { Globa second; }
-        const int afterSecond = log.matching(QStringLiteral("Windows Time")).size();
+        const int afterSecond = log.matching(QStringLiteral("time server not switched on")).size();
         QCOMPARE(afterFirst, 1);
         QCOMPARE(afterSecond, 1);
         QCOMPARE(platform::Registry::value(ntpKey, QStringLiteral("Enabled")).toInt(), 1);
