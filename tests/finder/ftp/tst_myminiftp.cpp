@@ -717,6 +717,51 @@ private slots:
         QCOMPARE(idle->ask("LIST"), QByteArray("550 data socket connect error.\r\n"));
     }
 
+    // A client that leaves in the middle of a download takes its transfer with it; a server stopped in
+    // the middle of one stops at once.
+    void goneDuringDownload_data()
+    {
+        QTest::addColumn<bool>("stopServer");
+        QTest::newRow("client leaves") << false;
+        QTest::newRow("server stops") << true;
+    }
+    void goneDuringDownload()
+    {
+        QFETCH(bool, stopServer);
+        QFile big(m_root + QStringLiteral("/huge.bin"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(1) << 30));
+        big.close();
+        const int baseline = ftptest::openDescriptors();
+        {
+            auto s = loggedIn();
+            QVERIFY(s);
+            auto data = s->passive();
+            QVERIFY(data);
+            s->send("RETR huge.bin\r\n");
+            QCOMPARE(s->line(), QByteArray("150 Opening BINARY mode data connection.\r\n"));
+            QVERIFY(data->waitForReadyRead(10000));
+            if (stopServer) {
+                m_server->stop();
+                QVERIFY(s->waitClosed());
+                QCOMPARE(m_server->responses.last(), QStringLiteral("Ftp Server Stop"));
+            } else {
+                s->socket.abort();
+            }
+        }
+        // A stopped server also closes its listener and its thread's own descriptors.
+        if (stopServer)
+            QTRY_VERIFY_WITH_TIMEOUT(ftptest::openDescriptors() < baseline, 20000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(ftptest::openDescriptors(), baseline, 20000);
+        QVERIFY(!m_server->progress.contains(100));
+        if (!stopServer) {
+            auto next = loggedIn();
+            QVERIFY(next);
+            QCOMPARE(next->ask("NOOP"), kNoopReply);
+        }
+    }
+
     // A reader that takes a 1 GiB file slowly holds the server's memory to a bounded window; another
     // client logs in and lists meanwhile; the transfer broken off is reported, not called complete.
     void slowReaderOfAHugeFile()
