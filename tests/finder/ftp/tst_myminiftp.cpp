@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -785,8 +786,10 @@ private slots:
         timer.start();
         bool listed = false;
         while (timer.elapsed() < 3000) {
+            // About 3 MB/s: far slower than the server could send.
             data->waitForReadyRead(20);
             got += data->read(32768).size();
+            QThread::msleep(10);
             if (!listed && timer.elapsed() > 500) {
                 auto other = loggedIn();
                 QVERIFY(other);
@@ -800,8 +803,8 @@ private slots:
         qInfo("read %lld bytes slowly; resident memory grew by %lld KiB", got, growth);
         QVERIFY(got > 0);
         QVERIFY2(growth < 64 * 1024, qPrintable(QString::number(growth)));
-        QTRY_VERIFY(!m_server->progress.isEmpty());
-        QVERIFY(!m_server->progress.contains(100));
+        // Less than a tenth went out: no progress value yet, and certainly no end.
+        QVERIFY(m_server->progress.isEmpty());
         data->abort();
         QCOMPARE(reader->line(), QByteArray("426 Connection closed; transfer aborted.\r\n"));
         QCOMPARE(reader->ask("NOOP"), kNoopReply);
