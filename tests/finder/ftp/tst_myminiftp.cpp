@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -717,6 +718,51 @@ private slots:
         QCOMPARE(idle->ask("LIST"), QByteArray("550 data socket connect error.\r\n"));
     }
 
+    // A client that leaves in the middle of a download takes its transfer with it; a server stopped in
+    // the middle of one stops at once.
+    void goneDuringDownload_data()
+    {
+        QTest::addColumn<bool>("stopServer");
+        QTest::newRow("client leaves") << false;
+        QTest::newRow("server stops") << true;
+    }
+    void goneDuringDownload()
+    {
+        QFETCH(bool, stopServer);
+        QFile big(m_root + QStringLiteral("/huge.bin"));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(qint64(1) << 30));
+        big.close();
+        const int baseline = ftptest::openDescriptors();
+        {
+            auto s = loggedIn();
+            QVERIFY(s);
+            auto data = s->passive();
+            QVERIFY(data);
+            s->send("RETR huge.bin\r\n");
+            QCOMPARE(s->line(), QByteArray("150 Opening BINARY mode data connection.\r\n"));
+            QVERIFY(data->waitForReadyRead(10000));
+            if (stopServer) {
+                m_server->stop();
+                QVERIFY(s->waitClosed());
+                QCOMPARE(m_server->responses.last(), QStringLiteral("Ftp Server Stop"));
+            } else {
+                s->socket.abort();
+            }
+        }
+        // A stopped server also closes its listener and its thread's own descriptors.
+        if (stopServer)
+            QTRY_VERIFY_WITH_TIMEOUT(ftptest::openDescriptors() < baseline, 20000);
+        else
+            QTRY_COMPARE_WITH_TIMEOUT(ftptest::openDescriptors(), baseline, 20000);
+        QVERIFY(!m_server->progress.contains(100));
+        if (!stopServer) {
+            auto next = loggedIn();
+            QVERIFY(next);
+            QCOMPARE(next->ask("NOOP"), kNoopReply);
+        }
+    }
+
     // A reader that takes a 1 GiB file slowly holds the server's memory to a bounded window; another
     // client logs in and lists meanwhile; the transfer broken off is reported, not called complete.
     void slowReaderOfAHugeFile()
@@ -740,8 +786,10 @@ private slots:
         timer.start();
         bool listed = false;
         while (timer.elapsed() < 3000) {
+            // About 3 MB/s: far slower than the server could send.
             data->waitForReadyRead(20);
             got += data->read(32768).size();
+            QThread::msleep(10);
             if (!listed && timer.elapsed() > 500) {
                 auto other = loggedIn();
                 QVERIFY(other);
@@ -755,8 +803,8 @@ private slots:
         qInfo("read %lld bytes slowly; resident memory grew by %lld KiB", got, growth);
         QVERIFY(got > 0);
         QVERIFY2(growth < 64 * 1024, qPrintable(QString::number(growth)));
-        QTRY_VERIFY(!m_server->progress.isEmpty());
-        QVERIFY(!m_server->progress.contains(100));
+        // Less than a tenth went out: no progress value yet, and certainly no end.
+        QVERIFY(m_server->progress.isEmpty());
         data->abort();
         QCOMPARE(reader->line(), QByteArray("426 Connection closed; transfer aborted.\r\n"));
         QCOMPARE(reader->ask("NOOP"), kNoopReply);
