@@ -19,11 +19,11 @@ QString currentLanguage()
     return QLocale::system().name().toLower();
 }
 
-// One finder per machine: the platform layer's lock, dropped by the kernel when
-// the process ends.
+// One finder per machine: the platform layer's lock in the machine-wide application-data folder,
+// dropped by the kernel when the process ends.
 bool isAlreadyRunning()
 {
-    return !platform::acquireSingleInstance(QStringLiteral("quillby"));
+    return !platform::acquireSingleInstance(platform::appDataDir(), QStringLiteral("quillby"));
 }
 
 QString readStyleSheet()
