@@ -127,7 +127,7 @@ private slots:
     void fullSizeFrameWhole()
     {
         QByteArray big = ConfigFrame::searchReply({});
-        big[17] = char(0x77);  // of no known kind: reported, then dropped by the parser
+        big[17] = char(0x77); // of no known kind: reported, then dropped by the parser
         big.append(QByteArray(1514 - big.size(), char(0x5A)));
         QVERIFY(cards(0, {"--extra-frame", big.toHex()}));
         FinderSearch run;
