@@ -123,6 +123,21 @@ private slots:
         QVERIFY(run.texts.isEmpty());
     }
 
+    // A frame of the largest standard Ethernet size comes through whole under the snapshot length.
+    void fullSizeFrameWhole()
+    {
+        QByteArray big = ConfigFrame::searchReply({});
+        big[17] = char(0x77); // of no known kind: reported, then dropped by the parser
+        big.append(QByteArray(1514 - big.size(), char(0x5A)));
+        QVERIFY(cards(0, {"--extra-frame", big.toHex()}));
+        FinderSearch run;
+        QVERIFY(captureOnce(run, 0, search(0)));
+        QCOMPARE(run.frames.size(), 2);
+        QCOMPARE(run.frames.last().size(), 1514);
+        QCOMPARE(run.frames.last().right(10), QByteArray(10, char(0x5A)));
+        QCOMPARE(run.replies.size(), 1);
+    }
+
     // One long-lived thread carries a search, a set-IP request, two resets and a search again; each
     // capture ends with exactly one end marker.
     void oneThreadManyCaptures()
