@@ -392,10 +392,13 @@ void Globa::initPaths()
     smtpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsmtplog.db");
     snmpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsnmplog.db");
     mapDir = dataDir + QStringLiteral("Map/");
+    // A new set of paths: nothing is known to be damaged yet, and Globa's constructor decides whether a
+    // missing key may be made.
     {
         QMutexLocker lock(&damageMutex);
         damaged.clear();
     }
+    MyCrypt::setKeyCreation(true);
     for (const QString &dir : {dataDir + QStringLiteral("Real/"), dataLogDir, mapDir})
         if (!QDir(dir).exists())
             QDir().mkpath(dir);

@@ -82,9 +82,11 @@ class TestDataFiles : public QObject
                      int(DeviceStore::Done));
         // Many pages, so that half a file is a torn database rather than a short one.
         MyDatabase db(Globa::areaDevDbPath);
+        db.exeSQL(QStringLiteral("BEGIN"));
         for (int i = 0; i < 400; ++i)
             db.exeSQL(QStringLiteral("INSERT INTO Areas(pid,name,map,px,py) VALUES(1,?,'',0,0)"),
                       {QString(200, QLatin1Char('a' + i % 26))});
+        db.exeSQL(QStringLiteral("COMMIT"));
         db.close();
         QVERIFY(QFile::copy(Globa::areaDevDbPath, Globa::areaDevDbPath + QStringLiteral(".bak")));
         Globa::clearDevs();
