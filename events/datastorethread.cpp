@@ -157,8 +157,9 @@ void dataStoreThread::noteWriteFailure(const QString &path, const QString &why)
     if (m_writeFailing)
         return;
     m_writeFailing = true;
-    qWarning().noquote() << QStringLiteral("data sample cannot be written to %1 (%2); samples are dropped until writing works again")
-                                .arg(path, why);
+    qWarning().noquote()
+        << QStringLiteral("data sample cannot be written to %1 (%2); samples are dropped until writing works again")
+               .arg(path, why);
 }
 
 void dataStoreThread::noteWriteSuccess()

@@ -99,11 +99,12 @@ Globa::Globa(QObject *parent)
     upgradeDatabase();
     // Tables just made at a first start are sound; anything found damaged stays so.
     for (const DamagedFile &damaged : damagedFiles())
-        qWarning().noquote() << QStringLiteral("data file %1 is unusable (%2); nothing is read from it or written to it%3")
-                                    .arg(damaged.path, damaged.reason,
-                                         damaged.backup.isEmpty()
-                                             ? QString()
-                                             : QStringLiteral("; the file before the last device import is %1").arg(damaged.backup));
+        qWarning().noquote()
+            << QStringLiteral("data file %1 is unusable (%2); nothing is read from it or written to it%3")
+                   .arg(damaged.path, damaged.reason,
+                        damaged.backup.isEmpty()
+                            ? QString()
+                            : QStringLiteral("; the file before the last device import is %1").arg(damaged.backup));
 }
 
 Globa::~Globa() = default;
@@ -208,8 +209,9 @@ bool Globa::isDamaged(const QString &path)
 void Globa::clearDamaged(const QString &path)
 {
     QMutexLocker lock(&damageMutex);
-    damaged.erase(std::remove_if(damaged.begin(), damaged.end(), [&path](const DamagedFile &d) { return d.path == path; }),
-                  damaged.end());
+    damaged.erase(
+        std::remove_if(damaged.begin(), damaged.end(), [&path](const DamagedFile &d) { return d.path == path; }),
+        damaged.end());
 }
 
 QString Globa::damageText()
@@ -219,7 +221,7 @@ QString Globa::damageText()
         QString line = QObject::tr("The file %1 cannot be used (%2).").arg(QDir::toNativeSeparators(d.path), d.reason);
         if (!d.backup.isEmpty())
             line += QLatin1Char(' ')
-                    + QObject::tr("The file before the last device import is %1.").arg(QDir::toNativeSeparators(d.backup));
+                + QObject::tr("The file before the last device import is %1.").arg(QDir::toNativeSeparators(d.backup));
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));
@@ -397,10 +399,13 @@ void Globa::initPaths()
     smtpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsmtplog.db");
     snmpLogDbPath = dataDir + QStringLiteral("Real/") + QStringLiteral("realsnmplog.db");
     mapDir = dataDir + QStringLiteral("Map/");
+    // A new set of paths: nothing is known to be damaged yet, and Globa's constructor decides whether a
+    // missing key may be made.
     {
         QMutexLocker lock(&damageMutex);
         damaged.clear();
     }
+    MyCrypt::setKeyCreation(true);
     for (const QString &dir : {dataDir + QStringLiteral("Real/"), dataLogDir, mapDir})
         if (!QDir(dir).exists())
             QDir().mkpath(dir);

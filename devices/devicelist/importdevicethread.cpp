@@ -143,8 +143,9 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
                 &missing))
         return QStringLiteral("Areas lacks: ") + missing.join(QLatin1Char(','));
     // Files exported before the battery number existed read as having none.
-    const QString batNum =
-        deviceColumns.contains(QStringLiteral("batNum"), Qt::CaseInsensitive) ? QStringLiteral("batNum") : QStringLiteral("NULL");
+    const QString batNum = deviceColumns.contains(QStringLiteral("batNum"), Qt::CaseInsensitive)
+        ? QStringLiteral("batNum")
+        : QStringLiteral("NULL");
 
     QSqlQuery query(QSqlDatabase::database(db.getConnectionName()));
     query.setForwardOnly(true);
@@ -153,7 +154,8 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
     QSet<int> areaIds;
     while (query.next()) {
         QVariant id, pid, px, py;
-        if (!wholeNumber(query.value(0), QVariant(), &id) || id.isNull() || id.toInt() < 1 || areaIds.contains(id.toInt()))
+        if (!wholeNumber(query.value(0), QVariant(), &id) || id.isNull() || id.toInt() < 1
+            || areaIds.contains(id.toInt()))
             return QStringLiteral("area id %1 not usable").arg(query.value(0).toString());
         if (!wholeNumber(query.value(1), QVariant(), &pid) || !wholeNumber(query.value(4), QVariant(), &px)
             || !wholeNumber(query.value(5), QVariant(), &py))
@@ -166,7 +168,8 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
 
     // The rules of a workbook row hold for every device: the address pattern, one device per address,
     // at most the device limit.
-    if (!query.exec(QStringLiteral("SELECT id,aid,px,py,ip,name,loca,admin,mibCode,%1 FROM Devices ORDER BY id").arg(batNum)))
+    if (!query.exec(
+            QStringLiteral("SELECT id,aid,px,py,ip,name,loca,admin,mibCode,%1 FROM Devices ORDER BY id").arg(batNum)))
         return QStringLiteral("Devices do not read: ") + query.lastError().text();
     QSet<int> deviceIds;
     QSet<QString> addresses;
@@ -210,7 +213,8 @@ QString ImportDeviceThread::buildDeviceDatabase(const QString &path, const Devic
         return db.lastError();
     // The file's root row, when it has one, takes the place of the new file's.
     for (const QVariantList &area : rows.areas)
-        if (db.exeSQL(QStringLiteral("INSERT OR REPLACE INTO Areas(id,pid,name,map,px,py) VALUES(?,?,?,?,?,?)"), area) < 0)
+        if (db.exeSQL(QStringLiteral("INSERT OR REPLACE INTO Areas(id,pid,name,map,px,py) VALUES(?,?,?,?,?,?)"), area)
+            < 0)
             return db.lastError();
     for (const QVariantList &device : rows.devices)
         if (db.exeSQL(QStringLiteral("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) "
@@ -357,8 +361,8 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     emit toNoticeImportResult(0, tr("Total import %1 device!").arg(count));
 }
 
-bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const QString &aid,
-                                   const QString &mibCode, int batNum)
+bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
+                                   int batNum)
 {
     DeviceStore &store = DeviceStore::instance();
     std::shared_ptr<_UPS> rec = Globa::getDevByIp(ip);
@@ -374,7 +378,8 @@ bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const
     Globa::resetDevData(rec);
     const int id = rec->id;
     if (store.updateDevice(id, QString::number(id), name, aid, QString(), QString(), QString(), QString(), mibCode,
-                           batNum) != DeviceStore::Done)
+                           batNum)
+        != DeviceStore::Done)
         return false;
     emit zodarovUdeviv.toUpdateDev(id);
     return true;

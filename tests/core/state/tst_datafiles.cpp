@@ -75,16 +75,20 @@ class TestDataFiles : public QObject
     {
         vtest::freshAppData();
         Globa::initPaths();
-        { Globa globa; }
+        {
+            Globa globa;
+        }
         for (const char *ip : {"10.20.0.1", "10.20.0.2"})
-            QCOMPARE(DeviceStore::instance().addDevice(QString::fromLatin1(ip), QStringLiteral("ups"), QStringLiteral("1"),
-                                                       QStringLiteral("0108"), 1),
+            QCOMPARE(DeviceStore::instance().addDevice(QString::fromLatin1(ip), QStringLiteral("ups"),
+                                                       QStringLiteral("1"), QStringLiteral("0108"), 1),
                      int(DeviceStore::Done));
         // Many pages, so that half a file is a torn database rather than a short one.
         MyDatabase db(Globa::areaDevDbPath);
+        db.exeSQL(QStringLiteral("BEGIN"));
         for (int i = 0; i < 400; ++i)
             db.exeSQL(QStringLiteral("INSERT INTO Areas(pid,name,map,px,py) VALUES(1,?,'',0,0)"),
                       {QString(200, QLatin1Char('a' + i % 26))});
+        db.exeSQL(QStringLiteral("COMMIT"));
         db.close();
         QVERIFY(QFile::copy(Globa::areaDevDbPath, Globa::areaDevDbPath + QStringLiteral(".bak")));
         Globa::clearDevs();
@@ -127,13 +131,14 @@ private slots:
 
         vtest::LogRecorder log(false);
         Globa::initPaths();
-        { Globa globa; }
+        {
+            Globa globa;
+        }
 
         const QList<Globa::DamagedFile> found = Globa::damagedFiles();
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().path, path);
-        QCOMPARE(found.first().backup,
-                 backupNamed ? Globa::areaDevDbPath + QStringLiteral(".bak") : QString());
+        QCOMPARE(found.first().backup, backupNamed ? Globa::areaDevDbPath + QStringLiteral(".bak") : QString());
         const QStringList lines = log.matching(QStringLiteral("data file %1 is unusable").arg(path));
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().contains(QStringLiteral(".bak")), backupNamed);
@@ -154,7 +159,9 @@ private slots:
         if (file == QLatin1String("Real/crypt.key"))
             QVERIFY(MyCrypt::Encrypt(QStringLiteral("x"), QString(), 1).isEmpty());
         QCOMPARE(stateOf(path), before);
-        { Globa globa; }
+        {
+            Globa globa;
+        }
         QCOMPARE(stateOf(path), before);
         QCOMPARE(Globa::damagedFiles().size(), 1);
     }
@@ -165,7 +172,9 @@ private slots:
         vtest::freshAppData();
         Globa::initPaths();
         vtest::LogRecorder log(false);
-        { Globa globa; }
+        {
+            Globa globa;
+        }
         QCOMPARE(Globa::damagedFiles().size(), 0);
         QCOMPARE(Globa::damageText(), QString());
         QVERIFY(log.matching(QStringLiteral("unusable")).isEmpty());
@@ -178,19 +187,22 @@ private slots:
     void importedFileEndsDamage()
     {
         usedFolder();
-        const QString good = QString::fromLocal8Bit(qgetenv("VARDELLO_APPDATA")) + QStringLiteral("/good_area_device.db");
+        const QString good
+            = QString::fromLocal8Bit(qgetenv("VARDELLO_APPDATA")) + QStringLiteral("/good_area_device.db");
         QFile::remove(good);
         QVERIFY(QFile::copy(Globa::areaDevDbPath, good));
         damage(Globa::areaDevDbPath, RandomBytes);
         Globa::initPaths();
-        { Globa globa; }
+        {
+            Globa globa;
+        }
         QCOMPARE(Globa::damagedFiles().size(), 1);
 
         QVERIFY(DeviceStore::instance().replaceDatabase(good));
         QCOMPARE(Globa::damagedFiles().size(), 0);
         QCOMPARE(Globa::devCount(), 2);
-        QCOMPARE(DeviceStore::instance().addDevice(QStringLiteral("10.20.0.3"), QStringLiteral("new"), QStringLiteral("1"),
-                                                   QStringLiteral("0108"), 1),
+        QCOMPARE(DeviceStore::instance().addDevice(QStringLiteral("10.20.0.3"), QStringLiteral("new"),
+                                                   QStringLiteral("1"), QStringLiteral("0108"), 1),
                  int(DeviceStore::Done));
     }
 };
