@@ -271,7 +271,8 @@ int MyCrypt::UnMergeFile(const QString &path, const UnMergeRules &rules)
     qint64 total = 0;
     int result = 0;
     // Read and check every entry before writing any, so a bad archive changes nothing.
-    for (int rc = unzGoToFirstFile(uf); rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
+    int rc = unzGoToFirstFile(uf);
+    for (; rc == UNZ_OK; rc = unzGoToNextFile(uf)) {
         char entryName[512];
         unz_file_info64 info;
         if (unzGetCurrentFileInfo64(uf, &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) != UNZ_OK) {
@@ -307,6 +308,9 @@ int MyCrypt::UnMergeFile(const QString &path, const UnMergeRules &rules)
         entries.append({fileName, data});
     }
     unzClose(uf);
+    // A directory that ends before its last entry is damaged, not short.
+    if (result == 0 && rc != UNZ_END_OF_LIST_OF_FILE)
+        result = 2;
     if (result == 0 && entries.isEmpty())
         result = 1;
     for (const QString &needed : rules.required)

@@ -14,6 +14,10 @@ unset VARDELLO_MSGBOX_ANSWER QT_QPA_PLATFORM
 out=$root/out
 mkdir -p "$out"
 
+# No monitor plug-ins: the made-up device addresses are never polled.
+mkdir -p "$root/modules"
+export VARDELLO_MODULE_DIR=$root/modules
+
 use_installation() {
     export VARDELLO_APPDATA=$root/$1 XDG_CONFIG_HOME=$root/$1/config
     data=$VARDELLO_APPDATA/Brenmoor/Vardello
@@ -34,12 +38,13 @@ start_and_login() {
     xdotool windowfocus --sync "$main"
 }
 
-# Opens the nth entry of a menu (alt+key, then n-1 downs), answers the file dialog with a path.
+# Opens a menu entry (alt+key, then the given moves from its first entry; disabled entries are skipped),
+# answers the file dialog with a path.
 menu_file() {
     xdotool windowfocus --sync "$main"
     xdotool key "$1"
     sleep 0.4
-    for _ in $(seq 2 "$2"); do xdotool key Down; done
+    [ -z "$2" ] || xdotool key $2
     xdotool key Return
     local dialog
     dialog=$(window "$3")
@@ -50,10 +55,10 @@ menu_file() {
     xdotool key Return
 }
 
-# Confirms the message box of that title, after a screenshot.
+# Confirms the message box of that title (waiting up to $3 seconds, default 20), after a screenshot.
 answer_box() {
     local box
-    box=$(window "^$1\$")
+    box=$(timeout "${3:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || true
     [ -n "$box" ] || fail "no box titled $1"
     shot "$2"
     xdotool windowfocus --sync "$box"; xdotool key Return
@@ -71,7 +76,6 @@ ini() { /usr/bin/python3 -c "import configparser,sys;c=configparser.ConfigParser
 
 step "installation A: 1000 devices, a recipient, export the settings"
 use_installation a
-"$app" --version >/dev/null 2>&1 || true
 start_and_login
 quit_program 00-first-quit
 sqlite3 "$data/area_device.db" "UPDATE Areas SET name='HQ' WHERE id=1;
@@ -82,14 +86,14 @@ printf 'ops@example.org::1/2/5\n' > "$data/smtpusers.txt"
 sed -i 's/^sys2=.*/sys2=17/' "$data/param.ini"
 start_and_login
 shot 01-main-with-devices
-menu_file alt+s 4 '^Vardello$' "$out/carried" 02-export-setting-dialog
+menu_file alt+s 'Down Down Down' '^Vardello$' "$out/carried" 02-export-setting-dialog
 answer_box Vardello 03-export-setting-done
 [ -f "$out/carried.ovcx" ] || fail "no settings file"
 
 step "export the devices as a database and as a workbook"
-menu_file alt+d 6 '^Vardello$' "$out/devices" 04-export-device-dialog
+menu_file alt+d 'Up Up' '^Vardello$' "$out/devices" 04-export-device-dialog
 answer_box Vardello 05-export-db-done
-menu_file alt+d 6 '^Vardello$' "$out/devices.xlsx" 06-export-xlsx-dialog
+menu_file alt+d 'Up Up' '^Vardello$' "$out/devices.xlsx" 06-export-xlsx-dialog
 answer_box Vardello 07-export-xlsx-done
 quit_program 08-quit-a
 
@@ -106,7 +110,7 @@ step "change the settings, import them back, quit, start"
 sed -i 's/^sys2=.*/sys2=9/' "$data/param.ini"
 : > "$data/smtpusers.txt"
 start_and_login
-menu_file alt+s 5 'Open File' "$out/carried.ovcx" 09-import-setting-dialog
+menu_file alt+s 'Up Up' 'Open File' "$out/carried.ovcx" 09-import-setting-dialog
 answer_box Vardello 10-import-setting-done
 quit_program 11-quit-after-import
 [ "$(ini sys2)" = 17 ] || fail "the quit wrote over the imported settings: sys2=$(ini sys2)"
@@ -121,8 +125,8 @@ for kind in db xlsx; do
     use_installation "b-$kind"
     start_and_login
     file=$out/devices.$kind
-    menu_file alt+d 7 'Open File' "$file" "14-import-$kind-dialog"
-    answer_box Vardello "15-import-$kind-done"
+    menu_file alt+d 'Up' 'Open File' "$file" "14-import-$kind-dialog"
+    answer_box Vardello "15-import-$kind-done" 240
     shot "16-after-import-$kind"
     quit_program "17-quit-b-$kind"
     got=$(sqlite3 "$data/area_device.db" "SELECT COUNT(*) FROM Devices")
