@@ -690,21 +690,27 @@ void TestMainWindow::noPciAdapter()
 void TestMainWindow::sixthAdapterSkipped()
 {
     QStringList all;
-    for (const NetLab::Pair &p : m_lab.pairs())
-        all << p.hostIf;
+    for (int i = 0; i < m_lab.pairs().size(); ++i) {
+        all << pair(i).hostIf;
+        QVERIFY(cards(
+            i,
+            {"--mac", QStringLiteral("00:1a:2b:00:0%1:0%1").arg(i), "--ip", QStringLiteral("10.7.7.%1").arg(i + 1)}));
+    }
     qputenv("VARDELLO_PCI_ADAPTERS", all.join(QLatin1Char(',')).toLocal8Bit());
-    QVERIFY(cards(5, {"--mac", "00:1a:2b:00:05:05"}));
-    QVERIFY(cards(4, {"--mac", "00:1a:2b:00:04:04"}));
     m_window = std::make_unique<MainWindow>();
     QCOMPARE(m_window->adapterCount(), MainWindow::MaxAdapters);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->cardModel()->rowCount(), 1, 15000);
-    QTest::qWait(1500);
-    // Only the card behind one of the five used adapters is found.
-    QCOMPARE(column(m_window->cardModel(), 2).size(), 1);
     QSet<QByteArray> used;
     for (int i = 0; i < m_window->adapterCount(); ++i)
         used << m_window->adapterName(i);
-    QCOMPARE(used.size(), 5);
+    QCOMPARE(used.size(), MainWindow::MaxAdapters);
+    // Only the cards behind the five used adapters are found.
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->cardModel()->rowCount(), MainWindow::MaxAdapters, 15000);
+    QTest::qWait(1500);
+    QCOMPARE(m_window->cardModel()->rowCount(), MainWindow::MaxAdapters);
+    for (int i = 0; i < m_lab.pairs().size(); ++i) {
+        const bool listed = column(m_window->cardModel(), 1).contains(QStringLiteral("10.7.7.%1").arg(i + 1));
+        QCOMPARE(listed, used.contains(pair(i).hostIf.toLatin1()));
+    }
 }
 
 // An adapter that goes away during the run: the adapter-lost handling empties
