@@ -2,9 +2,9 @@
 // (a private system bus with the logind stand-in), holds it while it runs, through a refused quit and
 // through the quit itself, and lets it go once the quit is done; without logind it starts all the same.
 
+#include "boxtest.h"
 #include "core/state/globa.h"
 #include "events/alarmpophandle.h"
-#include "guitest.h"
 #include "logrecorder.h"
 #include "mainwindow/mainwindow.h"
 #include "systembuslab.h"
