@@ -70,6 +70,21 @@ class TestEventLogBatch : public QObject
         QMetaObject::invokeMethod(events, "handleEvent", Qt::BlockingQueuedConnection, Q_ARG(PersistList, list));
     }
 
+    // Queues `rows` rows while another process holds the file locked, then lets it go.
+    void queueWhileLocked(int rows)
+    {
+        QProcess locker;
+        locker.start(QStringLiteral("sqlite3"), {Globa::eventDbPath});
+        QVERIFY(locker.waitForStarted());
+        locker.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
+        QVERIFY(locker.waitForReadyRead(10000));
+        handle(storm(0, rows));
+        QTRY_VERIFY(events->pendingRows() == rows);
+        locker.write("COMMIT;\n.quit\n");
+        locker.closeWriteChannel();
+        QVERIFY(locker.waitForFinished(10000));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -103,16 +118,7 @@ private slots:
     // Ten thousand rows queued while the file is locked go in together once it is free, as sent.
     void stormInOrder()
     {
-        QProcess locker;
-        locker.start(QStringLiteral("sqlite3"), {Globa::eventDbPath});
-        QVERIFY(locker.waitForStarted());
-        locker.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-        QVERIFY(locker.waitForReadyRead(10000));
-        handle(storm(0, 10000));
-        QTRY_VERIFY(events->pendingRows() == 10000);
-        locker.write("COMMIT;\n.quit\n");
-        locker.closeWriteChannel();
-        QVERIFY(locker.waitForFinished(10000));
+        queueWhileLocked(10000);
         QTRY_COMPARE_WITH_TIMEOUT(events->pendingRows(), 0, 60000);
         QCOMPARE(eventRows(), expectedRows(0, 10000));
         QCOMPARE(events->writtenRows(), quint64(10000));
@@ -140,16 +146,7 @@ private slots:
     // At quit the rows still waiting are written before the writer ends.
     void quitWritesWhatWaits()
     {
-        QProcess locker;
-        locker.start(QStringLiteral("sqlite3"), {Globa::eventDbPath});
-        QVERIFY(locker.waitForStarted());
-        locker.write("BEGIN EXCLUSIVE;\nSELECT 'locked';\n");
-        QVERIFY(locker.waitForReadyRead(10000));
-        handle(storm(0, 3000));
-        QTRY_VERIFY(events->pendingRows() == 3000);
-        locker.write("COMMIT;\n.quit\n");
-        locker.closeWriteChannel();
-        QVERIFY(locker.waitForFinished(10000));
+        queueWhileLocked(3000);
         delete events;
         events = nullptr;
         QCOMPARE(eventRows(), expectedRows(0, 3000));

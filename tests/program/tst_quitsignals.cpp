@@ -7,6 +7,7 @@
 
 #include "../notify/modemrig.h"
 #include "core/state/globa.h"
+#include "eventstream.h"
 #include "smtptestserver.h"
 #include "storetest.h"
 #include "testsupport.h"
@@ -33,33 +34,6 @@ QByteArray sqlite(const QString &db, const QString &sql)
     p.start(QStringLiteral("sqlite3"), {db, sql});
     p.waitForFinished(30000);
     return p.readAllStandardOutput();
-}
-
-QStringList lines(const QString &path)
-{
-    QStringList all = QString::fromUtf8(vtest::readFile(path)).split(QLatin1Char('\n'));
-    all.removeAll(QString());
-    return all;
-}
-
-// The eid column as the plug-in's lines "<dev>|<code>|<state>" say it must be, in the order sent.
-QStringList eidsOfStream(const QStringList &stream)
-{
-    QStringList eids;
-    for (const QString &l : stream) {
-        const QStringList f = l.split(QLatin1Char('|'));
-        eids << QString::number(f.value(1).toInt() - 1 + (f.value(2) == QLatin1String("2") ? 200 : 0));
-    }
-    return eids;
-}
-
-QStringList eidsInLog()
-{
-    QStringList eids
-        = QString::fromUtf8(sqlite(Globa::eventDbPath, QStringLiteral("SELECT eid FROM Events ORDER BY rowid;")))
-              .split(QLatin1Char('\n'));
-    eids.removeAll(QString());
-    return eids;
 }
 
 // Every code a device streams, for the SMS and e-mail recipients.
@@ -203,7 +177,7 @@ private slots:
         QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
         // Traffic on every road: rows in the log, messages at the modem, a mail waiting for its greeting.
         QVERIFY(modem.waitForEvents(QStringLiteral("sms"), 2, 30000));
-        QTRY_VERIFY_WITH_TIMEOUT(lines(stream).size() >= 30, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(vtest::fileLines(stream).size() >= 30, 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs LIMIT 1;")).isEmpty(),
                                  30000);
         QVERIFY(QFile::remove(Globa::paramPath));
@@ -222,9 +196,9 @@ private slots:
         QVERIFY(!out.contains(QStringLiteral("rows could not be written")));
 
         // Every event the plug-in reported, in the order reported.
-        const QStringList sent = lines(stream);
+        const QStringList sent = vtest::fileLines(stream);
         QVERIFY(sent.size() >= 30);
-        QCOMPARE(eidsInLog(), eidsOfStream(sent));
+        QCOMPARE(vtest::eidsInEventLog(), vtest::eidsOfStream(sent));
         // The mail that was waiting for its greeting ended during the quit; its last line is logged.
         QVERIFY(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs WHERE logevent LIKE '%failed%';"))
                      .isEmpty());
@@ -267,7 +241,7 @@ private slots:
         Program program;
         program.start(appData, extra);
         QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
-        QTRY_VERIFY_WITH_TIMEOUT(!eidsInLog().isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!vtest::eidsInEventLog().isEmpty(), 30000);
         QElapsedTimer clock;
         clock.start();
         program.signal(SIGTERM);
