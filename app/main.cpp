@@ -5,6 +5,7 @@
 #include "mainwindow/mainwindow.h"
 #include "msgboxes/msgbox.h"
 #include "platform/platform.h"
+#include "platform/quitsignals.h"
 #include "zqutil/outputmessage.h"
 
 #include <QApplication>
@@ -91,6 +92,10 @@ int main(int argc, char *argv[])
         return 0;
 
     std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>();
+    // A session end (logout, shutdown, kill) runs the same orderly quit as the menu, without the question.
+    platform::QuitSignals quitSignals;
+    QObject::connect(&quitSignals, &platform::QuitSignals::quitRequested, window.get(), &MainWindow::quitOnSignal,
+                     Qt::QueuedConnection);
     window->show();
     const int code = app.exec();
     window.reset();

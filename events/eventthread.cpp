@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThreadPool>
 
 namespace {
@@ -35,6 +37,7 @@ int codeInRange(const QString &text, int low, int high)
 
 std::atomic<int> EventThread::retryIntervalMs{1000};
 std::atomic<int> EventThread::lastAttemptMs{3000};
+std::atomic<int> EventThread::s_unwritten{0};
 
 EventThread::EventThread(QObject *parent)
     : QThread(parent)
@@ -211,6 +214,7 @@ void EventThread::enqueue(const ALARMTASK &task)
 {
     QMutexLocker lock(&queueMutex);
     taskQueue.append(task);
+    ++s_unwritten;
     queueNotEmpty.wakeOne();
 }
 
@@ -228,7 +232,7 @@ void EventThread::pauseLocked(int ms)
 void EventThread::run()
 {
     bool failing = false;
-    QElapsedTimer sinceProgress; // while stopping: since the last row written or the stop itself
+    QElapsedTimer sinceProgress; // while stopping: since the last pass written or the stop itself
     QMutexLocker lock(&queueMutex);
     for (;;) {
         while (taskQueue.isEmpty() && !stop)
@@ -244,14 +248,17 @@ void EventThread::run()
             if (busyMs <= 0)
                 break;
         }
-        // The head stays queued until it is written: only this thread takes tasks off.
-        const ALARMTASK task = taskQueue.first();
+        // Every row waiting now goes in one transaction: one sync per pass instead of one per row, so a
+        // storm reaches the disk in seconds. The rows stay queued until they are written: only this
+        // thread takes them off, and producers only append behind them.
+        const QList<ALARMTASK> batch = taskQueue;
         lock.unlock();
-        const bool written = insertEventRow(task.time.toString(kTimeFormat), task.ip, task.eventId, busyMs);
+        const bool written = insertEventRows(batch, busyMs);
         lock.relock();
         if (written) {
-            taskQueue.removeFirst();
-            ++m_written;
+            taskQueue.erase(taskQueue.begin(), taskQueue.begin() + batch.size());
+            m_written += static_cast<quint64>(batch.size());
+            s_unwritten -= batch.size();
             if (stopping)
                 sinceProgress.restart();
             if (failing) {
@@ -272,11 +279,12 @@ void EventThread::run()
     if (!taskQueue.isEmpty()) {
         qWarning().noquote()
             << QStringLiteral("%1 event rows could not be written to eventlog.db at quit").arg(taskQueue.size());
+        s_unwritten -= taskQueue.size();
         taskQueue.clear();
     }
 }
 
-bool EventThread::insertEventRow(const QString &time, const QString &ip, int eventId, int busyMs)
+bool EventThread::insertEventRows(const QList<ALARMTASK> &tasks, int busyMs)
 {
     const QString path = Globa::eventDbPath;
     const bool existed = QFileInfo::exists(path);
@@ -293,15 +301,34 @@ bool EventThread::insertEventRow(const QString &time, const QString &ip, int eve
     // A file deleted while the program runs comes back as it was made at start.
     if (!existed)
         db.exeSQL(CREATE_EVENTS_SQL);
+    QSqlDatabase handle = db.database();
+    const auto fail = [&](const QString &error) {
+        m_lastError = error;
+        handle.rollback();
+        return false;
+    };
+    if (!handle.transaction())
+        return fail(handle.lastError().text());
+    QSqlQuery insert(handle);
     const QString sql = QStringLiteral("INSERT INTO Events(logtime ,ip ,eid ,iphex ) VALUES(?, ?, ?, ?);");
-    const QVariantList binds{time, ip, eventId, static_cast<qulonglong>(Globa::ipToNumber(ip))};
-    if (db.exeSQL(sql, binds) >= 0)
-        return true;
-    if (db.lastError().contains(QLatin1String("no such table")) && db.exeSQL(CREATE_EVENTS_SQL) >= 0
-        && db.exeSQL(sql, binds) >= 0)
-        return true;
-    m_lastError = db.lastError();
-    return false;
+    if (!insert.prepare(sql)) {
+        // A file that lost its table gets it back, as at start.
+        if (!insert.lastError().text().contains(QLatin1String("no such table")) || db.exeSQL(CREATE_EVENTS_SQL) < 0
+            || !insert.prepare(sql))
+            return fail(insert.lastError().text());
+    }
+    for (const ALARMTASK &task : tasks) {
+        insert.addBindValue(task.time.toString(kTimeFormat));
+        insert.addBindValue(task.ip);
+        insert.addBindValue(task.eventId);
+        insert.addBindValue(static_cast<qulonglong>(Globa::ipToNumber(task.ip)));
+        if (!insert.exec())
+            return fail(insert.lastError().text());
+    }
+    insert.finish();
+    if (!handle.commit())
+        return fail(handle.lastError().text());
+    return true;
 }
 
 // ---- one-shot deletions ------------------------------------------------------------------------------

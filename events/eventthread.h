@@ -27,6 +27,9 @@ public:
     // Rows waiting for the writer, and rows written since start.
     int pendingRows() const;
     quint64 writtenRows() const { return m_written.load(); }
+    // Rows queued by every writer of the process and not yet on disk; safe from any thread at any time,
+    // also while a writer is being deleted.
+    static int unwrittenRows() { return s_unwritten.load(); }
 
     // Spacing of the retries while the file cannot be written, and how long the quit keeps trying.
     static std::atomic<int> retryIntervalMs;
@@ -54,8 +57,9 @@ private:
     void cancelForCommInterrupt(const ALARMTASK &task, const QString &subDevId);
     // Appends under the mutex and wakes the writer; never waits for the disk.
     void enqueue(const ALARMTASK &task);
-    // One open, INSERT and close; false when the row could not be written. busyMs -1: the default wait.
-    bool insertEventRow(const QString &time, const QString &ip, int eventId, int busyMs = -1);
+    // One open, one transaction holding an INSERT per task, in order, and one close; false (nothing
+    // written) when the file could not take them all. busyMs -1: the default wait.
+    bool insertEventRows(const QList<ALARMTASK> &tasks, int busyMs = -1);
     // Sleeps up to ms unless stopping; the mutex is held on entry and exit.
     void pauseLocked(int ms);
 
@@ -65,6 +69,7 @@ private:
     mutable QMutex queueMutex;
 
     std::atomic<quint64> m_written{0};
+    static std::atomic<int> s_unwritten;
     QString m_lastError;
 };
 

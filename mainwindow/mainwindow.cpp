@@ -37,7 +37,10 @@
 #include "zqface/zqface.h"
 #include "zqpersist/ipersist.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDialog>
 #include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -55,6 +58,20 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+namespace {
+// A cleared condition carries the raised alarm's id plus this.
+constexpr int kClearedIdOffset = 200;
+// A quit on a session end that takes longer than this ends the process anyway.
+constexpr int kQuitBoundMs = 30000;
+
+QString quitOverdueText()
+{
+    return QStringLiteral("quit not done after %1 s; ended with %2 event rows not written to eventlog.db")
+        .arg(kQuitBoundMs / 1000)
+        .arg(EventThread::unwrittenRows());
+}
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent), ui(new Ui_MainWindow)
 {
@@ -93,17 +110,14 @@ MainWindow::~MainWindow()
 {
     // Normally done by the confirmed quit; a window destroyed without it must not leave threads running.
     importThread.stop();
-    stopEventIntake();
     stopController();
+    stopEventIntake();
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
-    deleteWorker(mailThread);
-    deleteWorker(smsThread);
-    // Writers after their senders, so the last reports are queued before the writers drain and stop.
-    deleteWorker(smtpLogThread);
-    deleteWorker(smsLogThread);
+    stopSendersAndWriters();
     delete ui;
+    m_quitWatchdog.disarm();
 }
 
 // ---- construction -----------------------------------------------------------------------------------
@@ -600,15 +614,21 @@ void MainWindow::SystemSetting()
     if (dialog.exec() == QDialog::Accepted) {
         if (dataStore)
             dataStore->timerChange(Globa::sysParam.sys2);
-        // The sound presenter's mute and the pop-up presenter follow here once they exist.
         if (Globa::sysParam.sys9 == 1) {
             voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/voice.png")));
+            // Only an alarm still waiting for its confirmation gives the action something to silence.
+            if (eventForm && eventForm->hasUnconfirmedEvent())
+                voiceConfirmAction->setEnabled(true);
             voiceMuted = false;
+            AlarmSoundHandle::GetInstance()->SetMute(false);
         } else {
             voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/close_voice.png")));
             voiceConfirmAction->setEnabled(false);
             voiceMuted = true;
+            AlarmSoundHandle::GetInstance()->SetMute(true);
         }
+        if (Globa::sysParam.sys10 == 0)
+            AlarmPopHandle::GetInstance()->ClearAlarm();
         qDebug() << "system setting accept";
     }
     for (const QMetaObject::Connection &link : qAsConst(displayLinks))
@@ -820,17 +840,51 @@ void MainWindow::AboutView()
 
 void MainWindow::ManagerAlarm(ALARMTASK task)
 {
-    // SMS: every alarm, raised or cleared; the sender filters by its own settings.
+    // An id that names no alarm would index past the 45 names in every presenter and sender.
+    if (!isAlarmEventId(task.eventId)) {
+        qWarning().noquote() << QStringLiteral("alarm of %1 dropped: event id %2 names no alarm")
+                                    .arg(task.ip)
+                                    .arg(task.eventId);
+        return;
+    }
+    // The senders take raised and cleared alarms alike and filter by their own settings.
     if (smsThread)
         smsThread->addTransaction(task);
     if (mailThread)
         mailThread->pushAlarm(task);
-    // Stub: the presenters.
+
+    ALARMTASK copy = task;
+    AlarmSoundHandle *sound = AlarmSoundHandle::GetInstance();
+    if (copy.eventId >= kClearedIdOffset) {
+        copy.eventId -= kClearedIdOffset;
+        if (Globa::sysParam.sys10 == 1)
+            AlarmPopHandle::GetInstance()->RemoveAlarm(copy);
+        sound->RemoveAlarm(copy);
+        if (sound->AlarmCount() == 0)
+            disableVoiceAction();
+        return;
+    }
+    if (Globa::sysParam.sys10 == 1)
+        AlarmPopHandle::GetInstance()->ShowAlarm(copy);
+    // The sound presenter keeps its list while muted, so unmuting later sounds the alarms still listed.
+    sound->ShowAlarm(copy);
+    if (Globa::sysParam.sys9 == 1) {
+        // Every new alarm ends an operator's mute.
+        sound->SetMute(false);
+        voiceMuted = false;
+        setVoiceAction(true);
+    } else {
+        sound->SetMute(true);
+    }
 }
 
-void MainWindow::voiceConfirmed(ALARMTASK)
+void MainWindow::voiceConfirmed(ALARMTASK task)
 {
-    // Stub: alarm dispatch needs the presenters and senders.
+    qDebug() << "confirmed";
+    AlarmSoundHandle *sound = AlarmSoundHandle::GetInstance();
+    sound->RemoveAlarm(task);
+    if (sound->AlarmCount() == 0)
+        disableVoiceAction();
 }
 
 void MainWindow::updatePollConfig(int interval)
@@ -936,9 +990,13 @@ void MainWindow::createEventIntake()
     eventThreadHost->start(QThread::InheritPriority);
 }
 
-// The host goes first, so no slot of the intake runs while the writer is being deleted.
+// Runs after the controller is gone: the plug-ins' pollers report until the controller finishes them, so
+// only then is every delivery to the intake already posted. The host takes them all before it stops, and
+// it stops before the writer is deleted, so no slot of the intake runs while that happens.
 void MainWindow::stopEventIntake()
 {
+    if (eventThreadHost && eventThread && eventThreadHost->isRunning())
+        QMetaObject::invokeMethod(eventThread, [] {}, Qt::BlockingQueuedConnection);
     if (eventThreadHost) {
         eventThreadHost->quit();
         eventThreadHost->wait();
@@ -952,8 +1010,28 @@ void MainWindow::stopController()
         controllerHost->quit();
         controllerHost->wait();
     }
+    // Its destructor finishes the plug-ins, whose pollers stop there.
     deleteWorker(controller);
     deleteWorker(controllerHost);
+}
+
+// The senders stop while still connected, so the reports of their last message are posted; the mail
+// sender relays its dialogue through a queued signal of its own, and the log writers live in this
+// thread, so what is posted to them is delivered here before they drain their queues and stop.
+void MainWindow::stopSendersAndWriters()
+{
+    if (mailThread)
+        mailThread->stopRunning();
+    if (smsThread)
+        smsThread->stopRunning();
+    for (QObject *receiver : {static_cast<QObject *>(mailThread), static_cast<QObject *>(smtpLogThread),
+                              static_cast<QObject *>(smsLogThread)})
+        if (receiver)
+            QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
+    deleteWorker(mailThread);
+    deleteWorker(smsThread);
+    deleteWorker(smtpLogThread);
+    deleteWorker(smsLogThread);
 }
 
 template <typename T>
@@ -970,33 +1048,68 @@ void MainWindow::deleteWorker(T *&worker)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const int answer = msgInformation(this, PRODUCT_NAME, tr("Are you sure to quit?"),
-                                      QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
-    if (answer != QMessageBox::Yes) {
-        event->ignore();
-        return;
+    if (!m_quitDone && !m_signalQuit) {
+        const int answer = msgInformation(this, PRODUCT_NAME, tr("Are you sure to quit?"),
+                                          QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        // A session end that came while the question was shown closed the box: it still quits.
+        if (answer != QMessageBox::Yes && !m_signalQuit) {
+            event->ignore();
+            return;
+        }
     }
     quitApplication();
     platform::releaseIdleInhibit();
     event->accept();
 }
 
+void MainWindow::quitOnSignal(int signalNumber)
+{
+    // A second signal must not cut the quit short; the quit under way goes on.
+    if (m_signalQuit) {
+        qInfo().noquote() << QStringLiteral("signal %1 during the quit ignored").arg(signalNumber);
+        return;
+    }
+    m_signalQuit = true;
+    qInfo().noquote() << QStringLiteral("signal %1: quitting").arg(signalNumber);
+    m_quitWatchdog.arm(kQuitBoundMs, 0, &quitOverdueText);
+    closeForSignal();
+}
+
+void MainWindow::closeForSignal()
+{
+    // A modal dialog runs its own event loop below this call: it has to end before the window can go.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        QTimer::singleShot(0, this, &MainWindow::closeForSignal);
+        return;
+    }
+    close();
+    // Other top-level windows (a search window) would keep the event loop running.
+    QCoreApplication::exit(0);
+}
+
 void MainWindow::quitApplication()
 {
+    if (m_quitDone)
+        return;
+    m_quitDone = true;
     hide();
     importThread.stop();
-    stopEventIntake();
+    // The source of device events first, then the intake that takes them.
     stopController();
+    stopEventIntake();
     Globa::clearDevs();
     Globa::clearAreas();
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
-    deleteWorker(mailThread);
-    deleteWorker(smsThread);
-    // Writers after their senders, so the last reports are queued before the writers drain and stop.
-    deleteWorker(smtpLogThread);
-    deleteWorker(smsLogThread);
+    stopSendersAndWriters();
+    deleteWorker(areaTree);
+    deleteWorker(areaView);
+    deleteWorker(showForm);
     AlarmSoundHandle::DestroyInstance();
     AlarmPopHandle::DestroyInstance();
     Globa::SaveGlobaToFile();

@@ -2,6 +2,7 @@
 
 #include "core/state/alarmtask.h"
 #include "devices/devicelist/importdevicethread.h"
+#include "platform/quitsignals.h"
 
 #include <QByteArray>
 #include <QMainWindow>
@@ -88,6 +89,8 @@ public slots:
     void goToParentArea();
     void rebuildAreaView();
     void dispOrHideTree();
+    // The orderly quit of a session end (SIGTERM, SIGHUP, SIGINT): the confirmed quit without the question.
+    void quitOnSignal(int signalNumber);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -112,6 +115,8 @@ private:
     void stopController();
     void createEventIntake();
     void stopEventIntake();
+    void stopSendersAndWriters();
+    void closeForSignal();
     // Disconnects a worker's signals, deletes it and clears the member.
     template <typename T>
     void deleteWorker(T *&worker);
@@ -187,6 +192,9 @@ private:
     EventForm *eventForm = nullptr;
 
     bool voiceMuted = false;
+    bool m_quitDone = false;
+    bool m_signalQuit = false;
+    platform::QuitWatchdog m_quitWatchdog;
 
     ImportDeviceThread importThread;
 

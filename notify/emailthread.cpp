@@ -11,6 +11,11 @@ emailThread::emailThread(QObject *parent) : QThread(parent)
 
 emailThread::~emailThread()
 {
+    stopRunning();
+}
+
+void emailThread::stopRunning()
+{
     {
         QMutexLocker lock(&queueMutex);
         queue.clear();

@@ -18,6 +18,9 @@ public:
     explicit emailThread(QObject *parent = nullptr);
     // Drops the queued alarms and waits for the mail in progress, if any, to end.
     ~emailThread() override;
+    // The same stop without deleting the object, so the owner can still take the mail's last dialogue
+    // lines relayed through this object's queued signal.
+    void stopRunning();
 
     // Alarms waiting to be mailed.
     int queued();

@@ -50,6 +50,11 @@ SMSSendThread::SMSSendThread(QObject *parent) : QThread(parent)
 
 SMSSendThread::~SMSSendThread()
 {
+    stopRunning();
+}
+
+void SMSSendThread::stopRunning()
+{
     bool enabled = false;
     {
         QReadLocker lock(&Globa::smsLock);

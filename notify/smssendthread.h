@@ -21,6 +21,9 @@ class SMSSendThread : public QThread
 public:
     explicit SMSSendThread(QObject *parent = nullptr);
     ~SMSSendThread() override;
+    // Drops the queued alarms and waits for the run loop to end, the object staying connected so that
+    // its last reports still reach the log writer.
+    void stopRunning();
 
     // Baud rate of a stored index (0 -> 115200 ... 7 -> 1200); 0 for an index outside the table.
     static qint32 baudRateOf(int baudIndex);

@@ -1,6 +1,12 @@
 // A monitor plug-in for tests: it records every call the program makes on it in the shared test journal
 // (each entry starts with the module name) and its poller sends the reports a test has scripted.
 // Built twice, as "SNMPModule" and as "OtherModule" (TEST_MODULE_NAME, TEST_MODULE_PROTOCOLS).
+//
+// For tests that run the program as a process, two environment variables script it from outside:
+//   VARDELLO_TEST_EVENTS=<n>          each poll of a unit reports n UPS events, raises and clears in turn;
+//                                     with VARDELLO_TEST_EVENT_FILE every event sent is appended there as
+//                                     "<device id>|<event code>|<state>" before it is emitted
+//   VARDELLO_TEST_SHUTDOWN_SLEEP_MS   the poller's shutdown takes that long (a plug-in that hangs)
 
 #include "testplugin/testjournal.h"
 #include "testplugin/testprobe.h"
@@ -9,6 +15,9 @@
 #include "zqpersist/entities.h"
 
 #include <QAtomicInteger>
+#include <QDateTime>
+#include <QFile>
+#include <QThread>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
@@ -148,6 +157,8 @@ public:
     void shutdownGuest() override
     {
         note(QStringLiteral("shutdownGuest"));
+        if (const int sleepMs = qEnvironmentVariableIntValue("VARDELLO_TEST_SHUTDOWN_SLEEP_MS"))
+            QThread::msleep(static_cast<unsigned long>(sleepMs));
         std::function<void()> hook;
         {
             QMutexLocker lock(&state.mutex);
@@ -200,10 +211,41 @@ protected:
         }
         if (!script.isEmpty())
             emit MonitorEmitor::instance.toPersistDevice(buildReport(devId, script));
+        streamEvents(devId);
     }
 
 private:
+    void streamEvents(const QString &devId)
+    {
+        const int count = qEnvironmentVariableIntValue("VARDELLO_TEST_EVENTS");
+        if (count <= 0)
+            return;
+        PersistList list;
+        QByteArray lines;
+        for (int i = 0; i < count; ++i) {
+            const int n = eventCounter++;
+            // Codes 1..19: the communication loss (20) would cancel the device's other alarms.
+            const QString code = QString::number(1 + (n / 2) % 19);
+            const int eventState = n % 2 ? 2 : 1;
+            auto e = std::make_shared<PreEventLog>();
+            e->subDevId = IDeviceUnit::makeSubDevId(devId, IDeviceUnit::UpsDevice, 1);
+            e->eventCode = code;
+            e->state = eventState;
+            e->eventTime = QDateTime::currentDateTime();
+            lines += QStringLiteral("%1|%2|%3\n").arg(devId, code).arg(eventState).toUtf8();
+            list.append(e);
+        }
+        const QString file = qEnvironmentVariable("VARDELLO_TEST_EVENT_FILE");
+        if (!file.isEmpty()) {
+            QFile out(file);
+            if (out.open(QIODevice::Append))
+                out.write(lines);
+        }
+        emit MonitorEmitor::instance.toEvent(list);
+    }
+
     ProbeState &state;
+    int eventCounter = 0;
 };
 
 class TestFactory : public IUnitFactory

@@ -1,0 +1,107 @@
+// The confirmed quit of the main window while the test plug-in streams device events to every worker:
+// the plug-ins stop before the event intake, so every event the plug-in reported is in Events, in order; "param.ini" is
+// written and "user quit" logged; the views go with the workers. A refused quit changes nothing.
+
+#include "boxtest.h"
+#include "core/state/globa.h"
+#include "devices/monitoring/maincontrollor.h"
+#include "eventstream.h"
+#include "logrecorder.h"
+#include "mainwindow/areamanagewidget.h"
+#include "mainwindow/areashowform.h"
+#include "mainwindow/mainwindow.h"
+#include "panels/showform.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSettings>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const int kDevices = 4;
+
+} // namespace
+
+class TestQuit : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Globa> globa;
+    std::unique_ptr<MainWindow> window;
+    QString stream;
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(vardello);
+        const QString modules = vtest::tempRoot() + QStringLiteral("/modules");
+        QDir().mkpath(modules);
+        QVERIFY(QFile::copy(QStringLiteral(TEST_SNMP_PLUGIN),
+                            modules + QStringLiteral("/snmp") + MainControllor::moduleFileFilter().mid(1)));
+        qputenv("VARDELLO_MODULE_DIR", QFile::encodeName(modules));
+        stream = vtest::tempRoot() + QStringLiteral("/stream.txt");
+        qputenv("VARDELLO_TEST_EVENTS", "3");
+        qputenv("VARDELLO_TEST_EVENT_FILE", QFile::encodeName(stream));
+
+        vtest::freshAppData();
+        Globa::initPaths();
+        globa = std::make_unique<Globa>();
+        Globa::sysParam.sys3 = 1;
+        Globa::sysParam.sys9 = 1;
+        Globa::sysParam.sys10 = 1;
+        Globa::curUserName = QStringLiteral("admin");
+        Globa::curUserPower = 3;
+        window = std::make_unique<MainWindow>();
+        window->show();
+        for (int n = 1; n <= kDevices; ++n)
+            QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch",
+                                      Q_ARG(QString, QStringLiteral("10.9.0.%1").arg(n)));
+        QTRY_VERIFY_WITH_TIMEOUT(vtest::fileLines(stream).size() >= 24, 30000);
+    }
+
+    void refusedQuitChangesNothing()
+    {
+        vtest::BoxRecorder boxes(QMessageBox::No);
+        QVERIFY(!window->close());
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Vardello|Are you sure to quit?")});
+        QVERIFY(window->isVisible());
+        // The workers go on: new events keep arriving in the log.
+        const int rows = vtest::eidsInEventLog().size();
+        QTRY_VERIFY_WITH_TIMEOUT(vtest::eidsInEventLog().size() > rows + 6, 20000);
+        QVERIFY(QFile::exists(Globa::paramPath));
+    }
+
+    void quitWhileStreaming()
+    {
+        // Yes to the quit question.
+        vtest::BoxRecorder boxes(QMessageBox::Yes);
+        QPointer<areaManageWidget> tree = window->findChild<areaManageWidget *>();
+        QPointer<areaShowForm> areaView = window->findChild<areaShowForm *>();
+        QPointer<ShowForm> pages = window->findChild<ShowForm *>();
+        QVERIFY(tree && areaView && pages);
+        Globa::sysParam.sys2 = 7; // only in memory: the quit writes it
+        QVERIFY(QFile::remove(Globa::paramPath));
+        vtest::LogRecorder log;
+        QVERIFY(window->close());
+
+        QVERIFY(log.contains(QStringLiteral("user quit")));
+        QVERIFY(!log.contains(QStringLiteral("rows could not be written")));
+        const QStringList sent = vtest::fileLines(stream);
+        QCOMPARE(vtest::eidsInEventLog(), vtest::eidsOfStream(sent));
+        // Nothing reports after the quit.
+        QTest::qWait(1500);
+        QCOMPARE(vtest::fileLines(stream).size(), sent.size());
+        QCOMPARE(QSettings(Globa::paramPath, QSettings::IniFormat).value(QStringLiteral("sys2")).toInt(), 7);
+        QVERIFY(!tree && !areaView && !pages);
+        window.reset();
+    }
+};
+
+VARDELLO_TEST_MAIN(TestQuit)
+#include "tst_quit.moc"

@@ -1,0 +1,260 @@
+// A session end as the running program meets it: SIGTERM, SIGHUP and SIGINT sent to a real Vardello
+// process while the test plug-in streams device events, an e-mail hangs at a server that never greets
+// and the modem sends SMS. The orderly quit runs without a question: exit code 0, every event the plug-in
+// reported in Events, the mail's and the SMS sender's last records in their logs, "user quit" logged,
+// "param.ini" written again; a second signal does not cut it short, and a quit that hangs is ended
+// after 30 s with the unwritten rows counted.
+
+#include "../notify/modemrig.h"
+#include "core/state/globa.h"
+#include "eventstream.h"
+#include "smtptestserver.h"
+#include "storetest.h"
+#include "testsupport.h"
+#include "zqutil/mycrypt.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using smtptest::SmtpTestServer;
+
+namespace {
+
+const int kDevices = 3;
+
+QByteArray sqlite(const QString &db, const QString &sql)
+{
+    QProcess p;
+    p.start(QStringLiteral("sqlite3"), {db, sql});
+    p.waitForFinished(30000);
+    return p.readAllStandardOutput();
+}
+
+// Every code a device streams, for the SMS and e-mail recipients.
+QString allStreamedCodes()
+{
+    QStringList codes;
+    for (int c = 0; c < 19; ++c)
+        codes << QString::number(c);
+    return codes.join(QLatin1Char('/'));
+}
+
+class Program
+{
+public:
+    QProcess process;
+    QString out;
+
+    void start(const QString &appData, const QProcessEnvironment &extra)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("VARDELLO_APPDATA"), appData);
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), appData + QStringLiteral("/config"));
+        // Qt keeps its runtime folder under TMPDIR unless it is given one.
+        const QString runtime = appData + QStringLiteral("/runtime");
+        QDir().mkpath(runtime);
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        env.remove(QStringLiteral("VARDELLO_MSGBOX_ANSWER"));
+        for (const QString &key : extra.keys())
+            env.insert(key, extra.value(key));
+        process.setProcessEnvironment(env);
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(vtest::binDir() + QStringLiteral("/Vardello"), QStringList());
+    }
+    bool waitFor(const QString &text, int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!read().contains(text)) {
+            if (clock.elapsed() > timeoutMs || process.state() == QProcess::NotRunning)
+                return false;
+            QTest::qWait(100);
+        }
+        return true;
+    }
+    QString read()
+    {
+        out += QString::fromUtf8(process.readAllStandardError());
+        return out;
+    }
+    void signal(int number) { ::kill(static_cast<pid_t>(process.processId()), number); }
+};
+
+} // namespace
+
+class TestQuitSignals : public QObject
+{
+    Q_OBJECT
+
+    QString moduleDir;
+
+    // A data folder with automatic login, a one-second poll, kDevices devices, and SMS and e-mail sent
+    // for every streamed code.
+    QString prepareData(const QString &modemPort, quint16 smtpPort)
+    {
+        const QString appData = vtest::freshAppData();
+        Globa::initPaths();
+        Globa globa;
+        Globa::sysParam.sys3 = 1;
+        Globa::sysParam.sys4 = 1;
+        Globa::sysParam.sys5 = QStringLiteral("admin");
+        Globa::sysParam.sys6 = MyCrypt::Encrypt(QStringLiteral("jzjsh"), QString(), 1);
+        {
+            QWriteLocker lock(&Globa::smsLock);
+            Globa::smsSettings.enable = modemPort.isEmpty() ? 0 : 1;
+            Globa::smsSettings.portName = modemPort;
+            Globa::smsSettings.baudIndex = 0;
+            Globa::smsSettings.phones = {{QStringLiteral("8613333333333"), allStreamedCodes()}};
+        }
+        {
+            QWriteLocker lock(&Globa::emailLock);
+            EmailSetting &s = Globa::emailSetting;
+            s = EmailSetting();
+            s.enable = smtpPort != 0;
+            s.sender = QStringLiteral("alarm@vardello.test");
+            s.host = QStringLiteral("127.0.0.1");
+            s.port = QString::number(smtpPort);
+            s.receivers = {{QStringLiteral("ops@example.org"), allStreamedCodes()}};
+        }
+        Globa::SaveGlobaToFile();
+        Globa::saveReceivers(1);
+        Globa::saveReceivers(2);
+        for (int n = 1; n <= kDevices; ++n)
+            sqlite(Globa::areaDevDbPath,
+                   QStringLiteral("INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                                  "VALUES(1,0,0,'10.9.0.%1','ups%1','','','0108',1);")
+                       .arg(n));
+        return appData;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        moduleDir = vtest::tempRoot() + QStringLiteral("/modules");
+        QDir().mkpath(moduleDir);
+        QVERIFY(QFile::copy(QStringLiteral(TEST_SNMP_PLUGIN), moduleDir + QStringLiteral("/libsnmp.so")));
+    }
+
+    void orderlyQuit_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM, then SIGINT during the quit") << int(SIGTERM) << true;
+    }
+
+    void orderlyQuit()
+    {
+        QFETCH(int, signalNumber);
+        QFETCH(bool, twice);
+        ModemRig modem;
+        QVERIFY(modem.start());
+        SmtpTestServer smtp(vtest::tempRoot() + QStringLiteral("/smtp-%1").arg(QTest::currentDataTag()));
+        QVERIFY(smtp.start(SmtpTestServer::Silent));
+        const QString appData = prepareData(modem.portPath(), smtp.port());
+        const QString stream = appData + QStringLiteral("/stream.txt");
+        const QString tmp = appData + QStringLiteral("/tmp");
+        QDir().mkpath(tmp);
+
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("VARDELLO_MODULE_DIR"), moduleDir);
+        extra.insert(QStringLiteral("VARDELLO_TEST_EVENTS"), QStringLiteral("2"));
+        extra.insert(QStringLiteral("VARDELLO_TEST_EVENT_FILE"), stream);
+        extra.insert(QStringLiteral("TMPDIR"), tmp);
+        Program program;
+        program.start(appData, extra);
+        QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
+        // Traffic on every road: rows in the log, messages at the modem, a mail waiting for its greeting.
+        QVERIFY(modem.waitForEvents(QStringLiteral("sms"), 2, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(vtest::fileLines(stream).size() >= 30, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs LIMIT 1;")).isEmpty(),
+                                 30000);
+        QVERIFY(QFile::remove(Globa::paramPath));
+
+        program.signal(signalNumber);
+        if (twice) {
+            QVERIFY(program.waitFor(QStringLiteral("quitting"), 10000));
+            program.signal(SIGINT);
+        }
+        QVERIFY(program.process.waitForFinished(60000));
+        const QString out = program.read();
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        QVERIFY2(out.contains(QStringLiteral("signal %1: quitting").arg(signalNumber)), qPrintable(out));
+        QVERIFY(out.contains(QStringLiteral("user quit")));
+        QVERIFY(!out.contains(QStringLiteral("rows could not be written")));
+
+        // Every event the plug-in reported, in the order reported.
+        const QStringList sent = vtest::fileLines(stream);
+        QVERIFY(sent.size() >= 30);
+        QCOMPARE(vtest::eidsInEventLog(), vtest::eidsOfStream(sent));
+        // The mail that was waiting for its greeting ended during the quit; its last line is logged.
+        QVERIFY(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs WHERE logevent LIKE '%failed%';"))
+                     .isEmpty());
+        // Each SMS the modem took has its record.
+        QCOMPARE(
+            sqlite(Globa::smsDbPath, QStringLiteral("SELECT COUNT(*) FROM SMS WHERE status = 1;")).trimmed().toInt(),
+            modem.events(QStringLiteral("sms")).size());
+        QVERIFY(QFile::exists(Globa::paramPath));
+        QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // The real SNMP module keeps a temporary folder of net-snmp's while it runs; a SIGTERM quit removes it.
+    void snmpModuleFolderRemoved()
+    {
+        const QString appData = prepareData(QString(), 0);
+        const QString tmp = appData + QStringLiteral("/tmp");
+        QDir().mkpath(tmp);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("VARDELLO_MODULE_DIR"), vtest::binDir() + QStringLiteral("/modules"));
+        extra.insert(QStringLiteral("TMPDIR"), tmp);
+        Program program;
+        program.start(appData, extra);
+        QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(tmp).entryList({QStringLiteral("SNMPModule-*")}, QDir::Dirs).isEmpty(), 20000);
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(60000));
+        QCOMPARE(program.process.exitCode(), 0);
+        QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // A plug-in that never finishes its shutdown: after 30 s the process ends anyway, saying how many
+    // event rows it could not write.
+    void hangingQuitIsEnded()
+    {
+        const QString appData = prepareData(QString(), 0);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("VARDELLO_MODULE_DIR"), moduleDir);
+        extra.insert(QStringLiteral("VARDELLO_TEST_EVENTS"), QStringLiteral("1"));
+        extra.insert(QStringLiteral("VARDELLO_TEST_SHUTDOWN_SLEEP_MS"), QStringLiteral("600000"));
+        Program program;
+        program.start(appData, extra);
+        QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
+        QTRY_VERIFY_WITH_TIMEOUT(!vtest::eidsInEventLog().isEmpty(), 30000);
+        QElapsedTimer clock;
+        clock.start();
+        program.signal(SIGTERM);
+        QVERIFY(program.process.waitForFinished(90000));
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.process.exitCode(), 0);
+        const QString out = program.read();
+        QVERIFY2(out.contains(QRegularExpression(QStringLiteral("quit not done after 30 s; ended with \\d+ event rows "
+                                                                "not written to eventlog.db"))),
+                 qPrintable(out.right(2000)));
+        QVERIFY(!out.contains(QStringLiteral("user quit")));
+    }
+};
+
+VARDELLO_TEST_MAIN(TestQuitSignals)
+#include "tst_quitsignals.moc"
