@@ -5,6 +5,7 @@
 #include "zqutil/mycrypt.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -210,7 +211,16 @@ private slots:
         const QByteArray hash = vtest::fileHash(path);
         Globa::createDataTable(QStringLiteral("192.168.1.5"));
         QCOMPARE(vtest::fileHash(path), hash);
+
+        // No path: nothing is created, neither in the data folder nor where the process stands.
+        const auto listing = [](const QString &dir) {
+            return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList data = listing(Globa::dataDir);
+        const QStringList here = listing(QDir::currentPath());
         Globa::runScript(QString(), {QStringLiteral("CREATE TABLE x(y)")});
+        QCOMPARE(listing(Globa::dataDir), data);
+        QCOMPARE(listing(QDir::currentPath()), here);
     }
 
     void getTableCodes()
