@@ -400,7 +400,7 @@ private slots:
             return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), Globa::eventDbPath}) == 0;
         };
         if (!chattr("+i"))
-            QSKIP("chattr +i does not work here");
+            VTEST_SKIP("chattr +i does not work here");
         vtest::LogRecorder log(false);
         emitEvents({entity(QStringLiteral("12:1:001"), QStringLiteral("9"), 1),
                     entity(QStringLiteral("12:1:001"), QStringLiteral("9"), 2)});

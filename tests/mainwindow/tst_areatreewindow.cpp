@@ -91,8 +91,7 @@ private slots:
         QCOMPARE(Globa::curAreaId, 1);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/areatree");
-        QDir().mkpath(dir);
+        const QString dir = vtest::shotDir(QStringLiteral("areatree"));
         w->grab().save(dir + QStringLiteral("/window-with-tree.png"));
     }
 };

@@ -245,8 +245,7 @@ private slots:
         view.show();
         QCoreApplication::processEvents();
         const QPixmap shot = view.grab();
-        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/mainwindow");
-        QVERIFY(QDir().mkpath(dir));
+        const QString dir = vtest::shotDir(QStringLiteral("mainwindow"));
         QVERIFY(shot.save(dir + "/tableview.png"));
 
         // The picture shows the new device's row with its IP drawn in it, not an empty grid.

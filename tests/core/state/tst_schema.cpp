@@ -14,6 +14,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace {
 
 // "table name" -> its CREATE statement, as SQLite keeps it.
@@ -190,8 +192,16 @@ private slots:
 
         { Globa seed; } // creates the rest
         QFile::setPermissions(Globa::userDbPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        // Root writes past permissions: for root the file is made immutable as well.
+        const bool immutable = ::geteuid() == 0 && vtest::setImmutable(Globa::userDbPath, true);
+        if (::geteuid() == 0 && !immutable)
+            VTEST_SKIP("chattr +i does not work here");
+        QFile probe(Globa::userDbPath);
+        QVERIFY(!probe.open(QIODevice::ReadWrite));
         const QByteArray userHash = vtest::fileHash(Globa::userDbPath);
         { Globa globa; }
+        if (immutable)
+            vtest::setImmutable(Globa::userDbPath, false);
         QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), junkHash);
         QCOMPARE(vtest::fileHash(Globa::userDbPath), userHash);
         QFile::setPermissions(Globa::userDbPath, QFile::ReadOwner | QFile::WriteOwner);

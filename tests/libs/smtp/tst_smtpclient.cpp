@@ -192,7 +192,7 @@ private slots:
         // 465 goes on 127.0.0.2 so that nothing else on the machine's 127.0.0.1:465 is in the way.
         if (!startServer(mode, host, port465 ? 465 : 0)) {
             if (port465)
-                QSKIP("port 465 on 127.0.0.2 cannot be bound here");
+                VTEST_SKIP("port 465 on 127.0.0.2 cannot be bound here");
             QFAIL(qPrintable("server did not start: " + m_server->log()));
         }
         const int port = mode == Nothing ? smtptest::freeTcpPort() : m_server->port();

@@ -34,9 +34,7 @@ QRgb rgbOf(int code)
 
 QString shotDir()
 {
-    const QString d = QStringLiteral(VARDELLO_BINARY_DIR "/shots/charts");
-    QDir().mkpath(d);
-    return d;
+    return vtest::shotDir(QStringLiteral("charts"));
 }
 
 BaseChart *gauge(drawMeter &m, int builder, double v)
