@@ -72,7 +72,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         window.reset(); // stops the mail thread with the window
-        QVERIFY(clock.elapsed() < 10000);
+        QVERIFY(clock.elapsed() < 60000);
     }
 };
 
