@@ -37,11 +37,6 @@ namespace {
 const QString kToday = QDate::currentDate().toString("yyyy-MM-dd");
 const QString kOld = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd");
 
-QString label(QWidget *d)
-{
-    return vtest::child<QLabel>(d, "page_label")->text();
-}
-
 QTableWidget *table(QWidget *d)
 {
     return vtest::child<QTableWidget>(d, "log_table");
@@ -68,6 +63,7 @@ QStringList times(const QString &day, int count, int firstMinute = 0)
 }
 
 using eventlogtest::readCsv;
+using logbrowsertest::label;
 using eventlogtest::run;
 
 } // namespace
