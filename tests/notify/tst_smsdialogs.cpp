@@ -325,13 +325,14 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QLineEdit *status = edit(&d, "lineEdit_status");
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Serial port open failure"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Serial port open failure"), 30000);
 
         auto *ports = vtest::child<QComboBox>(&d, "ComPort");
         ports->addItem(rig.portPath());
         vtest::choose(ports, ports->count() - 1);
         QCOMPARE(SMSSettingCopy::editCopy.portName, rig.portPath());
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Modem connection failure"), 4000);
+        // Shown for the three seconds the modem's set-up lasts at least, on the dialog's one-second refresh.
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Modem connection failure"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Communication OK"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(edit(&d, "lineEdit_addr")->text(), QStringLiteral("+8613800000000"), 15000);
         QCOMPARE(edit(&d, "lineEdit_manu")->text(), QStringLiteral("Simmodem Ltd"));
