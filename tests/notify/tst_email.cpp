@@ -18,7 +18,6 @@
 
 using smtptest::SmtpTestServer;
 using namespace mailtest;
-using smstest::waitUntil;
 
 namespace {
 
@@ -393,7 +392,7 @@ private slots:
             mailer.pushAlarm(task(1, "10.0.0.1", ""));
             mailer.pushAlarm(task(202, "10.0.0.2", ""));
             mailer.pushAlarm(task(3, "10.0.0.3", ""));
-            QVERIFY(waitUntil([&] { return m_server->messages().size() == 3; }, 30000));
+            QVERIFY(QTest::qWaitFor([&] { return m_server->messages().size() == 3; }, 30000));
             QTest::qWait(200);
         }
         QVERIFY(!otherThread);
@@ -433,7 +432,7 @@ private slots:
         mailer->start(QThread::InheritPriority);
         for (int i = 0; i < 5; ++i)
             mailer->pushAlarm(task(4));
-        QVERIFY(waitUntil([&] { return mailer->queued() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return mailer->queued() == 4; }, 5000));
         QElapsedTimer clock;
         clock.start();
         mailer.reset();

@@ -234,7 +234,7 @@ private slots:
         // Exactly k + 1 rows lose nothing at the start trim; with the same-second rows the boundary reaches
         // seed1's second already.
         const int afterStartTrim = sameSecond ? keep + sameSecond - 1 : keep;
-        QVERIFY(smstest::waitUntil(
+        QVERIFY(QTest::qWaitFor(
             [&] {
                 QTest::qWait(250);
                 return count(k.db, k.table) == afterStartTrim;
@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(hasText(k, "oldest"), sameSecond == 0);
         k.add(writer.get(), "marker");
         // Polled slowly: every read holds a shared lock the writer has to wait for.
-        QVERIFY(smstest::waitUntil(
+        QVERIFY(QTest::qWaitFor(
             [&] {
                 QTest::qWait(250);
                 return !hasText(k, "oldest") && hasText(k, "marker");
@@ -337,7 +337,7 @@ private slots:
             locker.start("sqlite3", {Globa::smtpLogDbPath});
             QVERIFY(locker.waitForStarted());
             locker.write("BEGIN EXCLUSIVE; DELETE FROM Logs WHERE 0; SELECT 'locked';\n");
-            QVERIFY(smstest::waitUntil(
+            QVERIFY(QTest::qWaitFor(
                 [&] {
                     locker.waitForReadyRead(200);
                     return locker.peek(64).contains("locked");
@@ -374,7 +374,7 @@ private slots:
         auto sender = std::make_unique<SMSSendThread>();
         auto writer = std::make_unique<SmsLogThread>();
         connect(sender.get(), &SMSSendThread::signalSmsEvent, writer.get(), &SmsLogThread::addTransaction);
-        QVERIFY(smstest::waitUntil([] { return smstest::modemStatus() == 3; }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return smstest::modemStatus() == 3; }, 30000));
         sender->addTransaction(smstest::task(3, "192.168.1.20", "Room 'B', rack 2"));
         sender->addTransaction(smstest::task(203, "192.168.1.20", "Room 'B', rack 2"));
         QTRY_COMPARE_WITH_TIMEOUT(count(Globa::smsDbPath, "SMS"), 2, 30000);

@@ -5,20 +5,22 @@
 #include "smtp/mimehtml.h"
 #include "smtp/mimemessage.h"
 #include "smtp/smtpclient.h"
+#include "mailreading.h"
 #include "smtptestserver.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QThread>
 
 #include <atomic>
 
+using smtptest::readMail;
+using smtptest::secretForms;
 using smtptest::SmtpTestServer;
+using smtptest::strings;
 
 namespace {
 
@@ -28,32 +30,6 @@ const QString kSender = QStringLiteral("alarm@vardello.test");
 
 enum Login { NoLogin, RightPassword, WrongPassword };
 enum Mode { Nothing = -1 }; // no server listening; other values are SmtpTestServer::Mode
-
-QJsonObject readMail(const QString &eml)
-{
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(SMTP_TEST_DIR "/readmail.py"), eml});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        qWarning("readmail.py: %s", p.readAllStandardError().constData());
-    return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
-}
-
-QStringList strings(const QJsonValue &v)
-{
-    QStringList out;
-    for (const QJsonValue &e : v.toArray())
-        out << e.toString();
-    return out;
-}
-
-// Every form in which a password could leak into the relayed dialogue.
-QStringList secretForms(const QString &user, const QString &password)
-{
-    const QByteArray u = user.toUtf8(), p = password.toUtf8();
-    return {password, QString::fromLatin1(p.toBase64()),
-            QString::fromLatin1(QByteArray(QByteArray(1, '\0') + u + '\0' + p).toBase64()),
-            QString::fromLatin1(QByteArray(u + '\0' + u + '\0' + p).toBase64())};
-}
 
 // A client with short time limits whose dialogue is collected.
 struct Client {
