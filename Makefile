@@ -1,9 +1,12 @@
 # make run   installs what is missing, builds and starts Vardello with its default data folder
 # make test  installs what is missing (test tools included), builds and runs every test
+# make fuzz  runs every fuzzer open-ended, FUZZ_SECONDS each (make test only replays their corpora
+#            and tries a fixed number of inputs from a fixed seed)
 BUILD ?= build
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test build configure deps test-deps clean
+.PHONY: run test fuzz build configure deps test-deps clean
 
 deps:
 	scripts/install-deps.sh
@@ -23,6 +26,9 @@ run: build
 test: test-deps configure
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+fuzz: test-deps configure
+	cd $(BUILD) && VARDELLO_FUZZ_SECONDS=$(FUZZ_SECONDS) ctest -L fuzz --output-on-failure
 
 clean:
 	rm -rf $(BUILD)

@@ -3,6 +3,7 @@
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
 
+#include <QDebug>
 #include <QMutexLocker>
 
 #include <climits>
@@ -50,10 +51,15 @@ void LogWriterThread::enqueue(const QVariantList &values)
 void LogWriterThread::run()
 {
     MyDatabase db(table.dbPath);
+    bool openWarned = false;
     forever
     {
         if (table.reopenEachPass && !db.isOpen())
             db.open();
+        // Said once per outage: the records written meanwhile are lost, and whoever reads the log should know why.
+        if (!db.isOpen() && !openWarned)
+            qWarning().noquote() << "Log file" << table.dbPath << "cannot be opened; its records are lost until it can";
+        openWarned = !db.isOpen();
         QMutexLocker lock(&mutex);
         if (queue.isEmpty()) {
             if (stopFlag)

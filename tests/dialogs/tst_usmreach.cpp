@@ -65,9 +65,13 @@ public:
     ~RunningController()
     {
         emit zodarovUdeviv.toFinishCtrllor();
-        QTRY_COMPARE(testjournal::entries(SNMP_MODULE_NAME + QStringLiteral(" releaseModule")).size(), 1);
+        // Failures are recorded without leaving early: the thread must still be ended before it is destroyed.
+        const bool released = QTest::qWaitFor(
+            [] { return testjournal::entries(SNMP_MODULE_NAME + QStringLiteral(" releaseModule")).size() == 1; }, 30000);
+        QTest::qVerify(released, "released", "the plug-in is released once at finish", __FILE__, __LINE__);
         thread.quit();
-        thread.wait(10000);
+        if (!thread.wait(60000))
+            qFatal("the controller's thread did not end");
         delete controller;
         zodarovUdeviv.disconnect();
     }

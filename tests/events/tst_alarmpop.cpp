@@ -51,8 +51,7 @@ class TestAlarmPop : public QObject
     static QImage shot(const QString &name)
     {
         const QImage image = window()->grab().toImage();
-        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR) + QStringLiteral("/shots/alarmpop");
-        QDir().mkpath(dir);
+        const QString dir = vtest::shotDir(QStringLiteral("alarmpop"));
         image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
         return image;
     }

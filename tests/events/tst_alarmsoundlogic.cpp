@@ -216,6 +216,9 @@ private slots:
         QCOMPARE(sound()->AlarmCount(), 2);
         sound()->ClearAlarm();
         QCOMPARE(sound()->AlarmCount(), 0);
+        // The sound files are sound: nothing of ours blames them; Qt's sound layer says it has no server.
+        QVERIFY2(log.matching(QStringLiteral("alarm sound \"")).isEmpty(), qPrintable(log.lines().join('\n')));
+        QVERIFY2(!log.matching(QStringLiteral("Failed to connect")).isEmpty(), qPrintable(log.lines().join('\n')));
     }
 
     // Very long names and IPs are only keys and text.

@@ -38,11 +38,6 @@ namespace {
 const QString kToday = QDate::currentDate().toString("yyyy-MM-dd");
 const QString kOld = QDate::currentDate().addDays(-30).toString("yyyy-MM-dd");
 
-QString label(QWidget *d)
-{
-    return vtest::child<QLabel>(d, "page_label")->text();
-}
-
 QTableWidget *table(QWidget *d)
 {
     return vtest::child<QTableWidget>(d, "log_table");
@@ -69,6 +64,7 @@ QStringList times(const QString &day, int count, int firstMinute = 0)
 }
 
 using eventlogtest::readCsv;
+using logbrowsertest::label;
 using eventlogtest::run;
 
 } // namespace
@@ -409,6 +405,7 @@ private slots:
         const int ofTheDay = datalogtest::rowCount(path, "WHERE logtime LIKE '" + dayText + "%'");
         QVERIFY(ofTheDay == 1440);
         for (int i = 0; i < 3; ++i) {
+            const int writtenBefore = written;
             DataLogDialog d;
             QCOMPARE(eventlogtest::pyRows(Globa::tmpDbPath, "PRAGMA integrity_check"), QStringList{"ok"});
             vtest::BoxRecorder boxes(QMessageBox::Yes);
@@ -419,14 +416,15 @@ private slots:
             vtest::click(&d, "clear_PB");
             QCOMPARE(label(&d), QString("Page 0 of 0"));
             QCOMPARE(eventlogtest::pyRows(Globa::tmpDbPath, "PRAGMA integrity_check"), QStringList{"ok"});
-            QTest::qWait(30);
+            // However slow the machine, a pass ends between one round and the next.
+            QVERIFY(QTest::qWaitFor([&] { return written > writtenBefore; }, 60000));
         }
         ticks.stop();
         QVERIFY(vtest::runDataStorePass(store).finished);
-        QTest::qWait(50);
         QVERIFY(written > 3);
         QCOMPARE(datalogtest::rowCount(path, "WHERE logtime LIKE '" + dayText + "%'"), 0);
-        QCOMPARE(datalogtest::rowCount(path), before - ofTheDay + written);
+        // A pass still under way when the ticks stopped is counted once its end is told.
+        QTRY_COMPARE_WITH_TIMEOUT(datalogtest::rowCount(path), before - ofTheDay + written, 60000);
     }
 
     void exportCsv()

@@ -57,9 +57,7 @@ int walkFind(const QTableWidget *table, const QString &ip, int eventId)
 
 QString shotPath(const QString &name)
 {
-    const QString dir = QStringLiteral(VARDELLO_BINARY_DIR) + QStringLiteral("/shots/events");
-    QDir().mkpath(dir);
-    return dir + QLatin1Char('/') + name;
+    return vtest::shotDir(QStringLiteral("events")) + QLatin1Char('/') + name;
 }
 
 } // namespace

@@ -85,8 +85,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(eventtest::eventIds(), QStringList{QStringLiteral("2")}, 10000);
         QCOMPARE(eventtest::eventRows().at(0).section(QLatin1Char('|'), 1, 2),
                  QStringLiteral("127.0.0.1|%1").arg(0x7f000001u));
-        QVERIFY(
-            window->grab().save(QStringLiteral(VARDELLO_BINARY_DIR) + QStringLiteral("/shots/events/road-alarm.png")));
+        QVERIFY(window->grab().save(vtest::shotDir(QStringLiteral("events")) + QStringLiteral("/road-alarm.png")));
 
         bool driven = false;
         vtest::onNextModal<EventConfirmDialog>([&](EventConfirmDialog *dialog) {

@@ -383,9 +383,8 @@ private slots:
             list << entity(QStringLiteral("12:1:001"), QString::number(code), 1);
         emitEvents(list);
         settle();
-        QTest::qWait(1500);
+        QTRY_COMPARE_WITH_TIMEOUT(log.matching(QStringLiteral("eventlog.db cannot be written")).size(), 1, 30000);
         QCOMPARE(events->pendingRows(), 5);
-        QCOMPARE(log.matching(QStringLiteral("eventlog.db cannot be written")).size(), 1);
         QVERIFY(QFile::remove(Globa::eventDbPath));
         QTRY_COMPARE(eventIds(), (QStringList{"0", "1", "2", "3", "4"}));
         QTRY_COMPARE(log.matching(QStringLiteral("written again")).size(), 1);
@@ -400,17 +399,17 @@ private slots:
             return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), Globa::eventDbPath}) == 0;
         };
         if (!chattr("+i"))
-            QSKIP("chattr +i does not work here");
+            VTEST_SKIP("chattr +i does not work here");
         vtest::LogRecorder log(false);
         emitEvents({entity(QStringLiteral("12:1:001"), QStringLiteral("9"), 1),
                     entity(QStringLiteral("12:1:001"), QStringLiteral("9"), 2)});
         settle();
-        QTest::qWait(1000);
+        const bool warned =
+            QTest::qWaitFor([&] { return log.contains(QStringLiteral("eventlog.db cannot be written")); }, 30000);
         const int pending = events->pendingRows();
-        const bool warned = log.contains(QStringLiteral("eventlog.db cannot be written"));
         QVERIFY(chattr("-i"));
-        QCOMPARE(pending, 2);
         QVERIFY(warned);
+        QCOMPARE(pending, 2);
         QTRY_COMPARE(eventIds(), (QStringList{"8", "208"}));
     }
 
@@ -432,8 +431,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         emitEvents(list);
-        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 40, 2000);
-        QVERIFY2(clock.elapsed() < 2000, "the intake waited for the disk");
+        // Waiting for the disk would cost a busy time-out (5 s) for a single row already.
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 40, 4500);
+        QVERIFY2(clock.elapsed() < 4500, "the intake waited for the disk");
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("eventlog.db cannot be written")), 10000);
         QCOMPARE(events->pendingRows(), 40);
 
@@ -462,7 +462,8 @@ private slots:
         clock.start();
         delete events;
         events = nullptr;
-        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        // One bounded attempt for all seven rows, not a busy time-out (5 s) for each.
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(log.matching(QStringLiteral("7 event rows could not be written")).size(), 1);
     }
 };

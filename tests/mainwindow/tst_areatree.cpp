@@ -45,9 +45,7 @@ const QString kDev = QStringLiteral("Dev");
 
 QString shotDir()
 {
-    const QString d = QStringLiteral(VARDELLO_BINARY_DIR "/shots/areatree");
-    QDir().mkpath(d);
-    return d;
+    return vtest::shotDir(QStringLiteral("areatree"));
 }
 
 int areaRows()

@@ -199,8 +199,7 @@ private slots:
         view.resize(1000, 700);
         view.show();
         QCoreApplication::processEvents();
-        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/mainwindow");
-        QDir().mkpath(dir);
+        const QString dir = vtest::shotDir(QStringLiteral("mainwindow"));
         QVERIFY(view.grab(QRect(0, 0, 1000, 700)).save(dir + "/iconview.png"));
     }
 };

@@ -469,15 +469,17 @@ private slots:
         Globa::devAbnormal = 2;
         Globa::curDevId = -1;
         Globa::curDevName = QStringLiteral("hidden while nothing is selected");
-        QTRY_COMPARE_WITH_TIMEOUT(label(*w, "areaLabel")->text(), QStringLiteral("Area: Ostrel "), 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(label(*w, "areaLabel")->text(), QStringLiteral("Area: Ostrel "), 10000);
         QCOMPARE(label(*w, "devTotalLabel")->text(), QStringLiteral("Devices Total: 5 "));
         QCOMPARE(label(*w, "abnormalLabel")->text(), QStringLiteral("Unnormal: 2 "));
         QCOMPARE(label(*w, "selectedLabel")->text(), QString());
         Globa::curDevId = 3;
         Globa::curDevName = QStringLiteral("ups-3");
-        QTRY_COMPARE_WITH_TIMEOUT(label(*w, "selectedLabel")->text(), QStringLiteral("Selected: ups-3 "), 1000);
-        QTRY_COMPARE_WITH_TIMEOUT(label(*w, "runTimeLabel")->text(), QStringLiteral("Run Time: 00:00:01 "), 3000);
-        QVERIFY(Globa::runSeconds >= 1);
+        QTRY_COMPARE_WITH_TIMEOUT(label(*w, "selectedLabel")->text(), QStringLiteral("Selected: ups-3 "), 10000);
+        // The run time counts on; a busy machine may show a later second than the first.
+        const QRegularExpression runTime(QStringLiteral("^Run Time: 00:00:(\\d\\d) $"));
+        QTRY_VERIFY_WITH_TIMEOUT(runTime.match(label(*w, "runTimeLabel")->text()).captured(1).toInt() >= 1, 10000);
+        QVERIFY(runTime.match(label(*w, "runTimeLabel")->text()).captured(1).toInt() <= Globa::runSeconds);
 
         // Six labels on the left in order, time and run time on the right.
         w->show();

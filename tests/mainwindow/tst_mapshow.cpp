@@ -118,8 +118,12 @@ private slots:
     // the drag runs for real.
     void dragStoresPlace()
     {
-        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-            QSKIP("drags need a display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+            // CTest runs this test a second time on a virtual display, where the drag is checked.
+            if (qEnvironmentVariableIsSet("VARDELLO_DRAG_ON_DISPLAY"))
+                return;
+            VTEST_SKIP("drags need a display: run under xvfb-run with QT_QPA_PLATFORM=xcb");
+        }
         const QString picture = writePicture("room.jpg", 800, 600);
         QVERIFY(AreaStore::instance().setAreaMap(room, picture));
         auto map = makeMap(room);
@@ -140,8 +144,7 @@ private slots:
         QCOMPARE(labelOf(*rebuilt, "Dev", devB)->pos(), QPoint(400, 290));
         QCOMPARE(labelOf(*rebuilt, "Area", hall)->pos(), QPoint(200, 100));
 
-        const QString shots = QStringLiteral(VARDELLO_BINARY_DIR "/shots/mainwindow");
-        QDir().mkpath(shots);
+        const QString shots = vtest::shotDir(QStringLiteral("mainwindow"));
         QVERIFY(rebuilt->grab().save(shots + "/mapview.png"));
     }
 

@@ -245,9 +245,24 @@ private slots:
         view.resize(1400, 300);
         view.show();
         QCoreApplication::processEvents();
-        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/mainwindow");
-        QDir().mkpath(dir);
-        QVERIFY(view.grab().save(dir + "/tableview.png"));
+        const QPixmap shot = view.grab();
+        const QString dir = vtest::shotDir(QStringLiteral("mainwindow"));
+        QVERIFY(shot.save(dir + "/tableview.png"));
+
+        // The picture shows the new device's row with its IP drawn in it, not an empty grid.
+        QTableWidget *t = view.tableWidget();
+        const QList<QTableWidgetItem *> found = t->findItems("192.168.1.30", Qt::MatchExactly);
+        QCOMPARE(found.size(), 1);
+        const QRect cell = t->visualItemRect(found.first());
+        QVERIFY(t->viewport()->rect().contains(cell));
+        const QImage image = shot.toImage();
+        const QRect inShot(t->viewport()->mapTo(&view, cell.topLeft()) * shot.devicePixelRatio(),
+                           cell.size() * shot.devicePixelRatio());
+        QSet<QRgb> colours;
+        for (int y = inShot.top(); y <= inShot.bottom(); ++y)
+            for (int x = inShot.left(); x <= inShot.right(); ++x)
+                colours.insert(image.pixel(x, y));
+        QVERIFY2(colours.size() > 2, qPrintable(QString::number(colours.size())));
     }
 };
 

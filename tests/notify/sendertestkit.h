@@ -6,15 +6,12 @@
 #include "notify/smseditcopy.h"
 #include "notify/smssendthread.h"
 
-#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QReadLocker>
 #include <QStringList>
 #include <QTest>
 #include <QWriteLocker>
-
-#include <functional>
 
 namespace smstest {
 
@@ -49,18 +46,6 @@ inline int modemStatus()
     return Globa::smsSettings.modemStatus;
 }
 
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 // Collects signalSmsEvent in the thread that made it (the report crosses threads queued, as it does
 // on its way to the log writer).
 class ReportSink : public QObject
@@ -75,7 +60,7 @@ public:
     }
     bool waitFor(int count, int timeoutMs)
     {
-        return waitUntil([&] { return reports.size() >= count; }, timeoutMs);
+        return QTest::qWaitFor([&] { return reports.size() >= count; }, timeoutMs);
     }
     QList<Report> reports;
 };

@@ -60,26 +60,6 @@ void setReceivers(const QList<QStringList> &receivers)
     Globa::emailSetting.receivers = receivers;
 }
 
-void checkFixedDialog(QDialog &d, const QString &title)
-{
-    QCOMPARE(d.windowTitle(), title);
-    QCOMPARE(d.windowType(), Qt::Dialog);
-    QVERIFY(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(d.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
-    QCOMPARE(d.minimumSize(), d.maximumSize());
-    d.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&d));
-    const QStringList cut = vtest::cutTexts(&d);
-    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(", ")));
-}
-
-void keepShot(QWidget &w, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VARDELLO_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        w.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
-}
-
 // Adds a recipient through the Add button and its dialog.
 void addThroughDialog(EmailSettingDialog &d, const QString &address, const QList<int> &boxes)
 {
@@ -115,8 +95,8 @@ private slots:
     {
         applySettings("smtp.example.org", 587, {{"ops@example.org", "1"}}, true, true, true);
         EmailSettingDialog d;
-        checkFixedDialog(d, "Email Setting");
-        keepShot(d, "emailsettingdialog");
+        vtest::checkFixedDialog(&d, "Email Setting");
+        vtest::keepShot(&d, "emailsettingdialog");
         QVERIFY(vtest::child<QCheckBox>(&d, "cb_enable")->isChecked());
         QCOMPARE(edit(&d, "lineEdit_SEmailAddress")->text(), kSender);
         QCOMPARE(edit(&d, "lineEdit_Password")->echoMode(), QLineEdit::Password);
@@ -130,8 +110,8 @@ private slots:
             QCOMPARE(edit(&d, name)->contextMenuPolicy(), Qt::NoContextMenu);
 
         ReceiverDlg r;
-        checkFixedDialog(r, "");
-        keepShot(r, "receiverdlg");
+        vtest::checkFixedDialog(&r, "");
+        vtest::keepShot(&r, "receiverdlg");
         QCOMPARE(r.checkBoxes().size(), 45);
         QCOMPARE(edit(&r, "lineEdit")->text(), QString());
         QCOMPARE(ticked(r), QList<int>());

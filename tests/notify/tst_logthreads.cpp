@@ -5,6 +5,7 @@
 #include "sendertestkit.h"
 
 #include "core/state/globa.h"
+#include "logrecorder.h"
 #include "notify/logwriterthread.h"
 #include "storetest.h"
 #include "testsupport.h"
@@ -17,9 +18,11 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <atomic>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -63,11 +66,34 @@ void seed(const QString &db, const QString &table, const QString &textColumn, in
                .arg(sameSecond));
 }
 
-double processCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    clock_gettime(clock, &ts);
     return ts.tv_sec + ts.tv_nsec / 1e9;
+}
+
+// CPU the rest of this process takes over `ms` beside a thread that never sleeps. A worker that spins
+// gets about as much as that yardstick however busy the machine is; one that waits, next to nothing.
+struct CpuBesideBusyThread {
+    double yardstick = 0;
+    double rest = 0;
+};
+CpuBesideBusyThread cpuBesideBusyThread(int ms)
+{
+    std::atomic<bool> stop{false};
+    CpuBesideBusyThread r;
+    const double before = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    std::thread busy([&] {
+        while (!stop.load(std::memory_order_relaxed)) {
+        }
+        r.yardstick = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    });
+    QThread::msleep(ms);
+    stop = true;
+    busy.join();
+    r.rest = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before - r.yardstick;
+    return r;
 }
 
 struct Kind {
@@ -207,12 +233,17 @@ private slots:
         std::unique_ptr<LogWriterThread> writer(k.make());
         // Exactly k + 1 rows lose nothing at the start trim; with the same-second rows the boundary reaches
         // seed1's second already.
-        QTest::qWait(300);
-        QCOMPARE(count(k.db, k.table), sameSecond ? keep + sameSecond - 1 : keep);
+        const int afterStartTrim = sameSecond ? keep + sameSecond - 1 : keep;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                QTest::qWait(250);
+                return count(k.db, k.table) == afterStartTrim;
+            },
+            20000));
         QCOMPARE(hasText(k, "oldest"), sameSecond == 0);
         k.add(writer.get(), "marker");
         // Polled slowly: every read holds a shared lock the writer has to wait for.
-        QVERIFY(smstest::waitUntil(
+        QVERIFY(QTest::qWaitFor(
             [&] {
                 QTest::qWait(250);
                 return !hasText(k, "oldest") && hasText(k, "marker");
@@ -237,14 +268,22 @@ private slots:
         QCOMPARE(last.first().toObject()["name"].toString(), QString("n499"));
     }
 
-    // A stop that lands at any moment of the worker's pass still ends it.
+    // A stop that lands at any moment of the worker's pass still ends it, and what was queued before it
+    // is written.
     void startStopRaces()
     {
+        QStringList queued;
         for (int i = 0; i < 300; ++i) {
             SmtpLogThread writer;
-            if (i % 3 == 0)
-                writer.addTransaction("x");
+            if (i % 3 == 0) {
+                queued << QString("x%1").arg(i);
+                writer.addTransaction(queued.last());
+            }
         }
+        QStringList written;
+        for (const QJsonValue &r : rows(Globa::smtpLogDbPath, "SELECT logevent FROM Logs ORDER BY rowid;"))
+            written << r.toObject()["logevent"].toString();
+        QCOMPARE(written, queued);
     }
 
     void smtpWriterReopensSmsWriterDoesNot()
@@ -253,9 +292,12 @@ private slots:
         QDir(missing).removeRecursively();
         Globa::smsDbPath = missing + "smslog.db";
         Globa::smtpLogDbPath = missing + "realsmtplog.db";
+        vtest::LogRecorder log;
         SmsLogThread sms;
         SmtpLogThread smtp;
-        QTest::qWait(300);
+        // Both writers have met the missing folder before it appears.
+        QTRY_VERIFY_WITH_TIMEOUT(log.matching("cannot be opened").size() == 2, 20000);
+        QVERIFY(log.contains(Globa::smsDbPath) && log.contains(Globa::smtpLogDbPath));
         QVERIFY(QDir().mkpath(missing));
         sqlite(Globa::smsDbPath,
                "CREATE TABLE SMS(logtime DATETIME, ip TEXT, iphex UNSIGNED BIG INT, name TEXT, "
@@ -264,9 +306,11 @@ private slots:
         sms.addTransaction("10.0.0.1", "lost", "1", 1, 1);
         // Well before the pause after a failing trim: the record itself wakes the writer.
         smtp.addTransaction("reopened");
-        QTRY_COMPARE_WITH_TIMEOUT(count(Globa::smtpLogDbPath, "Logs"), 1, 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(count(Globa::smtpLogDbPath, "Logs"), 1, 20000);
+        // The SMS writer keeps the handle it could not open: its record stays lost, and it says so once.
         QTest::qWait(300);
         QCOMPARE(count(Globa::smsDbPath, "SMS"), 0);
+        QCOMPARE(log.matching(Globa::smsDbPath).size(), 1);
     }
 
     // Missing, deleted or locked: records are lost, but the writer sleeps between tries.
@@ -292,26 +336,30 @@ private slots:
         if (how == "locked") {
             locker.start("sqlite3", {Globa::smtpLogDbPath});
             QVERIFY(locker.waitForStarted());
-            locker.write("BEGIN EXCLUSIVE; DELETE FROM Logs WHERE 0;\n");
-            QTest::qWait(300);
+            locker.write("BEGIN EXCLUSIVE; DELETE FROM Logs WHERE 0; SELECT 'locked';\n");
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    locker.waitForReadyRead(200);
+                    return locker.peek(64).contains("locked");
+                },
+                30000));
         }
         writer.addTransaction("while broken");
-        const double cpu = processCpuSeconds();
-        QThread::msleep(2500);
-        const double used = processCpuSeconds() - cpu;
-        qInfo("CPU used over 2.5 s with the log %s: %.3f s", qPrintable(how), used);
-        QVERIFY2(used < 0.25, qPrintable(QString::number(used)));
+        const CpuBesideBusyThread cpu = cpuBesideBusyThread(2500);
+        qInfo("CPU over 2.5 s with the log %s: %.3f s beside %.3f s of a busy thread", qPrintable(how), cpu.rest,
+              cpu.yardstick);
+        QVERIFY2(cpu.rest < cpu.yardstick / 5, qPrintable(QString::number(cpu.rest)));
         if (how == "locked") {
             locker.write("ROLLBACK;\n.quit\n");
             locker.closeWriteChannel();
             QVERIFY(locker.waitForFinished(5000));
             writer.addTransaction("after lock");
-            QTRY_VERIFY_WITH_TIMEOUT(hasText(kind("smtp"), "after lock"), 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(hasText(kind("smtp"), "after lock"), 30000);
         }
         if (how == "missing") {
             QVERIFY(QDir().mkpath(vtest::tempRoot() + "/nowhere"));
             writer.addTransaction("folder back");
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Globa::smtpLogDbPath), 1500);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(Globa::smtpLogDbPath), 20000);
         }
     }
 
@@ -326,7 +374,7 @@ private slots:
         auto sender = std::make_unique<SMSSendThread>();
         auto writer = std::make_unique<SmsLogThread>();
         connect(sender.get(), &SMSSendThread::signalSmsEvent, writer.get(), &SmsLogThread::addTransaction);
-        QVERIFY(smstest::waitUntil([] { return smstest::modemStatus() == 3; }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return smstest::modemStatus() == 3; }, 30000));
         sender->addTransaction(smstest::task(3, "192.168.1.20", "Room 'B', rack 2"));
         sender->addTransaction(smstest::task(203, "192.168.1.20", "Room 'B', rack 2"));
         QTRY_COMPARE_WITH_TIMEOUT(count(Globa::smsDbPath, "SMS"), 2, 30000);

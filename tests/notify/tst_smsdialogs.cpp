@@ -12,7 +12,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -40,28 +39,14 @@ QList<int> tickedBoxes(const SMSReceiverDialog &d)
     return ticked;
 }
 
-void checkFixedDialog(QDialog &d, const QString &title)
+// The fixed dialog with the red note on how to write a number.
+void checkNumberDialog(QDialog &d, const QString &title)
 {
-    QCOMPARE(d.windowTitle(), title);
-    QVERIFY(d.isWindow());
-    QCOMPARE(d.windowType(), Qt::Dialog);
-    QVERIFY(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
-    QVERIFY(d.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
-    QCOMPARE(d.minimumSize(), d.maximumSize());
+    vtest::checkFixedDialog(&d, title);
     const QString note = QStringLiteral("Phone Number:\"contry code + number\", e.g.: To add number 13333333333 in "
                                         "China(contry code is 86), input 8613333333333");
     QCOMPARE(vtest::child<QLabel>(&d, "label_note")->text(), note);
     QCOMPARE(vtest::child<QLabel>(&d, "label_note")->styleSheet(), QStringLiteral("color: red;"));
-}
-
-// Writes a picture of the dialog when VARDELLO_SCREENSHOT_DIR names a folder.
-void keepShot(QWidget &w, const QString &name)
-{
-    const QString folder = qEnvironmentVariable("VARDELLO_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    w.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace
@@ -86,7 +71,7 @@ private slots:
     void receiverForm()
     {
         SMSReceiverDialog d;
-        checkFixedDialog(d, QStringLiteral("SMS Receiver"));
+        checkNumberDialog(d, QStringLiteral("SMS Receiver"));
         QCOMPARE(d.checkBoxes().size(), 45);
         auto *grid = qobject_cast<QGridLayout *>(vtest::child<QWidget>(&d, "listWidget")->layout());
         QVERIFY(grid);
@@ -110,7 +95,7 @@ private slots:
         QCOMPARE(edit(&d, "SMSNumber")->text(), QStringLiteral("123456789012345"));
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        keepShot(d, "smsreceiverdialog");
+        vtest::keepShot(&d, "smsreceiverdialog");
         // Every label is shown whole.
         for (QCheckBox *box : d.checkBoxes())
             QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
@@ -177,7 +162,7 @@ private slots:
     void settingForm()
     {
         SMSSettingDialog d;
-        checkFixedDialog(d, QStringLiteral("SMS Setting"));
+        checkNumberDialog(d, QStringLiteral("SMS Setting"));
         QCOMPARE(vtest::comboTexts(vtest::child<QComboBox>(&d, "ComPort")).value(0), QStringLiteral("None"));
         QCOMPARE(vtest::comboTexts(vtest::child<QComboBox>(&d, "BaudRate")),
                  (QStringList{"115200", "57600", "38400", "19200", "9600", "4800", "2400", "1200"}));
@@ -199,7 +184,7 @@ private slots:
         QCOMPARE(Globa::smsSettings.enable, 1); // applied only by OK
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        keepShot(d, "smssettingdialog");
+        vtest::keepShot(&d, "smssettingdialog");
     }
 
     void storedPortMissingIsKept()
@@ -341,13 +326,14 @@ private slots:
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
         QLineEdit *status = edit(&d, "lineEdit_status");
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Serial port open failure"), 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Serial port open failure"), 30000);
 
         auto *ports = vtest::child<QComboBox>(&d, "ComPort");
         ports->addItem(rig.portPath());
         vtest::choose(ports, ports->count() - 1);
         QCOMPARE(SMSSettingCopy::editCopy.portName, rig.portPath());
-        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Modem connection failure"), 4000);
+        // Shown for the three seconds the modem's set-up lasts at least, on the dialog's one-second refresh.
+        QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Modem connection failure"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), QStringLiteral("Communication OK"), 30000);
         QTRY_COMPARE_WITH_TIMEOUT(edit(&d, "lineEdit_addr")->text(), QStringLiteral("+8613800000000"), 15000);
         QCOMPARE(edit(&d, "lineEdit_manu")->text(), QStringLiteral("Simmodem Ltd"));
@@ -355,7 +341,7 @@ private slots:
         QCOMPARE(edit(&d, "lineEdit_ver")->text(), QStringLiteral("Revision 1.2.3"));
         QCOMPARE(edit(&d, "lineEdit_oper")->text(), QStringLiteral("TEST NET"));
         QTRY_COMPARE_WITH_TIMEOUT(edit(&d, "lineEdit_quality")->text(), QString::number(20 * 100 / 31), 5000);
-        keepShot(d, "smssettingdialog-connected");
+        vtest::keepShot(&d, "smssettingdialog-connected");
 
         edit(&d, "TestNumber")->setText("8613900000009");
         vtest::click(&d, "Sendbtn");

@@ -37,7 +37,7 @@ private slots:
         QVERIFY(rig.start());
         applySettings(rig.portPath(), 1, {{"8613333333333", "3"}});
         auto window = std::make_unique<MainWindow>();
-        QVERIFY(waitUntil([] { return modemStatus() == 3; }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return modemStatus() == 3; }, 30000));
 
         // Raised and cleared alike; the sender filters.
         window->ManagerAlarm(task(3, "192.168.1.20", "UPS-A"));
@@ -66,7 +66,7 @@ private slots:
             vtest::setText(d, "TestNumber", "8613900000005");
             vtest::click(d, "Sendbtn");
             vtest::choose(vtest::child<QComboBox>(d, "ComPort"), 0);
-            wentAway = waitUntil([] { return modemStatus() == 1; }, 30000);
+            wentAway = QTest::qWaitFor([] { return modemStatus() == 1; }, 30000);
             vtest::click(d, "pbn_cancel");
         }, 10000);
         action->trigger();
@@ -74,7 +74,7 @@ private slots:
         QVERIFY(wentAway);
         QCOMPARE(Globa::smsSettings.portName, rig.portPath());
         QCOMPARE(SMSSettingDialog::editCopy.portName, rig.portPath());
-        QVERIFY(waitUntil([] { return modemStatus() == 3; }, 30000));
+        QVERIFY(QTest::qWaitFor([] { return modemStatus() == 3; }, 30000));
         QVERIFY(rig.waitForEvents("sms", 3, 20000));
         QCOMPARE(rig.events("sms").at(2).value("number").toString(), QStringLiteral("8613900000005"));
 

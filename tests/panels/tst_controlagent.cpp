@@ -100,7 +100,7 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QTest::qWait(1100);
-            window->grab().save(vtest::shotDir() + QStringLiteral("/window-%1.png").arg(names[i]));
+            window->grab().save(vtest::shotDir(QStringLiteral("panels")) + QStringLiteral("/window-%1.png").arg(names[i]));
         }
         QCOMPARE(vtest::labelText(host, "lb_batt_voltage"), QStringLiteral("54.5 V"));
     }

@@ -11,6 +11,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -211,6 +212,31 @@ void choose(QComboBox *box, int index)
     box->setCurrentIndex(index > 0 ? index - 1 : 1);
     QTest::keyClick(box, index > 0 ? Qt::Key_Down : Qt::Key_Up);
     QCOMPARE(box->currentIndex(), index);
+}
+
+// ---- dialogs ----
+
+void checkFixedDialog(QDialog *d, const QString &title)
+{
+    QCOMPARE(d->windowTitle(), title);
+    QVERIFY(d->isWindow());
+    QCOMPARE(d->windowType(), Qt::Dialog);
+    QVERIFY(d->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(d->windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    QCOMPARE(d->minimumSize(), d->maximumSize());
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    const QStringList cut = cutTexts(d);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+}
+
+void keepShot(QWidget *w, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("VARDELLO_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    QVERIFY(w->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
 }
 
 } // namespace vtest

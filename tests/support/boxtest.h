@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QMessageBox>
@@ -161,5 +162,14 @@ void choose(QComboBox *box, int index);
 // (labels, buttons, check and radio boxes, group titles, combo boxes), as "objectName: text". A text
 // the widget shows elided on purpose counts when its tool tip does not carry the whole text.
 QStringList cutTexts(QWidget *root);
+
+// ---- dialogs ----
+
+// A dialog of fixed size titled `title` whose only title-bar button closes it; shown, none of its texts
+// cut. Fails the running case (check QTest::currentTestFailed() after it) when it is not.
+void checkFixedDialog(QDialog *d, const QString &title);
+
+// Writes a picture of the widget as <name>.png when VARDELLO_SCREENSHOT_DIR names a folder.
+void keepShot(QWidget *w, const QString &name);
 
 } // namespace vtest

@@ -56,20 +56,13 @@ inline QString labelText(const QWidget *page, const char *name)
     return child<QLabel>(page, name)->text();
 }
 
-inline QString shotDir()
-{
-    const QString d = QStringLiteral(VARDELLO_BINARY_DIR "/shots/panels");
-    QDir().mkpath(d);
-    return d;
-}
-
 // Lays the page out at a usual size and keeps its picture.
 inline void saveShot(QWidget *page, const QString &name, const QSize &size = QSize(900, 480))
 {
     page->resize(size);
     page->show();
     QCoreApplication::processEvents();
-    page->grab().save(shotDir() + QLatin1Char('/') + name + QStringLiteral(".png"));
+    page->grab().save(vtest::shotDir(QStringLiteral("panels")) + QLatin1Char('/') + name + QStringLiteral(".png"));
 }
 
 } // namespace vtest

@@ -54,7 +54,8 @@ PersistPtr ModuleHarness::makeHost(int version, const QString &ip, quint16 port)
     h->ip = ip;
     h->areaId = QStringLiteral("1");
     h->snmpVersion = version;
-    h->retry = 0;
+    // One retry: an agent slowed by a busy machine must not pass for a lost one.
+    h->retry = 1;
     h->timeout = 1;
     h->community = QStringLiteral("kestra");
     h->devCode = QStringLiteral("0108");

@@ -59,7 +59,7 @@ public:
                 return i;
         return -1;
     }
-    PersistList waitReport(const QString &devId, int from, int timeoutMs = 10000)
+    PersistList waitReport(const QString &devId, int from, int timeoutMs = 30000)
     {
         int i = -1;
         if (!QTest::qWaitFor([&] { return (i = findReport(devId, from)) >= 0; }, timeoutMs))
@@ -104,7 +104,7 @@ public:
     IMonitorHolder *holder() const { return m_holder; }
     Collector &collector() { return m_collector; }
 
-    // A host with the test agents' community and a 1 s time-out, no retries.
+    // A host with the test agents' community, a 1 s time-out and one retry.
     PersistPtr makeHost(int version, const QString &ip, quint16 port);
     // Creates, registers and attaches the unit of one host.
     IDeviceUnitPtr attach(const PersistPtr &host);

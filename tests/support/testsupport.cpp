@@ -2,9 +2,15 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+
+#include <pwd.h>
+#include <sys/fsuid.h>
+#include <unistd.h>
 
 namespace vtest {
 
@@ -93,6 +99,54 @@ void addLanguageFolderRows()
     QTest::newRow("simplified Chinese") << 1 << "ch_s";
     QTest::newRow("traditional Chinese") << 2 << "ch_s";
     QTest::newRow("Japanese") << 3 << "jp";
+}
+
+namespace {
+std::atomic<int> skips{0};
+}
+
+void noteSkip()
+{
+    ++skips;
+}
+
+int exitCode(int qtestResult)
+{
+    return qtestResult == 0 && skips > 0 ? SkippedExitCode : qtestResult;
+}
+
+QString shotDir(const QString &topic)
+{
+    const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/") + topic;
+    QDir().mkpath(dir);
+    return dir;
+}
+
+bool underCi()
+{
+    return !qEnvironmentVariableIsEmpty("CI");
+}
+
+AsOtherUser::AsOtherUser()
+{
+    if (::geteuid() != 0)
+        return;
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t uid = nobody ? nobody->pw_uid : 65534;
+    ::setfsuid(uid);
+    // setfsuid answers with the previous value whatever happened: ask again to know.
+    m_active = ::setfsuid(uid) == static_cast<int>(uid);
+}
+
+AsOtherUser::~AsOtherUser()
+{
+    if (::geteuid() == 0)
+        ::setfsuid(0);
+}
+
+bool setImmutable(const QString &path, bool on)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0;
 }
 
 } // namespace vtest

@@ -40,6 +40,9 @@ QString binDir();
 // Ends a process the test started: SIGTERM, then SIGKILL when it has not ended after `graceMs`.
 void stopProcess(QProcess &process, int graceMs = 5000);
 
+// <build>/shots/<topic>, created: where tests keep the screenshots people look at.
+QString shotDir(const QString &topic);
+
 // Whole content of a file (empty when it cannot be read) and its SHA-256, to show a file was left untouched.
 QByteArray readFile(const QString &path);
 QByteArray fileHash(const QString &path);
@@ -48,7 +51,46 @@ QByteArray fileHash(const QString &path);
 // and "folder" (QString).
 void addLanguageFolderRows();
 
+// Skips. QtTest exits 0 after a skip, which CTest would show as a pass: a run that passed with a case
+// skipped exits with SkippedExitCode instead, which CTest shows as "Skipped" (SKIP_RETURN_CODE).
+constexpr int SkippedExitCode = 77;
+void noteSkip();
+int exitCode(int qtestResult);
+// True under CI (the variable CI is set), which has root, namespaces, chattr and a display.
+bool underCi();
+
+// For the object's life, file access from this thread is checked as user nobody's (the file-system uid,
+// which also takes away root's right to read and write past permissions). Nothing for a user who is
+// not root: permissions already bind them.
+class AsOtherUser
+{
+public:
+    AsOtherUser();
+    ~AsOtherUser();
+    AsOtherUser(const AsOtherUser &) = delete;
+    AsOtherUser &operator=(const AsOtherUser &) = delete;
+    bool active() const { return m_active; }
+
+private:
+    bool m_active = false;
+};
+
+// chattr +i / -i: the one way to make a file unwritable for root too. False where the file system
+// has no such flag.
+bool setImmutable(const QString &path, bool on);
+
 } // namespace vtest
+
+// Skips a case that needs what this machine lacks (root, namespaces, chattr, a display). Under CI,
+// which has all of them, that is a failure naming the reason.
+#define VTEST_SKIP(reason)                                                                                   \
+    do {                                                                                                     \
+        const QString vtestSkipReason_ = (reason);                                                           \
+        if (vtest::underCi())                                                                                \
+            QFAIL(qPrintable(QStringLiteral("CI must run this case: ") + vtestSkipReason_));                 \
+        vtest::noteSkip();                                                                                   \
+        QSKIP(qPrintable(vtestSkipReason_));                                                                 \
+    } while (false)
 
 #define VARDELLO_TEST_MAIN(TestObject)                                                                       \
     int main(int argc, char *argv[])                                                                        \
@@ -58,5 +100,5 @@ void addLanguageFolderRows();
         app.setAttribute(Qt::AA_Use96Dpi, true);                                                             \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
-        return QTest::qExec(&tc, argc, argv);                                                                \
+        return vtest::exitCode(QTest::qExec(&tc, argc, argv));                                               \
     }

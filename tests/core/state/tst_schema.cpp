@@ -5,6 +5,7 @@
 #include "zqutil/mycrypt.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -12,6 +13,8 @@
 #include <QSqlRecord>
 #include <QStandardItemModel>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -189,8 +192,16 @@ private slots:
 
         { Globa seed; } // creates the rest
         QFile::setPermissions(Globa::userDbPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        // Root writes past permissions: for root the file is made immutable as well.
+        const bool immutable = ::geteuid() == 0 && vtest::setImmutable(Globa::userDbPath, true);
+        if (::geteuid() == 0 && !immutable)
+            VTEST_SKIP("chattr +i does not work here");
+        QFile probe(Globa::userDbPath);
+        QVERIFY(!probe.open(QIODevice::ReadWrite));
         const QByteArray userHash = vtest::fileHash(Globa::userDbPath);
         { Globa globa; }
+        if (immutable)
+            vtest::setImmutable(Globa::userDbPath, false);
         QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), junkHash);
         QCOMPARE(vtest::fileHash(Globa::userDbPath), userHash);
         QFile::setPermissions(Globa::userDbPath, QFile::ReadOwner | QFile::WriteOwner);
@@ -210,7 +221,16 @@ private slots:
         const QByteArray hash = vtest::fileHash(path);
         Globa::createDataTable(QStringLiteral("192.168.1.5"));
         QCOMPARE(vtest::fileHash(path), hash);
+
+        // No path: nothing is created, neither in the data folder nor where the process stands.
+        const auto listing = [](const QString &dir) {
+            return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        };
+        const QStringList data = listing(Globa::dataDir);
+        const QStringList here = listing(QDir::currentPath());
         Globa::runScript(QString(), {QStringLiteral("CREATE TABLE x(y)")});
+        QCOMPARE(listing(Globa::dataDir), data);
+        QCOMPARE(listing(QDir::currentPath()), here);
     }
 
     void getTableCodes()

@@ -106,10 +106,13 @@ private slots:
 
     void unreadableFileGivesDefaults()
     {
-        if (::geteuid() == 0)
-            QSKIP("root reads any file");
         writeFile(Globa::paramPath, "[General]\nsys2=9\n");
         QFile::setPermissions(Globa::paramPath, QFileDevice::Permissions());
+        // Root reads any file: the load runs as another user, for whom the file is unreadable.
+        vtest::AsOtherUser other;
+        QVERIFY(other.active() || ::geteuid() != 0);
+        QFile probe(Globa::paramPath);
+        QVERIFY(!probe.open(QIODevice::ReadOnly));
         Globa::LoadGlobaFromFile();
         checkDefaults();
     }

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QDialog>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QThreadPool>
@@ -399,7 +400,23 @@ private slots:
         Globa::curDevId = -1;
         manager->ChangeDev();
         QCOMPARE(recorder.texts(), QStringList{"Vardello|Please Click Device First"});
-        manager->ChangeDev(12345); // no record: nothing, no dialog
+        // No record: nothing, no dialog (a modal one is closed by the watch, so the test goes on to fail).
+        bool dialogShown = false;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, [&] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                dialogShown = true;
+                modal->close();
+            }
+        });
+        watch.start(20);
+        manager->ChangeDev(12345);
+        QCoreApplication::processEvents();
+        watch.stop();
+        QVERIFY(!dialogShown);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY2(!(qobject_cast<QDialog *>(w) && w->isVisible()), qPrintable(w->objectName()));
+        QCOMPARE(recorder.texts(), QStringList{"Vardello|Please Click Device First"});
     }
 
     void updateAndMove()

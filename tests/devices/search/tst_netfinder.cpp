@@ -134,7 +134,7 @@ private slots:
     {
         const QString reason = lab.setUp(6);
         if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
+            VTEST_SKIP(reason);
         sims.assign(6, nullptr);
         // Capture threads are born in the namespace of the thread that starts them.
         QVERIFY(lab.enterHost());

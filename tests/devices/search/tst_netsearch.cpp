@@ -63,7 +63,7 @@ private slots:
     {
         const QString reason = lab.setUp(2);
         if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
+            VTEST_SKIP(reason);
         QString error;
         // The first link carries IPv4 for the firmware download; the frames themselves need none.
         QVERIFY2(NetLab::ip({"-n", lab.hostNs(), "addr", "add", "10.213.7.1/24", "brd", "+", "dev", pair(0).hostIf}, &error),

@@ -115,8 +115,9 @@ private slots:
         for (int i = 0; i < queued; ++i)
             parser->addTransaction(frame);
         parser.reset();
-        QTest::qWait(50);
-        QVERIFY(out.events.size() < queued);
+        // Every result the parser sent before it ended is delivered now; the dropped frames never come.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY2(out.events.size() < queued, qPrintable(QString::number(out.events.size())));
     }
 };
 

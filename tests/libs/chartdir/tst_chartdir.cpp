@@ -298,8 +298,7 @@ private slots:
         QCOMPARE(areaCount(chart->getHTMLImageMap("unclickable")), 3 * 13);
         QCOMPARE(chart->yAxis()->minValue(), 0.0);
         QCOMPARE(chart->yAxis()->maxValue(), 300.0); // steps of 100, 73 px apart: the round step nearest 70 px
-        const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/charts");
-        QDir().mkpath(dir);
+        const QString dir = vtest::shotDir(QStringLiteral("charts"));
         QVERIFY(picture(chart.get()).save(dir + "/trend-three-phases.png"));
     }
 

@@ -9,6 +9,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -34,9 +35,7 @@ QRgb rgbOf(int code)
 
 QString shotDir()
 {
-    const QString d = QStringLiteral(VARDELLO_BINARY_DIR "/shots/charts");
-    QDir().mkpath(d);
-    return d;
+    return vtest::shotDir(QStringLiteral("charts"));
 }
 
 BaseChart *gauge(drawMeter &m, int builder, double v)
@@ -644,23 +643,35 @@ private slots:
         QVERIFY(area.verticalScrollBar()->value() > before);
     }
 
+    // Moves within 10 ms of the last one handled wait for a timer, and only the newest of them is handled.
+    // A busy machine can spread three moves beyond that window, so the case is tried again until they
+    // fell inside it, timed from before the first move; only such a try is judged.
     void movesCoalesced()
     {
-        drawTrack t;
-        QChartViewer v;
-        std::unique_ptr<BaseChart> c(showFullTrend(t, v));
-        QSignalSpy processed(&v, &QChartViewer::mouseMoveChart);
-        QSignalSpy raw(&v, &QChartViewer::mouseMove);
-        QTest::qWait(12);
-        sendMove(&v, QPoint(100, 100));
-        sendMove(&v, QPoint(110, 100));
-        sendMove(&v, QPoint(120, 100));
-        QCOMPARE(raw.count(), 3);
-        QCOMPARE(processed.count(), 1);
-        QTRY_COMPARE(processed.count(), 2);
-        QTest::qWait(20);
-        QCOMPARE(processed.count(), 2);
-        QCOMPARE(v.getChartMouseX(), 120); // the newest move won
+        bool judged = false;
+        for (int attempt = 0; attempt < 200 && !judged; ++attempt) {
+            drawTrack t;
+            QChartViewer v;
+            std::unique_ptr<BaseChart> c(showFullTrend(t, v));
+            QSignalSpy processed(&v, &QChartViewer::mouseMoveChart);
+            QSignalSpy raw(&v, &QChartViewer::mouseMove);
+            QTest::qWait(12);
+            QElapsedTimer window;
+            window.start();
+            sendMove(&v, QPoint(100, 100));
+            sendMove(&v, QPoint(110, 100));
+            sendMove(&v, QPoint(120, 100));
+            if (window.nsecsElapsed() >= 9000000) // the viewer's clock counts whole milliseconds
+                continue;
+            judged = true;
+            QCOMPARE(raw.count(), 3);
+            QCOMPARE(processed.count(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(processed.count(), 2, 10000);
+            QTest::qWait(100);
+            QCOMPARE(processed.count(), 2);
+            QCOMPARE(v.getChartMouseX(), 120); // the newest move won
+        }
+        QVERIFY2(judged, "three moves never fell inside one window");
     }
 
     void navigatorBindingAndWheel()

@@ -68,7 +68,7 @@ private:
     // The next report of the unit after `from` reports, with its UPS data; empty on time-out.
     PersistList nextReport(const IDeviceUnitPtr &unit, int from)
     {
-        return c().waitReport(unit->unitDevId(), from, 10000);
+        return c().waitReport(unit->unitDevId(), from, 30000);
     }
 
     // One row per SNMP version the cards speak.

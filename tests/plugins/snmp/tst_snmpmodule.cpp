@@ -81,7 +81,10 @@ private slots:
         QCOMPARE(holder()->moduleName(), QStringLiteral("SNMPModule"));
         QVERIFY(holder()->protocols().contains("0108"));
         QVERIFY(!holder()->protocols().value("0108").isEmpty());
-        QCOMPARE(holder()->guest(), holder()->guest());
+        // One guest for the module's whole life.
+        const auto guest = holder()->guest();
+        QVERIFY(guest);
+        QCOMPARE(holder()->guest(), guest);
         setPeriod(2);
     }
 
@@ -163,7 +166,7 @@ private slots:
         QCOMPARE(m_collector.noticeCount("127.0.0.1", true) > 0, true);
 
         // Polling goes on at the period, and a detached unit is polled no more.
-        QVERIFY(!m_collector.waitReport(dev, m_collector.findReport(dev, from) + 1, 5000).isEmpty());
+        QVERIFY(!m_collector.waitReport(dev, m_collector.findReport(dev, from) + 1, 30000).isEmpty());
         holder()->guest()->detachUnit(unit);
         QTest::qWait(300);
         const int after = m_collector.reports.size();
@@ -252,7 +255,8 @@ private slots:
         trapArgs.replaceInStrings("%T", QStringLiteral("127.0.0.1:%1").arg(m_trapPort));
         QString out;
         QVERIFY2(runTool(*m_agent, "snmptrap", trapArgs, &out) == answered, qPrintable(out));
-        const bool polled = !m_collector.waitReport(dev, mark, 3000).isEmpty();
+        // A poll that must come gets a loaded machine's time; one that must not is given 3 s to show up.
+        const bool polled = !m_collector.waitReport(dev, mark, polls ? 30000 : 3000).isEmpty();
         QCOMPARE(polled, polls);
         const QString dropped = QStringLiteral("INFORM from 127.0.0.2, not a monitored device, dropped");
         QCOMPARE(m_log->matching(dropped).size(), answered ? 0 : 1);
@@ -294,7 +298,7 @@ private slots:
         QFETCH(QString, logged);
         IDeviceUnitPtr unit = attach(makeHost(version, community, user, level));
         const QString dev = unit->unitDevId();
-        const PersistList report = m_collector.waitReport(dev, 0, 8000);
+        const PersistList report = m_collector.waitReport(dev, 0, 30000);
         QVERIFY(!report.isEmpty());
         const auto *host = entityOf<EMonitorHost>(report);
         QCOMPARE(host->status.value(), answers ? QStringLiteral("01") : QStringLiteral("02"));
@@ -317,9 +321,9 @@ private slots:
         const int lost = m_collector.noticeCount(ip, false);
         const int back = m_collector.noticeCount(ip, true);
         m_agent->pause();
-        QTRY_COMPARE_WITH_TIMEOUT(m_collector.noticeCount(ip, false), lost + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_collector.noticeCount(ip, false), lost + 1, 30000);
         const PersistList offline = m_collector.reports.last();
-        QTRY_VERIFY_WITH_TIMEOUT(m_collector.findReport(dev, m_collector.reports.size() - 1) >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_collector.findReport(dev, m_collector.reports.size() - 1) >= 0, 30000);
         {
             const int i = m_collector.findReport(dev, m_collector.reports.size() - 1);
             QCOMPARE(entityOf<EMonitorHost>(m_collector.reports.at(i))->status.value(), QStringLiteral("02"));
@@ -329,7 +333,7 @@ private slots:
         QTest::qWait(3000);
         QCOMPARE(m_collector.noticeCount(ip, false), lost + 1);
         m_agent->resume();
-        QTRY_COMPARE_WITH_TIMEOUT(m_collector.noticeCount(ip, true), back + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_collector.noticeCount(ip, true), back + 1, 30000);
         const int mark = m_collector.reports.size();
         const PersistList again = m_collector.waitReport(dev, mark);
         QCOMPARE(entityOf<EMonitorHost>(again)->status.value(), QStringLiteral("01"));
