@@ -247,6 +247,8 @@ private slots:
         const QString dir = QStringLiteral(VARDELLO_BINARY_DIR "/shots/mainwindow");
         QDir().mkpath(dir);
         QVERIFY(view.grab().save(dir + "/tableview.png"));
+        // Every column title whole in its section.
+        QCOMPARE(vtest::cutTexts(&view).join(" | "), QString());
     }
 };
 
