@@ -1,6 +1,8 @@
 #include "dialogs/textfit.h"
 
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -37,4 +39,13 @@ void widenButtonsToText(const QList<QPushButton *> &row)
         button->setGeometry(x, form.y(), width, form.height());
         previousRight = x + width - 1;
     }
+}
+
+void wrapHeaderTitles(QHeaderView *header)
+{
+    header->setDefaultAlignment(Qt::Alignment(int(Qt::AlignLeft | Qt::AlignVCenter) | Qt::TextWordWrap));
+    // The header's own size hint counts one line whatever the alignment says.
+    const int twoLines
+        = header->fontMetrics().boundingRect(QRect(0, 0, 1000, 1000), 0, QStringLiteral("A\nA")).height();
+    header->setMinimumHeight(twoLines + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 4);
 }

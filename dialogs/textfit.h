@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QList>
 
+class QHeaderView;
 class QPushButton;
 
 // A combo box that shows its current text elided at the right when the form cannot give it the room,
@@ -21,3 +22,7 @@ protected:
 // Lays out a row of buttons left to right: each at least as wide as its text needs and never narrower
 // than the form made it, at its form position unless the one before it now reaches that far.
 void widenButtonsToText(const QList<QPushButton *> &row);
+
+// Column titles wider than their section wrap onto a second line, left aligned and vertically centred;
+// the header is made two lines tall. For tables whose column widths are given.
+void wrapHeaderTitles(QHeaderView *header);

@@ -2,6 +2,7 @@
 
 #include "core/state/globa.h"
 #include "devices/devicelist/devicestore.h"
+#include "dialogs/textfit.h"
 #include "msgboxes/msgbox.h"
 
 #include <QComboBox>
@@ -65,6 +66,8 @@ DataLogDialog::DataLogDialog(QWidget *parent)
     header->resizeSection(0, 150);
     for (int c = 1; c < kColumns; ++c)
         header->resizeSection(c, 165);
+    // Titles such as "Bypass Frequency(Hz)" are wider than their 165 px.
+    wrapHeaderTitles(header);
     if (!Globa::dataLogHeaderState.isEmpty())
         header->restoreState(Globa::dataLogHeaderState);
 }

@@ -2,6 +2,7 @@
 
 #include "core/state/devicetable.h"
 #include "core/state/globa.h"
+#include "dialogs/textfit.h"
 
 #include "ui_tableshowform.h"
 
@@ -75,7 +76,8 @@ tableShowForm::tableShowForm(QWidget *parent)
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     QHeaderView *header = table->horizontalHeader();
-    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Left and vertically centred; titles such as "Communication State" wrap within the default 140 px.
+    wrapHeaderTitles(header);
     header->setStretchLastSection(true);
     header->setDefaultSectionSize(140);
     header->resizeSection(0, 50);

@@ -168,7 +168,7 @@ private slots:
 
         d.show();
         QVERIFY(QTest::qWaitForWindowExposed(&d));
-        QCOMPARE(vtest::cutTexts(&d), QStringList());
+        QCOMPARE(vtest::cutTexts(&d).join(" | "), QString());
         if (!qEnvironmentVariableIsEmpty("VARDELLO_SHOT_DIR"))
             d.grab().save(qEnvironmentVariable("VARDELLO_SHOT_DIR") + QString("/datalog%1.png").arg(language));
         d.close();

@@ -263,6 +263,8 @@ private slots:
             for (int x = inShot.left(); x <= inShot.right(); ++x)
                 colours.insert(image.pixel(x, y));
         QVERIFY2(colours.size() > 2, qPrintable(QString::number(colours.size())));
+        // Every column title whole in its section.
+        QCOMPARE(vtest::cutTexts(&view).join(" | "), QString());
     }
 };
 

@@ -47,6 +47,9 @@ void checkNumberDialog(QDialog &d, const QString &title)
                                         "China(contry code is 86), input 8613333333333");
     QCOMPARE(vtest::child<QLabel>(&d, "label_note")->text(), note);
     QCOMPARE(vtest::child<QLabel>(&d, "label_note")->styleSheet(), QStringLiteral("color: red;"));
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QCOMPARE(vtest::cutTexts(&d).join(" | "), QString());
 }
 
 } // namespace

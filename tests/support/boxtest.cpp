@@ -3,18 +3,21 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGroupBox>
-#include <QLabel>
-#include <QRadioButton>
-#include <QStyle>
-#include <QTextDocument>
-#include <QStyleOptionButton>
-#include <QStyleOptionComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionHeader>
+#include <QTabBar>
+#include <QTextDocument>
 #include <QThread>
 #include <QtTest>
 
@@ -149,7 +152,14 @@ QStringList comboTexts(QComboBox *box)
 QStringList cutTexts(QWidget *root)
 {
     QStringList cut;
-    const auto check = [&cut](QWidget *w, const QString &text, int room, const QFont &font) {
+    // A header or tab bar is named after the view or tab widget that holds it.
+    const auto name = [](QWidget *w) {
+        if ((qobject_cast<QHeaderView *>(w) || qobject_cast<QTabBar *>(w)) && w->objectName().isEmpty()
+            && w->parentWidget())
+            w = w->parentWidget();
+        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    };
+    const auto check = [&cut, &name](QWidget *w, const QString &text, int room, const QFont &font) {
         if (text.isEmpty() || !w->isVisibleTo(w->window()))
             return;
         const QFontMetrics fm(font);
@@ -157,7 +167,7 @@ QStringList cutTexts(QWidget *root)
         for (const QString &line : text.split(QLatin1Char('\n')))
             widest = std::max(widest, fm.horizontalAdvance(QString(line).remove(QLatin1Char('&'))));
         if (widest > room)
-            cut << QStringLiteral("%1: %2 (%3 > %4)").arg(w->objectName(), text).arg(widest).arg(room);
+            cut << QStringLiteral("%1: %2 (%3 > %4)").arg(name(w), text).arg(widest).arg(room);
     };
     for (QWidget *w : root->findChildren<QWidget *>()) {
         QStyle *style = w->style();
@@ -190,6 +200,54 @@ QStringList cutTexts(QWidget *root)
                   radio->font());
         } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
             check(group, group->title(), group->width() - 16, group->font());
+        } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
+            // Each shown column (or row) title against its section, less the style's margins and the
+            // sort arrow where one is drawn.
+            if (!header->model())
+                continue;
+            for (int i = 0; i < header->count(); ++i) {
+                if (header->isSectionHidden(i) || header->sectionSize(i) <= 0)
+                    continue;
+                QStyleOptionHeader option;
+                option.initFrom(header);
+                option.orientation = header->orientation();
+                option.section = i;
+                option.text = header->model()->headerData(i, header->orientation()).toString();
+                option.rect = header->orientation() == Qt::Horizontal
+                    ? QRect(0, 0, header->sectionSize(i), header->height())
+                    : QRect(0, 0, header->width(), header->sectionSize(i));
+                int room = style->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+                if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i) {
+                    option.sortIndicator = QStyleOptionHeader::SortDown;
+                    room -= style->subElementRect(QStyle::SE_HeaderArrow, &option, header).width();
+                }
+                if (header->orientation() != Qt::Horizontal)
+                    continue;
+                if (!(header->defaultAlignment() & Qt::TextWordWrap)) {
+                    check(header, option.text, room, header->font());
+                    continue;
+                }
+                // A wrapping title is cut when a word is wider than the section or the lines are taller
+                // than the header.
+                const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
+                const QRect needed = QFontMetrics(header->font())
+                                         .boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, option.text);
+                if (needed.width() > room || needed.height() > label.height())
+                    cut << QStringLiteral("%1: %2 (%3x%4 > %5x%6)")
+                               .arg(name(header), option.text)
+                               .arg(needed.width())
+                               .arg(needed.height())
+                               .arg(room)
+                               .arg(label.height());
+            }
+        } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
+            const int space = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
+            for (int i = 0; i < tabs->count(); ++i) {
+                int room = tabs->tabRect(i).width() - space;
+                if (!tabs->tabIcon(i).isNull())
+                    room -= tabs->iconSize().width() + 4;
+                check(tabs, tabs->tabText(i), room, tabs->font());
+            }
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             if (combo->isEditable())
                 continue;

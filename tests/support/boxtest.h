@@ -159,8 +159,9 @@ QStringList comboTexts(QComboBox *box);
 void choose(QComboBox *box, int index);
 
 // The visible texts below root that the font cannot show whole in the room their widget gives them
-// (labels, buttons, check and radio boxes, group titles, combo boxes), as "objectName: text". A text
-// the widget shows elided on purpose counts when its tool tip does not carry the whole text.
+// (labels, buttons, check and radio boxes, group titles, combo boxes, column headers, tabs), as
+// "objectName: text". A text the widget shows elided on purpose counts when its tool tip does not carry
+// the whole text.
 QStringList cutTexts(QWidget *root);
 
 // ---- dialogs ----
