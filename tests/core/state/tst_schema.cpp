@@ -184,13 +184,12 @@ private slots:
     void foreignAndReadOnlyFilesSurvive()
     {
         freshStart();
+        { Globa seed; } // a first start creates every file
         QFile junk(Globa::areaDevDbPath);
-        QVERIFY(junk.open(QIODevice::WriteOnly));
+        QVERIFY(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
         junk.write(QByteArray("PK\x03\x04 this is a workbook, not a database", 42));
         junk.close();
         const QByteArray junkHash = vtest::fileHash(Globa::areaDevDbPath);
-
-        { Globa seed; } // creates the rest
         QFile::setPermissions(Globa::userDbPath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         // Root writes past permissions: for root the file is made immutable as well.
         const bool immutable = ::geteuid() == 0 && vtest::setImmutable(Globa::userDbPath, true);
