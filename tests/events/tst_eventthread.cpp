@@ -334,12 +334,24 @@ private slots:
 
     void quitWritesWhatIsQueued()
     {
+        // A lock on the file keeps the rows waiting until the quit, however fast the writer is.
+        vtest::LogRecorder log(false);
+        QSqlDatabase lockDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("quitlocker"));
+        lockDb.setDatabaseName(Globa::eventDbPath);
+        QVERIFY(lockDb.open());
+        QSqlQuery lock(lockDb);
+        QVERIFY(lock.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         PersistList list;
         for (int i = 0; i < 150; ++i)
             list << entity(QStringLiteral("12:1:001"), QString::number(i % 24 + 1), i % 2 ? 2 : 1);
         emitEvents(list);
         settle();
-        QVERIFY(events->pendingRows() > 0);
+        QTRY_COMPARE_WITH_TIMEOUT(events->pendingRows(), 150, 30000);
+        QVERIFY(lock.exec(QStringLiteral("ROLLBACK")));
+        lock.finish();
+        lockDb.close();
+        lockDb = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("quitlocker"));
         delete events;
         events = nullptr;
         QStringList expected;
