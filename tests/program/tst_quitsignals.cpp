@@ -14,6 +14,7 @@
 #include "zqutil/mycrypt.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -210,8 +211,9 @@ private slots:
         QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
-    // The real SNMP module keeps a temporary folder of net-snmp's while it runs; a SIGTERM quit removes it.
-    void snmpModuleFolderRemoved()
+    // The real SNMP module keeps net-snmp's working files in its folder inside the data folder, never in
+    // the temporary folder, so a SIGTERM quit leaves nothing behind there.
+    void snmpModuleLeavesNoTemporaryFolder()
     {
         const QString appData = prepareData(QString(), 0);
         const QString tmp = appData + QStringLiteral("/tmp");
@@ -222,7 +224,8 @@ private slots:
         Program program;
         program.start(appData, extra);
         QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(tmp).entryList({QStringLiteral("SNMPModule-*")}, QDir::Dirs).isEmpty(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(appData + QStringLiteral("/Brenmoor/Vardello/SNMPModule")).isDir(), 20000);
+        QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
         program.signal(SIGTERM);
         QVERIFY(program.process.waitForFinished(60000));
         QCOMPARE(program.process.exitCode(), 0);
