@@ -407,10 +407,7 @@ private slots:
     void readOnlyThenWritable()
     {
         EventThread::retryIntervalMs = 200;
-        auto chattr = [](const char *flag) {
-            return QProcess::execute(QStringLiteral("chattr"), {QLatin1String(flag), Globa::eventDbPath}) == 0;
-        };
-        if (!chattr("+i"))
+        if (!vtest::setImmutable(Globa::eventDbPath, true))
             VTEST_SKIP("chattr +i does not work here");
         vtest::LogRecorder log(false);
         emitEvents({entity(QStringLiteral("12:1:001"), QStringLiteral("9"), 1),
@@ -419,7 +416,7 @@ private slots:
         const bool warned =
             QTest::qWaitFor([&] { return log.contains(QStringLiteral("eventlog.db cannot be written")); }, 30000);
         const int pending = events->pendingRows();
-        QVERIFY(chattr("-i"));
+        QVERIFY(vtest::setImmutable(Globa::eventDbPath, false));
         QVERIFY(warned);
         QCOMPARE(pending, 2);
         QTRY_COMPARE(eventIds(), (QStringList{"8", "208"}));
