@@ -1,22 +1,29 @@
-// The confirmed quit of the main window while the test plug-in streams device events to every worker:
-// the plug-ins stop before the event intake, so every event the plug-in reported is in Events, in order; "param.ini" is
-// written and "user quit" logged; the views go with the workers. A refused quit changes nothing.
+// The confirmed quit of the main window while the test plug-in streams device events to every worker and a
+// device import runs: the import stops between rows and never reports, the plug-ins stop before the event
+// intake, so every event the plug-in reported is in Events, in order; "param.ini" is written and "user quit"
+// logged; the views go with the workers. A refused quit changes nothing.
 
 #include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/monitoring/maincontrollor.h"
 #include "eventstream.h"
+#include "logbrowsertest.h"
 #include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/areashowform.h"
 #include "mainwindow/mainwindow.h"
 #include "panels/showform.h"
+#include "storetest.h"
 #include "testsupport.h"
+#include "xlsx/xlsxdocument.h"
+#include "xlsx/xlsxworksheet.h"
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QPointer>
+#include <QProcess>
 #include <QSettings>
 #include <QtTest>
 
@@ -25,6 +32,26 @@
 namespace {
 
 const int kDevices = 4;
+const int kImportRows = 1000;
+
+// A workbook as the device export writes it, with kImportRows new devices in the root area.
+bool writeImportWorkbook(const QString &path)
+{
+    QXlsx::Document doc;
+    if (!doc.addSheet(QStringLiteral("Device")))
+        return false;
+    auto *sheet = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
+    if (!sheet)
+        return false;
+    const QStringList header{"Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"};
+    for (int c = 0; c < header.size(); ++c)
+        sheet->write(1, c + 1, header.at(c));
+    for (int i = 0; i < kImportRows; ++i) {
+        sheet->write(i + 2, 1, QStringLiteral("10.20.%1.%2").arg(i / 250).arg(i % 250 + 1));
+        sheet->write(i + 2, 2, QStringLiteral("imported %1").arg(i));
+    }
+    return doc.saveAs(path);
+}
 
 } // namespace
 
@@ -87,8 +114,25 @@ private slots:
         QVERIFY(tree && areaView && pages);
         Globa::sysParam.sys2 = 7; // only in memory: the quit writes it
         QVERIFY(QFile::remove(Globa::paramPath));
+
+        // An import well under way when the quit comes.
+        const QString workbook = vtest::tempRoot() + QStringLiteral("/import.xlsx");
+        QVERIFY(writeImportWorkbook(workbook));
+        vtest::onNextModal<QFileDialog>(logbrowsertest::saveAs(workbook, nullptr));
+        window->ImpDevice();
+        QTRY_VERIFY_WITH_TIMEOUT(Globa::devCount() >= kDevices + 20, 60000);
+
         vtest::LogRecorder log;
         QVERIFY(window->close());
+        // The import ended between rows: no result box, fewer devices than the workbook holds, and the
+        // device file sound.
+        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Vardello|Are you sure to quit?")});
+        const int stored = devtest::deviceRows();
+        QVERIFY2(stored >= kDevices + 20 && stored < kDevices + kImportRows, qPrintable(QString::number(stored)));
+        QProcess check;
+        check.start(QStringLiteral("sqlite3"), {Globa::areaDevDbPath, QStringLiteral("PRAGMA integrity_check;")});
+        QVERIFY(check.waitForFinished(30000));
+        QCOMPARE(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
 
         QVERIFY(log.contains(QStringLiteral("user quit")));
         QVERIFY(!log.contains(QStringLiteral("rows could not be written")));
