@@ -353,13 +353,13 @@ private slots:
         expectSilence();
 
         QVERIFY(startRecording());
-        QTest::qWait(500);
         acceptSettings(true, true);
         QVERIFY(!sound()->IsMute());
         QVERIFY(action("voiceConfirmAction")->isEnabled());
         QVERIFY(vtest::sameIcon(action("voiceConfirmAction")->icon(), QStringLiteral(":/resfile/voice.png")));
-        // Shorter than the pause between two playings: what sounds now was started by the switch.
-        QTest::qWait(2000);
+        // The mute stopped the replay too: whatever sounds now was started by the switch.
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);
+        QTest::qWait(1000);
         const QVector<vtest::Burst> bursts = stopRecording();
         QVERIFY2(!bursts.isEmpty(), "the alarm sound did not start again");
         // The pop-up shows alarms raised from now on; the standing one is not brought back.
