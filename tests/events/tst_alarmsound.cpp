@@ -19,14 +19,6 @@ namespace {
 const int kLengthSlackMs = 250;
 const int kPauseMs = 2500;
 
-QString describe(const QVector<vtest::Burst> &bursts)
-{
-    QStringList parts;
-    for (const vtest::Burst &b : bursts)
-        parts << QStringLiteral("%1-%2 (%3 ms)").arg(b.startMs).arg(b.endMs).arg(b.lengthMs());
-    return parts.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 class TestAlarmSound : public QObject
@@ -54,7 +46,8 @@ class TestAlarmSound : public QObject
         const vtest::PcmWav wav = lab.stopRecording();
         // Bridges a dropout of a loaded machine; the pause between playings is far longer.
         *bursts = vtest::findBursts(wav, 400, 1000);
-        qInfo().noquote() << QTest::currentTestFunction() << "recorded" << wav.lengthMs() << "ms:" << describe(*bursts);
+        qInfo().noquote() << QTest::currentTestFunction() << "recorded" << wav.lengthMs()
+                          << "ms:" << vtest::describeBursts(*bursts);
         return wav.rate > 0;
     }
 
@@ -96,7 +89,7 @@ private slots:
                 sound()->ClearAlarm();
             },
             &bursts));
-        QVERIFY2(bursts.size() == 3, qPrintable(describe(bursts)));
+        QVERIFY2(bursts.size() == 3, qPrintable(vtest::describeBursts(bursts)));
         for (const vtest::Burst &b : bursts)
             QVERIFY2(qAbs(b.lengthMs() - length) <= kLengthSlackMs,
                      qPrintable(QStringLiteral("burst %1 ms, file %2 ms").arg(b.lengthMs()).arg(length)));
@@ -142,9 +135,10 @@ private slots:
             &bursts));
         QCOMPARE(restartsAtSecond, 1);
         QCOMPARE(restartsAtDuplicate, 0);
-        QVERIFY2(bursts.size() == 2, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[0].lengthMs() - (head + length)) <= kLengthSlackMs + 100, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kLengthSlackMs, qPrintable(describe(bursts)));
+        QVERIFY2(bursts.size() == 2, qPrintable(vtest::describeBursts(bursts)));
+        QVERIFY2(qAbs(bursts[0].lengthMs() - (head + length)) <= kLengthSlackMs + 100,
+                 qPrintable(vtest::describeBursts(bursts)));
+        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kLengthSlackMs, qPrintable(vtest::describeBursts(bursts)));
     }
 
     // Mute silences at once, unmute plays from the start, and removing the last alarm during the pause
@@ -182,11 +176,11 @@ private slots:
                 QCOMPARE(sound()->AlarmCount(), 1);
             },
             &bursts));
-        QVERIFY2(bursts.size() == 2, qPrintable(describe(bursts)));
-        QVERIFY2(bursts[0].lengthMs() <= mutedAt + 300, qPrintable(describe(bursts)));
+        QVERIFY2(bursts.size() == 2, qPrintable(vtest::describeBursts(bursts)));
+        QVERIFY2(bursts[0].lengthMs() <= mutedAt + 300, qPrintable(vtest::describeBursts(bursts)));
         const qint64 secondStart = bursts[1].startMs - bursts[0].startMs;
-        QVERIFY2(qAbs(secondStart - unmutedAt) <= 300, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kLengthSlackMs, qPrintable(describe(bursts)));
+        QVERIFY2(qAbs(secondStart - unmutedAt) <= 300, qPrintable(vtest::describeBursts(bursts)));
+        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kLengthSlackMs, qPrintable(vtest::describeBursts(bursts)));
     }
 
     // Removing one of two alarms lets the sound go on; removing the last stops it while it plays.
@@ -204,8 +198,8 @@ private slots:
                 QTest::qWait(kPauseMs + 1500);
             },
             &bursts));
-        QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[0].lengthMs() - 1200) <= 300, qPrintable(describe(bursts)));
+        QVERIFY2(bursts.size() == 1, qPrintable(vtest::describeBursts(bursts)));
+        QVERIFY2(qAbs(bursts[0].lengthMs() - 1200) <= 300, qPrintable(vtest::describeBursts(bursts)));
     }
 
     void listeningTestNoReplay_data()
@@ -236,9 +230,9 @@ private slots:
                 QCOMPARE(sound()->AlarmCount(), 1);
             },
             &bursts));
-        QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
+        QVERIFY2(bursts.size() == 1, qPrintable(vtest::describeBursts(bursts)));
         const int expected = muted ? chime : head + chime;
-        QVERIFY2(qAbs(bursts[0].lengthMs() - expected) <= kLengthSlackMs, qPrintable(describe(bursts)));
+        QVERIFY2(qAbs(bursts[0].lengthMs() - expected) <= kLengthSlackMs, qPrintable(vtest::describeBursts(bursts)));
     }
 
     void everyLanguagePlays_data()
@@ -267,7 +261,7 @@ private slots:
             },
             &bursts));
         QCOMPARE(sound()->mediaPlayer().error(), QMediaPlayer::NoError);
-        QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
+        QVERIFY2(bursts.size() == 1, qPrintable(vtest::describeBursts(bursts)));
         QVERIFY2(qAbs(bursts[0].lengthMs() - length) <= kLengthSlackMs,
                  qPrintable(QStringLiteral("burst %1 ms, file %2 ms").arg(bursts[0].lengthMs()).arg(length)));
     }

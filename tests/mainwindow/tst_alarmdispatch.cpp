@@ -26,11 +26,6 @@ namespace {
 
 const QString kIp = QStringLiteral("10.1.2.3");
 
-bool sameIcon(const QIcon &icon, const QString &path)
-{
-    return icon.pixmap(32, 32).toImage() == QIcon(path).pixmap(32, 32).toImage();
-}
-
 } // namespace
 
 class TestAlarmDispatch : public QObject
@@ -172,7 +167,7 @@ private slots:
         QCOMPARE(AlarmSoundHandle::GetInstance()->AlarmCount(), soundListed);
         QCOMPARE(AlarmSoundHandle::GetInstance()->IsMute(), muted);
         QCOMPARE(voiceAction()->isEnabled(), actionEnabled);
-        QVERIFY(sameIcon(voiceAction()->icon(), icon));
+        QVERIFY(vtest::sameIcon(voiceAction()->icon(), icon));
         const AlarmDialog *popWindow = AlarmPopHandle::GetInstance()->window();
         QCOMPARE(popWindow && popWindow->isVisible(), popShown);
     }

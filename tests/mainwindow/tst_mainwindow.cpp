@@ -103,16 +103,6 @@ QStringList allActionNames()
     return names;
 }
 
-QImage iconImage(const QIcon &icon)
-{
-    return icon.pixmap(QSize(35, 35)).toImage();
-}
-
-bool sameIcon(const QIcon &icon, const char *path)
-{
-    return !QPixmap(QLatin1String(path)).isNull() && iconImage(icon) == iconImage(QIcon(QLatin1String(path)));
-}
-
 QAction *action(MainWindow &w, const QString &name)
 {
     QAction *a = w.findChild<QAction *>(name);
@@ -212,7 +202,7 @@ private slots:
             }
             QCOMPARE(a->objectName(), QLatin1String(e.name));
             QCOMPARE(a->text(), QString::fromUtf8(e.text));
-            QVERIFY2(sameIcon(a->icon(), e.icon), e.name);
+            QVERIFY2(vtest::sameIcon(a->icon(), QLatin1String(e.icon)), e.name);
             QVERIFY(a->shortcut().isEmpty());
             // Connected to exactly the named slot (disconnecting succeeds only when the connection exists).
             const QByteArray slot = QByteArray("1") + e.slot;
@@ -266,7 +256,7 @@ private slots:
         QCOMPARE(actions.last(), action(*w, QStringLiteral("quitAction")));
         QAction *toggle = action(*w, QStringLiteral("treeToggleAction"));
         QCOMPARE(toggle->text(), toggleText);
-        QVERIFY(sameIcon(toggle->icon(), qPrintable(toggleIcon)));
+        QVERIFY(vtest::sameIcon(toggle->icon(), toggleIcon));
     }
 
     void voiceAction_data()
@@ -284,7 +274,7 @@ private slots:
         auto w = makeWindow();
         QAction *voice = action(*w, QStringLiteral("voiceConfirmAction"));
         QVERIFY(!voice->isEnabled());
-        QVERIFY(sameIcon(voice->icon(), qPrintable(icon)));
+        QVERIFY(vtest::sameIcon(voice->icon(), icon));
         // Muting keeps it disabled, unmuting brings back the sound picture.
         QMetaObject::invokeMethod(w.get(), "CloseVoice");
         QVERIFY(!voice->isEnabled());
@@ -292,7 +282,7 @@ private slots:
         QMetaObject::invokeMethod(w.get(), "CloseVoice");
         QVERIFY(voice->isEnabled());
         QVERIFY(!AlarmSoundHandle::GetInstance()->IsMute());
-        QVERIFY(sameIcon(voice->icon(), ":/resfile/voice.png"));
+        QVERIFY(vtest::sameIcon(voice->icon(), QStringLiteral(":/resfile/voice.png")));
     }
 
     void authority_data()
@@ -523,7 +513,7 @@ private slots:
         auto *tray = w->findChild<QSystemTrayIcon *>(QStringLiteral("trayIcon"));
         QVERIFY(tray);
         QVERIFY(tray->isVisible());
-        QVERIFY(sameIcon(tray->icon(), ":/resfile/program_logo.png"));
+        QVERIFY(vtest::sameIcon(tray->icon(), QStringLiteral(":/resfile/program_logo.png")));
         const QList<QAction *> menu = tray->contextMenu()->actions();
         QCOMPARE(menu.size(), 4);
         QCOMPARE(menu.at(0)->text(), QStringLiteral("Show"));

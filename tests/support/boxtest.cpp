@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMutexLocker>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -139,6 +140,12 @@ void setText(QWidget *parent, const char *name, const QString &text)
 void click(QWidget *parent, const char *name)
 {
     child<QAbstractButton>(parent, name)->click();
+}
+
+bool sameIcon(const QIcon &icon, const QString &path)
+{
+    const auto image = [](const QIcon &i) { return i.pixmap(QSize(35, 35)).toImage(); };
+    return !QPixmap(path).isNull() && image(icon) == image(QIcon(path));
 }
 
 QStringList comboTexts(QComboBox *box)

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QMap>
 #include <QMessageBox>
 #include <QMutex>
@@ -154,6 +155,9 @@ void setText(QWidget *parent, const char *name, const QString &text);
 void click(QWidget *parent, const char *name);
 
 QStringList comboTexts(QComboBox *box);
+
+// True when the icon draws as the picture at `path` (a picture that exists).
+bool sameIcon(const QIcon &icon, const QString &path);
 
 // Picks an entry with the keyboard, as a user would; the combo reports it as activated.
 void choose(QComboBox *box, int index);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QThread>
 #include <QtEndian>
 
@@ -85,6 +86,14 @@ PcmWav readPcmWav(const QString &path)
         at = body + int(size) + int(size & 1);
     }
     return out;
+}
+
+QString describeBursts(const QVector<Burst> &bursts)
+{
+    QStringList parts;
+    for (const Burst &b : bursts)
+        parts << QStringLiteral("%1-%2 (%3 ms)").arg(b.startMs).arg(b.endMs).arg(b.lengthMs());
+    return parts.join(QStringLiteral(", "));
 }
 
 QVector<Burst> findBursts(const PcmWav &wav, int threshold, int bridgeMs)

@@ -28,6 +28,8 @@ PcmWav readPcmWav(const QString &path);
 // Sound is any 10 ms window whose peak passes `threshold`; silences shorter than `bridgeMs` inside a
 // sound (between words) are part of it, and bursts shorter than 40 ms are dropped.
 QVector<Burst> findBursts(const PcmWav &wav, int threshold = 400, int bridgeMs = 400);
+// "start-end (length ms)" of each burst, for failure messages.
+QString describeBursts(const QVector<Burst> &bursts);
 
 class PulseLab
 {

@@ -1,0 +1,378 @@
+// One UPS alarm on every road the console gives it, against real peers: the main window loads the real
+// SNMP module, which polls a private snmpd; the UPS going on battery at the agent reaches the live list,
+// the pop-up (grabbed), the alarm sound (recorded from a private PulseAudio null sink), the modem
+// simulator as an SMS, the local SMTP server as a mail, and a row in Events. Its return to mains withdraws
+// it from the list, the pop-up and the sound. Voice Confirm silences a raised alarm; Event Confirm, driven
+// as a user would, confirms it in the list and takes it off the sound. The settings dialog switches the
+// sound and the pop-up at once.
+
+#include "../notify/modemrig.h"
+#include "boxtest.h"
+#include "core/state/globa.h"
+#include "dialogs/systemsettingdialog.h"
+#include "events/alarmdialog.h"
+#include "events/alarmpophandle.h"
+#include "events/alarmsoundhandle.h"
+#include "events/eventconfirmdialog.h"
+#include "events/eventform.h"
+#include "eventstream.h"
+#include "mailreading.h"
+#include "mainwindow/mainwindow.h"
+#include "monitorfixture.h"
+#include "pulselab.h"
+#include "smtptestserver.h"
+#include "snmpdrunner.h"
+#include "testsupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QWriteLocker>
+#include <QtTest>
+
+#include <memory>
+
+using namespace snmptest;
+using smtptest::SmtpTestServer;
+
+namespace {
+
+const QString kIp = QStringLiteral("127.0.0.1");
+const QString kPhone = QStringLiteral("8613333333333");
+const QString kMailbox = QStringLiteral("ops@example.org");
+// Well-known UPS-MIB alarm 2 (on battery) is the console's alarm 1, cleared as 201.
+const int kOnBatteryCode = 2;
+const int kOnBattery = 1;
+// Longer than one playing of the alarm sound and the pause after it: a silent recording this long means
+// no sound at all.
+const int kSilenceMs = 4500;
+
+} // namespace
+
+class TestAlarmRoad : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir agentDir;
+    std::unique_ptr<SnmpdRunner> agent;
+    std::unique_ptr<ModemRig> modem;
+    std::unique_ptr<SmtpTestServer> smtp;
+    vtest::PulseLab pulse;
+    std::unique_ptr<Globa> globa;
+    std::unique_ptr<MainWindow> window;
+    EventForm *form = nullptr;
+    AgentState mains;
+    int recordings = 0;
+
+    static AlarmSoundHandle *sound() { return AlarmSoundHandle::GetInstance(); }
+    static AlarmPopHandle *pop() { return AlarmPopHandle::GetInstance(); }
+    static bool popShown() { return pop()->window() && pop()->window()->isVisible(); }
+    QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+
+    // Rows of the live list as "eid/confirm", top first.
+    QStringList listed() const
+    {
+        QStringList rows;
+        for (int row = 0; row < form->table()->rowCount(); ++row)
+            if (form->table()->item(row, 2)->text() == kIp)
+                rows << form->table()->item(row, 4)->text() + QLatin1Char('/') + form->table()->item(row, 5)->text();
+        return rows;
+    }
+
+    // System Setting accepted with the sound and the pop-up switched as given.
+    void acceptSettings(bool soundOn, bool popOn)
+    {
+        vtest::ModalDriver<SystemSettingDialog> driver([soundOn, popOn](SystemSettingDialog *dialog) {
+            vtest::child<QCheckBox>(dialog, "cb_voicealarm_sys")->setChecked(soundOn);
+            vtest::child<QCheckBox>(dialog, "cb_dialogalarm_sys")->setChecked(popOn);
+            vtest::click(dialog, "pbn_ok");
+        });
+        action("systemSettingAction")->trigger();
+        QVERIFY(driver.driven);
+    }
+
+    void setOnBattery(bool on)
+    {
+        AgentState state = mains;
+        if (on)
+            addAlarm(state, 1, kOnBatteryCode);
+        agent->writeState(state);
+    }
+
+    bool startRecording()
+    {
+        QString why;
+        const QString path = vtest::tempRoot() + QStringLiteral("/road-%1.wav").arg(++recordings);
+        if (!pulse.startRecording(path, &why)) {
+            qWarning().noquote() << why;
+            return false;
+        }
+        return true;
+    }
+
+    QVector<vtest::Burst> stopRecording()
+    {
+        const vtest::PcmWav wav = pulse.stopRecording();
+        // Bridges a dropout of a loaded machine; the pause between playings is far longer.
+        const QVector<vtest::Burst> bursts = vtest::findBursts(wav, 400, 1000);
+        qInfo().noquote() << QTest::currentTestFunction() << "recorded" << wav.lengthMs()
+                          << "ms:" << vtest::describeBursts(bursts);
+        return bursts;
+    }
+
+    // A stretch of recording with nothing in it.
+    void expectSilence()
+    {
+        QVERIFY(startRecording());
+        QTest::qWait(kSilenceMs);
+        const QVector<vtest::Burst> bursts = stopRecording();
+        QVERIFY2(bursts.isEmpty(), qPrintable(vtest::describeBursts(bursts)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(vardello);
+        QString why;
+        QVERIFY2(pulse.start(&why), qPrintable(why));
+        modem = std::make_unique<ModemRig>();
+        QVERIFY(modem->start());
+        smtp = std::make_unique<SmtpTestServer>(vtest::tempRoot() + QStringLiteral("/smtp"));
+        QVERIFY(smtp->makeCertificates());
+        QVERIFY2(smtp->start(SmtpTestServer::Plain), qPrintable(smtp->log()));
+
+        globa = vtest::startMonitoringState();
+        Globa::language = 0;
+        Globa::sysParam.sys9 = 1;
+        Globa::sysParam.sys10 = 1;
+        const QString subscribed = QString::number(kOnBattery);
+        {
+            QWriteLocker lock(&Globa::smsLock);
+            Globa::smsSettings.enable = 1;
+            Globa::smsSettings.portName = modem->portPath();
+            Globa::smsSettings.baudIndex = 0;
+            Globa::smsSettings.phones = {{kPhone, subscribed}};
+        }
+        {
+            QWriteLocker lock(&Globa::emailLock);
+            EmailSetting &s = Globa::emailSetting;
+            s = EmailSetting();
+            s.enable = true;
+            s.sender = QStringLiteral("alarm@vardello.test");
+            s.host = QStringLiteral("127.0.0.1");
+            s.port = QString::number(smtp->port());
+            s.receivers = {{kMailbox, subscribed}};
+        }
+
+        agent = std::make_unique<SnmpdRunner>(agentDir.path());
+        mains = fullUpsState();
+        agent->writeState(mains);
+        QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(Globa::snmpSettings.port)}),
+                 qPrintable(agent->log()));
+
+        // The first playing of a process loads the media back end; the chime takes that hit before the
+        // alarm is listened for.
+        sound()->TestAlarm();
+        QTRY_VERIFY_WITH_TIMEOUT(!sound()->isTesting(), 15000);
+        AlarmSoundHandle::DestroyInstance();
+
+        window = std::make_unique<MainWindow>();
+        window->show();
+        form = window->findChild<EventForm *>();
+        QVERIFY(form);
+        QTRY_COMPARE_WITH_TIMEOUT(Globa::smsSettings.modemStatus, 3, 30000);
+        QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch", Q_ARG(QString, kIp));
+        auto device = Globa::getDevByIp(kIp);
+        QVERIFY(device);
+        QTRY_VERIFY_WITH_TIMEOUT(device->online.load() == 1 && device->upsCommOk.load() == 1, 20000);
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        agent.reset();
+        modem.reset();
+        smtp.reset();
+        pulse.stop();
+    }
+
+    void raisedAtTheAgent()
+    {
+        QVERIFY(startRecording());
+        setOnBattery(true);
+        const QString raised = QString::number(kOnBattery);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{raised + QStringLiteral("/0")}, 20000);
+        QCOMPARE(form->table()->item(0, 3)->text(), Globa::alarmNames.at(kOnBattery));
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), QStringList{raised}, 10000);
+
+        QVERIFY(popShown());
+        QCOMPARE(pop()->alarmCount(), 1);
+        const ALARMTASK shown = pop()->window()->shownTask();
+        QCOMPARE(shown.eventId, kOnBattery);
+        QCOMPARE(shown.ip, kIp);
+        QVERIFY2(pop()->window()->shownText().contains(Globa::alarmNames.at(kOnBattery)),
+                 qPrintable(pop()->window()->shownText()));
+        QVERIFY(
+            pop()->window()->grab().save(vtest::shotDir(QStringLiteral("alarmroad")) + QStringLiteral("/pop-up.png")));
+
+        QCOMPARE(sound()->AlarmCount(), 1);
+        QVERIFY(!sound()->IsMute());
+        QVERIFY(action("voiceConfirmAction")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);
+        QTest::qWait(1500);
+        const QVector<vtest::Burst> bursts = stopRecording();
+        QVERIFY2(!bursts.isEmpty(), "the alarm sound was not heard");
+        // By now the tree's once-a-second refresh shows the device in alarm too.
+        QVERIFY(window->grab().save(vtest::shotDir(QStringLiteral("alarmroad")) + QStringLiteral("/window-alarm.png")));
+
+        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), 1, 30000));
+        const QJsonObject sms = modem->events(QStringLiteral("sms")).at(0);
+        QCOMPARE(sms.value(QStringLiteral("number")).toString(), kPhone);
+        QCOMPARE(sms.value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Alarm  deteted at 127.0.0.1: ") + Globa::alarmNames.at(kOnBattery));
+
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), 1, 30000);
+        const QJsonObject mail = smtptest::readMail(smtp->messages().at(0));
+        QCOMPARE(smtptest::strings(mail[QStringLiteral("rcpt_tos")]), QStringList{kMailbox});
+        QCOMPARE(mail[QStringLiteral("subject")].toString(), QStringLiteral("Device [127.0.0.1] alarm detected."));
+        const QString html = mail[QStringLiteral("html")].toString();
+        QVERIFY2(html.contains(QStringLiteral("System alarm detected.")) && html.contains(kIp)
+                     && html.contains(Globa::alarmNames.at(kOnBattery)),
+                 qPrintable(html));
+    }
+
+    void clearedAtTheAgent()
+    {
+        setOnBattery(false);
+        const QStringList rows{QString::number(kOnBattery), QString::number(kOnBattery + 200)};
+        QTRY_VERIFY_WITH_TIMEOUT(listed().isEmpty(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), rows, 10000);
+        QCOMPARE(pop()->alarmCount(), 0);
+        QVERIFY(!popShown());
+        QCOMPARE(sound()->AlarmCount(), 0);
+        QVERIFY(!action("voiceConfirmAction")->isEnabled());
+        expectSilence();
+
+        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), 2, 30000));
+        QCOMPARE(modem->events(QStringLiteral("sms")).at(1).value(QStringLiteral("text")).toString(),
+                 QStringLiteral("Alarm  cancel at 127.0.0.1: ") + Globa::alarmNames.at(kOnBattery));
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), 2, 30000);
+        QVERIFY(smtptest::readMail(smtp->messages().at(1))[QStringLiteral("html")].toString().contains(
+            QStringLiteral("System alarm cancel.")));
+    }
+
+    // The operator's mute: the sound stops at once and stays silent, the alarm stays listed everywhere.
+    void voiceConfirmSilences()
+    {
+        setOnBattery(true);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{QString::number(kOnBattery) + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);
+        QAction *voice = action("voiceConfirmAction");
+        QVERIFY(voice->isEnabled());
+        voice->trigger();
+        QVERIFY(sound()->IsMute());
+        QVERIFY(!voice->isEnabled());
+        QVERIFY(vtest::sameIcon(voice->icon(), QStringLiteral(":/resfile/voice.png")));
+        QCOMPARE(sound()->AlarmCount(), 1);
+        QCOMPARE(pop()->alarmCount(), 1);
+        QVERIFY(popShown());
+        expectSilence();
+    }
+
+    // Event Confirm as a user gives it: the row ticked and confirmed. The list marks it, the sound lets it
+    // go, the pop-up keeps it, and Events keeps its rows as they were: a confirmation is no event.
+    void eventConfirmConfirms()
+    {
+        const QStringList logged = vtest::eidsInEventLog();
+        QCOMPARE(logged.size(), 3);
+        bool driven = false;
+        bool ticked = false;
+        QStringList offered;
+        vtest::onNextModal<EventConfirmDialog>([&](EventConfirmDialog *dialog) {
+            auto *table = dialog->findChild<QTableWidget *>();
+            for (int row = 0; row < table->rowCount(); ++row)
+                offered << table->item(row, 3)->text();
+            // A click on the row's tick box, where the box is drawn.
+            if (auto *box = qobject_cast<QCheckBox *>(table->cellWidget(0, 5))) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect tick = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, tick.center());
+                ticked = box->isChecked();
+            }
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("Confirm"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            driven = true;
+        });
+        action("eventConfirmAction")->trigger();
+        QVERIFY(driven);
+        QVERIFY(ticked);
+        QCOMPARE(offered, QStringList{Globa::alarmNames.at(kOnBattery)});
+        QCOMPARE(listed(), QStringList{QString::number(kOnBattery) + QStringLiteral("/1")});
+        QVERIFY(!form->hasUnconfirmedEvent());
+        QCOMPARE(sound()->AlarmCount(), 0);
+        QVERIFY(!action("voiceConfirmAction")->isEnabled());
+        QCOMPARE(pop()->alarmCount(), 1);
+        QCOMPARE(vtest::eidsInEventLog(), logged);
+
+        // Back on mains: the confirmed row leaves the list and the pop-up, and the clear is logged.
+        setOnBattery(false);
+        QTRY_VERIFY_WITH_TIMEOUT(listed().isEmpty(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), logged + QStringList{QString::number(kOnBattery + 200)},
+                                  10000);
+        QCOMPARE(pop()->alarmCount(), 0);
+        QVERIFY(!popShown());
+        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), 4, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), 4, 30000);
+    }
+
+    // The settings dialog switches the sound and the pop-up off and on while an alarm stands: off
+    // silences the sound and takes the pop-up off the screen at once; on sounds the alarm still listed at
+    // once.
+    void settingsSwitchAtOnce()
+    {
+        setOnBattery(true);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{QString::number(kOnBattery) + QStringLiteral("/0")}, 20000);
+        QVERIFY(popShown());
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);
+
+        acceptSettings(false, false);
+        QCOMPARE(sound()->mediaPlayer().state(), QMediaPlayer::StoppedState);
+        QVERIFY(sound()->IsMute());
+        QCOMPARE(sound()->AlarmCount(), 1);
+        // Off from the screen; the pop-up keeps its list.
+        QVERIFY(!popShown());
+        QCOMPARE(pop()->alarmCount(), 1);
+        QVERIFY(!action("voiceConfirmAction")->isEnabled());
+        QVERIFY(vtest::sameIcon(action("voiceConfirmAction")->icon(), QStringLiteral(":/resfile/close_voice.png")));
+        expectSilence();
+
+        QVERIFY(startRecording());
+        acceptSettings(true, true);
+        QVERIFY(!sound()->IsMute());
+        QVERIFY(action("voiceConfirmAction")->isEnabled());
+        QVERIFY(vtest::sameIcon(action("voiceConfirmAction")->icon(), QStringLiteral(":/resfile/voice.png")));
+        // The mute stopped the replay too: whatever sounds now was started by the switch.
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);
+        QTest::qWait(1000);
+        const QVector<vtest::Burst> bursts = stopRecording();
+        QVERIFY2(!bursts.isEmpty(), "the alarm sound did not start again");
+        // The pop-up shows alarms raised from now on; the standing one is not brought back.
+        QVERIFY(!popShown());
+
+        setOnBattery(false);
+        QTRY_VERIFY_WITH_TIMEOUT(listed().isEmpty(), 20000);
+        QCOMPARE(sound()->AlarmCount(), 0);
+        QCOMPARE(pop()->alarmCount(), 0);
+        QVERIFY(!popShown());
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::StoppedState, 5000);
+    }
+};
+
+VARDELLO_TEST_MAIN(TestAlarmRoad)
+#include "tst_alarmroad.moc"
