@@ -353,16 +353,20 @@ int storm(Console &console, int devices)
     std::printf("  last row on disk %.2f s after the storm began, %.2f s after the clears began%s   (target: under "
                 "10 s)\n",
                 diskS, diskS - clearFromS, onDisk ? "" : " (NOT REACHED)");
-    std::printf("  GUI thread during the storm: longest stall %.0f ms, busy %.0f %%; process CPU %.1f s\n",
+    std::printf("  GUI thread during the storm: longest stall %.0f ms, busy %.0f %%; process CPU %.1f s   (no target; "
+                "steady running: under 100 ms)\n",
                 pulse.longestStallNs() / 1e6, pulse.busyShare() * 100, cpuS);
     console.compareEvents("storm");
     std::printf("  live list %d rows, pop-up %d, sound %d at the end   (target: 0 each)\n", console.listRows(),
                 AlarmPopHandle::GetInstance()->alarmCount(), AlarmSoundHandle::GetInstance()->AlarmCount());
     // The SMS sender tries a modem every 10 s and logs each alarm it took; the mail sender logs each one.
     vtest::waitUntil([&] { return mailsTaken.load() >= 2 * half; }, 120000, 100);
-    vtest::waitUntil([&] { return countRows(Globa::smsDbPath, "SMS") >= 2 * half; }, 120000, 200);
-    std::printf("  senders: mail took %d of %d alarms, SMS logged %d of %d   (target: all)\n", mailsTaken.load(),
-                2 * half, countRows(Globa::smsDbPath, "SMS"), 2 * half);
+    const double mailS = clock.elapsed() / 1000.0;
+    vtest::waitUntil([&] { return countRows(Globa::smsDbPath, "SMS") >= 2 * half; }, 300000, 200);
+    const double smsS = clock.elapsed() / 1000.0;
+    std::printf("  senders: mail took %d of %d alarms (all by %.1f s), the SMS log holds %d of %d (all by %.1f s)   "
+                "(target: all)\n",
+                mailsTaken.load(), 2 * half, mailS, countRows(Globa::smsDbPath, "SMS"), 2 * half, smsS);
     return 0;
 }
 
@@ -384,7 +388,7 @@ int quit(Console &console, int devices, bool inStorm)
     const int waiting = EventThread::unwrittenRows();
     const qint64 ns = console.quitNs();
     std::printf("  confirmed quit took %.2f s (%d events sent before it, %d rows waiting for the disk at its "
-                "start); box: %s; \"user quit\" logged: %s\n",
+                "start; bound: 30 s); box: %s; \"user quit\" logged: %s\n",
                 ns / 1e9, sentBefore, waiting, qPrintable(console.boxes.join(QLatin1Char('|'))),
                 quitLines.load() ? "yes" : "NO");
     console.compareEvents("after the quit");
