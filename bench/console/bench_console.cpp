@@ -12,7 +12,8 @@
 //              Events, the live list, the presenters and the senders received against what was sent,
 //              and the time until the last row is on disk
 //   quit       the confirmed quit while the devices report; quitstorm: the same with a storm in flight;
-//              every event sent before the quit must be in Events
+//              quitlogs: the same while the SMS log writes a storm's records; every event sent before the
+//              quit must be in Events
 // The sound plays into a private PulseAudio server's null sink when pulseaudio is installed, else into no
 // server at all; never into the machine's loudspeakers. The SMS sender has no modem, so it logs every
 // alarm as not sent; the mail sender has no recipient, so it logs one line for every alarm it takes.
@@ -370,19 +371,24 @@ int storm(Console &console, int devices)
     return 0;
 }
 
-int quit(Console &console, int devices, bool inStorm)
+int quit(Console &console, int devices, const QString &phase)
 {
-    if (inStorm) {
+    if (phase == QLatin1String("quit")) {
+        std::printf("quit with %d devices reporting, %d of them flapping\n", devices, devices / kFlapEvery);
+        qputenv("VARDELLO_TEST_EVENT_EVERY", QByteArray::number(kFlapEvery));
+        qputenv("VARDELLO_TEST_EVENTS", "1");
+        runFor(5000);
+    } else if (phase == QLatin1String("quitstorm")) {
         std::printf("quit with a storm in flight: %d devices raising %d alarms each\n", devices, kStormCodes);
         qputenv("VARDELLO_TEST_STORM", QByteArray::number(kStormCodes) + ",1");
         // A quarter of the storm sent: the rest still comes while the quit begins.
         vtest::waitUntil([&] { return vtest::fileLines(console.stream).size() >= devices * kStormCodes / 4; }, 60000,
                          10);
     } else {
-        std::printf("quit with %d devices reporting, %d of them flapping\n", devices, devices / kFlapEvery);
-        qputenv("VARDELLO_TEST_EVENT_EVERY", QByteArray::number(kFlapEvery));
-        qputenv("VARDELLO_TEST_EVENTS", "1");
-        runFor(5000);
+        std::printf("quit while the SMS log writes a storm: %d devices raised %d alarms each\n", devices, kStormCodes);
+        qputenv("VARDELLO_TEST_STORM", QByteArray::number(kStormCodes) + ",1");
+        // The SMS sender, without a modem, hands its alarms to the log every 10 s.
+        vtest::waitUntil([&] { return countRows(Globa::smsDbPath, "SMS") > 0; }, 60000, 20);
     }
     const int sentBefore = vtest::fileLines(console.stream).size();
     const int waiting = EventThread::unwrittenRows();
@@ -392,6 +398,7 @@ int quit(Console &console, int devices, bool inStorm)
                 ns / 1e9, sentBefore, waiting, qPrintable(console.boxes.join(QLatin1Char('|'))),
                 quitLines.load() ? "yes" : "NO");
     console.compareEvents("after the quit");
+    std::printf("  the SMS log holds %d rows after the quit\n", countRows(Globa::smsDbPath, "SMS"));
     return 0;
 }
 
@@ -406,8 +413,8 @@ int runPhase(const QString &phase, int devices, int seconds)
         rc = flap(console, devices, seconds);
     else if (phase == QLatin1String("storm"))
         rc = storm(console, devices);
-    else if (phase == QLatin1String("quit") || phase == QLatin1String("quitstorm"))
-        return quit(console, devices, phase == QLatin1String("quitstorm"));
+    else if (phase.startsWith(QLatin1String("quit")))
+        return quit(console, devices, phase);
     if (console.window)
         console.quitNs();
     if (warnings > 10)
@@ -443,7 +450,7 @@ int main(int argc, char *argv[])
                 withServer ? "a private PulseAudio null sink" : qPrintable("no sound server (" + why + ")"));
     std::fflush(stdout);
     int failed = 0;
-    for (const char *phase : {"flap", "storm", "quit", "quitstorm"}) {
+    for (const char *phase : {"flap", "storm", "quit", "quitstorm", "quitlogs"}) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedChannels);
         child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(phase), devices, seconds});
