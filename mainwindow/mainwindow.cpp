@@ -194,9 +194,9 @@ void MainWindow::createMenus()
                              SLOT(ImpDevice()));
 
     eventMenu = menu("eventMenu", tr("Event(&E)"));
-    voiceConfirmAction = add(eventMenu, "voiceConfirmAction", tr("Voice Confirm"),
-                             Globa::sysParam.sys9 == 1 ? ":/resfile/voice.png" : ":/resfile/close_voice.png",
-                             SLOT(CloseVoice()));
+    const char *voiceIcon = Globa::sysParam.sys9 == 1 ? ":/resfile/voice.png" : ":/resfile/close_voice.png";
+    voiceConfirmAction = add(eventMenu, "voiceConfirmAction", tr("Voice Confirm"), voiceIcon, SLOT(CloseVoice()));
+    m_voiceIconPath = QString::fromLatin1(voiceIcon);
     voiceConfirmAction->setEnabled(false);
     eventConfirmAction = add(eventMenu, "eventConfirmAction", tr("Event Confirm"), ":/resfile/event_confirm.png",
                              SLOT(EventConfirm()));
@@ -553,8 +553,18 @@ void MainWindow::setVoiceAction(bool on)
         disableVoiceAction();
         return;
     }
-    voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/voice.png")));
+    setVoiceIcon(QStringLiteral(":/resfile/voice.png"));
     voiceConfirmAction->setEnabled(true);
+}
+
+// A new icon has the menus and the tool bar read and measure the picture again; in an alarm storm every
+// raise would pay for that, so the icon is only set when it changes.
+void MainWindow::setVoiceIcon(const QString &path)
+{
+    if (path == m_voiceIconPath)
+        return;
+    m_voiceIconPath = path;
+    voiceConfirmAction->setIcon(QIcon(path));
 }
 
 void MainWindow::CloseVoice()
@@ -615,14 +625,14 @@ void MainWindow::SystemSetting()
         if (dataStore)
             dataStore->timerChange(Globa::sysParam.sys2);
         if (Globa::sysParam.sys9 == 1) {
-            voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/voice.png")));
+            setVoiceIcon(QStringLiteral(":/resfile/voice.png"));
             // Only an alarm still waiting for its confirmation gives the action something to silence.
             if (eventForm && eventForm->hasUnconfirmedEvent())
                 voiceConfirmAction->setEnabled(true);
             voiceMuted = false;
             AlarmSoundHandle::GetInstance()->SetMute(false);
         } else {
-            voiceConfirmAction->setIcon(QIcon(QStringLiteral(":/resfile/close_voice.png")));
+            setVoiceIcon(QStringLiteral(":/resfile/close_voice.png"));
             voiceConfirmAction->setEnabled(false);
             voiceMuted = true;
             AlarmSoundHandle::GetInstance()->SetMute(true);

@@ -105,6 +105,7 @@ private:
     void createTimers();
     void applyAuthority();
     void setVoiceAction(bool on);
+    void setVoiceIcon(const QString &path);
     void disableVoiceAction();
     void setViewMenuTexts();
     void quitApplication();
@@ -192,6 +193,7 @@ private:
     EventForm *eventForm = nullptr;
 
     bool voiceMuted = false;
+    QString m_voiceIconPath;
     bool m_quitDone = false;
     bool m_signalQuit = false;
     platform::QuitWatchdog m_quitWatchdog;

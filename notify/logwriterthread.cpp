@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QSqlDatabase>
 
 #include <climits>
 
@@ -71,11 +72,28 @@ void LogWriterThread::run()
                 waitCondition.wait(&mutex, trimmed ? ULONG_MAX : kTrimRetryMs);
             continue;
         }
-        const QVariantList values = queue.takeFirst();
+        QList<QVariantList> batch;
+        batch.swap(queue);
         lock.unlock();
-        db.exeSQL(table.insertSql, values);
+        writeBatch(db, batch);
     }
     db.close();
+}
+
+// Every record waiting goes in at one pass, in one transaction: a sync per record let an alarm storm's
+// records wait in memory for most of a minute, and a quit waited as long for them.
+void LogWriterThread::writeBatch(MyDatabase &db, const QList<QVariantList> &batch)
+{
+    QSqlDatabase handle = db.database();
+    const bool together = batch.size() > 1 && db.isOpen() && handle.transaction();
+    for (const QVariantList &values : batch)
+        db.exeSQL(table.insertSql, values);
+    if (!together || handle.commit())
+        return;
+    // A commit that fails takes no record with it: each goes alone, as a single record would.
+    handle.rollback();
+    for (const QVariantList &values : batch)
+        db.exeSQL(table.insertSql, values);
 }
 
 SmsLogThread::SmsLogThread()

@@ -7,8 +7,11 @@
 #include <QVariantList>
 #include <QWaitCondition>
 
+class MyDatabase;
+
 // One bounded SQLite log written by its own thread. The owner only appends records (bound values of the
-// insert); the worker writes them one by one and trims the table whenever its queue runs empty.
+// insert); the worker writes every record waiting at one pass in one transaction, in order, and trims
+// the table whenever its queue runs empty.
 class LogWriterThread : public QThread
 {
     Q_OBJECT
@@ -29,6 +32,7 @@ protected:
 
 private:
     void run() override;
+    void writeBatch(MyDatabase &db, const QList<QVariantList> &batch);
 
     const Table table;
     QList<QVariantList> queue;

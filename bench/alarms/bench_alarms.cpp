@@ -9,6 +9,7 @@
 #include "events/alarmdialog.h"
 #include "events/alarmpophandle.h"
 #include "events/alarmsoundhandle.h"
+#include "guipulse.h"
 #include "pulselab.h"
 #include "testsupport.h"
 
@@ -69,15 +70,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     Globa::initAlarmNames();
 
-    qint64 longestStallNs = 0;
-    QElapsedTimer beat;
-    beat.start();
-    QTimer heartbeat;
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longestStallNs = qMax(longestStallNs, beat.nsecsElapsed());
-        beat.restart();
-    });
-    heartbeat.start(1);
+    vtest::GuiPulse pulse(1);
+    pulse.restart();
 
     const QVector<ALARMTASK> alarms = stormOfAlarms();
     std::printf("alarm storm: %d alarms per burst, sound into %s\n", kAlarms,
@@ -85,7 +79,7 @@ int main(int argc, char *argv[])
 
     AlarmSoundHandle *sound = AlarmSoundHandle::GetInstance();
     runBurst([] {}, 200);
-    longestStallNs = 0;
+    pulse.restart();
     int restarts = sound->restartCount();
     const double soundShow = runBurst(
         [&] {
@@ -94,8 +88,8 @@ int main(int argc, char *argv[])
         },
         1500);
     const int showRestarts = sound->restartCount() - restarts;
-    const qint64 soundShowStall = longestStallNs;
-    longestStallNs = 0;
+    const qint64 soundShowStall = pulse.longestStallNs();
+    pulse.restart();
     restarts = sound->restartCount();
     const double soundRemove = runBurst(
         [&] {
@@ -104,7 +98,7 @@ int main(int argc, char *argv[])
         },
         500);
     const int removeRestarts = sound->restartCount() - restarts;
-    const qint64 soundRemoveStall = longestStallNs;
+    const qint64 soundRemoveStall = pulse.longestStallNs();
     std::printf(
         "sound  ShowAlarm   burst %8.1f ms  (%.2f us per alarm)  player restarts %d  longest GUI stall %.1f ms\n",
         soundShow, soundShow * 1000 / kAlarms, showRestarts, soundShowStall / 1e6);
@@ -115,22 +109,22 @@ int main(int argc, char *argv[])
     AlarmSoundHandle::DestroyInstance();
 
     AlarmPopHandle *pop = AlarmPopHandle::GetInstance();
-    longestStallNs = 0;
+    pulse.restart();
     const double popShow = runBurst(
         [&] {
             for (const ALARMTASK &t : alarms)
                 pop->ShowAlarm(t);
         },
         300);
-    const qint64 popShowStall = longestStallNs;
-    longestStallNs = 0;
+    const qint64 popShowStall = pulse.longestStallNs();
+    pulse.restart();
     const double popRemove = runBurst(
         [&] {
             for (const ALARMTASK &t : alarms)
                 pop->RemoveAlarm(t);
         },
         300);
-    const qint64 popRemoveStall = longestStallNs;
+    const qint64 popRemoveStall = pulse.longestStallNs();
     std::printf("pop-up ShowAlarm   burst %8.1f ms  (%.2f us per alarm)  longest GUI stall %.1f ms\n", popShow,
                 popShow * 1000 / kAlarms, popShowStall / 1e6);
     std::printf("pop-up RemoveAlarm burst %8.1f ms  (%.2f us per alarm)  longest GUI stall %.1f ms  left %d, "

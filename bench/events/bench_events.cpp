@@ -12,6 +12,7 @@
 #include "events/eventconfirmdialog.h"
 #include "events/eventform.h"
 #include "events/eventthread.h"
+#include "guipulse.h"
 #include "zqface/zqface.h"
 #include "zqpersist/entities.h"
 
@@ -20,7 +21,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -48,19 +48,6 @@ PersistList deviceList(int id, int state)
         for (int code = 1; code <= 4; ++code)
             list << entity(IDeviceUnit::makeSubDevId(dev, 7, module), code, state);
     return list;
-}
-
-// Runs the event loop until `done` holds or the limit passes; false on time-out.
-bool spinUntil(const std::function<bool()> &done, int limitMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
 }
 
 } // namespace
@@ -123,22 +110,8 @@ int main(int argc, char *argv[])
     QCoreApplication::processEvents();
 
     // The GUI's pulse.
-    QElapsedTimer pulseClock;
-    qint64 lastTick = 0;
-    qint64 longestGap = 0;
-    qint64 longestGapAt = 0;
-    QTimer pulse;
-    pulse.setInterval(10);
-    QObject::connect(&pulse, &QTimer::timeout, [&] {
-        const qint64 now = pulseClock.elapsed();
-        if (now - lastTick > longestGap) {
-            longestGap = now - lastTick;
-            longestGapAt = now;
-        }
-        lastTick = now;
-    });
-    pulseClock.start();
-    pulse.start();
+    vtest::GuiPulse pulse(10);
+    pulse.restart();
 
     // Raises: code 20 withdraws the UPS alarms listed before it, so 1 + 4 UPS rows and 16 module rows stay.
     const int raiseRowSignals = devices * (24 + 23 + 16);
@@ -150,7 +123,7 @@ int main(int argc, char *argv[])
             emit MonitorEmitor::instance.toEvent(deviceList(id, 1));
     }));
     poller->start();
-    if (!spinUntil([&] { return rowSignals >= raiseRowSignals && form.waitingChanges() == 0; }, 600000)) {
+    if (!vtest::waitUntil([&] { return rowSignals >= raiseRowSignals && form.waitingChanges() == 0; }, 600000)) {
         std::printf("raises did not all arrive\n");
         return 1;
     }
@@ -168,12 +141,12 @@ int main(int argc, char *argv[])
         }
     }));
     poller->start();
-    const bool listFinal = spinUntil(
+    const bool listFinal = vtest::waitUntil(
         [&] { return sent >= expectedRows && form.waitingChanges() == 0 && form.table()->rowCount() == 0; }, 600000);
     const qint64 listMs = clock.elapsed();
     poller->wait();
     const bool allWritten
-        = listOnly || spinUntil([&] { return events->writtenRows() >= quint64(expectedRows); }, 1800000);
+        = listOnly || vtest::waitUntil([&] { return events->writtenRows() >= quint64(expectedRows); }, 1800000);
     const qint64 writtenMs = clock.elapsed();
     pulse.stop();
 
@@ -188,8 +161,10 @@ int main(int argc, char *argv[])
     if (!listOnly)
         std::printf("every row written (%s): %d rows after %.2f s, %.0f rows/s\n", allWritten ? "yes" : "NO",
                     expectedRows, writtenMs / 1000.0, expectedRows * 1000.0 / qMax<qint64>(1, writtenMs));
-    std::printf("longest GUI stall: %lld ms, ending %.2f s into the storm\n", static_cast<long long>(longestGap),
-                (longestGapAt - (pulseClock.elapsed() - clock.elapsed())) / 1000.0);
+    std::printf("longest GUI stall: %lld ms, ending %.2f s into the storm; GUI thread busy %.0f %%\n",
+                static_cast<long long>(pulse.longestStallNs() / 1000000),
+                (pulse.longestStallEndNs() - (pulse.elapsedNs() - clock.nsecsElapsed())) / 1e9,
+                pulse.busyShare() * 100);
 
     // The confirm dialog on 24 000 rows, as the launcher opens it.
     EventForm big;

@@ -182,6 +182,28 @@ private slots:
         run(QStringLiteral("x 245"));
         QCOMPARE(log.matching(QStringLiteral("event id 245 names no alarm")).size(), 1);
     }
+
+    // In a storm every raise finds the action already showing the sound icon: it is left as it is, since a
+    // new icon has the menus and the tool bar read the picture again, for each of thousands of alarms.
+    void raisesLeaveAnActionThatShowsTheSoundAlone()
+    {
+        Globa::sysParam.sys9 = 1;
+        Globa::sysParam.sys10 = 1;
+        window = std::make_unique<MainWindow>();
+        run(QStringLiteral("r 1"));
+        QSignalSpy changed(voiceAction(), &QAction::changed);
+        for (int n = 2; n < 40; ++n)
+            run(QStringLiteral("r %1").arg(n));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(voiceAction()->isEnabled());
+        QVERIFY(sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/voice.png")));
+        // Switched off and on in the settings, the icon follows each time.
+        run(QStringLiteral("s 0 1"));
+        QVERIFY(sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/close_voice.png")));
+        run(QStringLiteral("s 1 1"));
+        QVERIFY(sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/voice.png")));
+        QCOMPARE(AlarmSoundHandle::GetInstance()->AlarmCount(), 39);
+    }
 };
 
 VARDELLO_TEST_MAIN(TestAlarmDispatch)

@@ -16,6 +16,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtEndian>
 #include <QtTest>
 
 #include <atomic>
@@ -266,6 +269,38 @@ private slots:
         QCOMPARE(count(Globa::smsDbPath, "SMS"), 500);
         const QJsonArray last = rows(Globa::smsDbPath, "SELECT name FROM SMS ORDER BY rowid DESC LIMIT 1;");
         QCOMPARE(last.first().toObject()["name"].toString(), QString("n499"));
+    }
+
+    // What waits is written at one pass in one transaction, in order: the file's change counter, which
+    // every committed write transaction raises, moves a few times for 500 records, not 500 times. The test
+    // holds the file while it queues them, so they all wait.
+    void waitingRecordsShareOneTransaction()
+    {
+        const auto changeCounter = [] {
+            QFile file(Globa::smsDbPath);
+            const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(28) : QByteArray();
+            return head.size() == 28 ? qFromBigEndian<quint32>(head.constData() + 24) : 0u;
+        };
+        const quint32 before = changeCounter();
+        QVERIFY(before > 0);
+        {
+            SmsLogThread writer;
+            QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+            holder.setDatabaseName(Globa::smsDbPath);
+            QVERIFY(holder.open());
+            QVERIFY(QSqlQuery(QStringLiteral("BEGIN EXCLUSIVE"), holder).isActive());
+            for (int i = 0; i < 500; ++i)
+                writer.addTransaction("10.0.0.1", QString("n%1").arg(i), "1", i, 2);
+            QVERIFY(QSqlQuery(QStringLiteral("COMMIT"), holder).isActive());
+            holder.close();
+            holder = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+            QTRY_COMPARE_WITH_TIMEOUT(count(Globa::smsDbPath, "SMS"), 500, 60000);
+        }
+        QVERIFY2(changeCounter() - before <= 5, qPrintable(QString::number(changeCounter() - before)));
+        const QJsonArray names = rows(Globa::smsDbPath, "SELECT name FROM SMS ORDER BY rowid;");
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(names.at(i).toObject()["name"].toString(), QString("n%1").arg(i));
     }
 
     // A stop that lands at any moment of the worker's pass still ends it, and what was queued before it

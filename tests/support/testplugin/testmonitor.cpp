@@ -3,8 +3,14 @@
 // Built twice, as "SNMPModule" and as "OtherModule" (TEST_MODULE_NAME, TEST_MODULE_PROTOCOLS).
 //
 // For tests that run the program as a process, two environment variables script it from outside:
-//   VARDELLO_TEST_EVENTS=<n>          each poll of a unit reports n UPS events, raises and clears in turn;
-//                                     with VARDELLO_TEST_EVENT_FILE every event sent is appended there as
+//   VARDELLO_TEST_EVENTS=<n>          each poll of a unit reports n UPS events, raises and clears in turn
+//                                     (each device keeps its own turn, so one event a poll makes it flap)
+//   VARDELLO_TEST_EVENT_EVERY=<k>     only devices whose id is a multiple of k report those events
+//   VARDELLO_TEST_STORM=<n>,<state>[,<tag>]
+//                                     once for each value of the variable, every device reports UPS codes
+//                                     1 to n (20, the communication loss, left out; n at most 23) in one
+//                                     list, all raised (state 1) or all cleared (2); a new tag repeats it
+//   VARDELLO_TEST_EVENT_FILE=<path>   every event sent is appended there as
 //                                     "<device id>|<event code>|<state>" before it is emitted
 //   VARDELLO_TEST_SHUTDOWN_SLEEP_MS   the poller's shutdown takes that long (a plug-in that hangs)
 
@@ -17,10 +23,11 @@
 #include <QAtomicInteger>
 #include <QDateTime>
 #include <QFile>
-#include <QThread>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
+#include <QThread>
 #include <QtPlugin>
 
 namespace {
@@ -217,24 +224,35 @@ protected:
 private:
     void streamEvents(const QString &devId)
     {
-        const int count = qEnvironmentVariableIntValue("VARDELLO_TEST_EVENTS");
-        if (count <= 0)
-            return;
         PersistList list;
         QByteArray lines;
-        for (int i = 0; i < count; ++i) {
-            const int n = eventCounter++;
-            // Codes 1..19: the communication loss (20) would cancel the device's other alarms.
-            const QString code = QString::number(1 + (n / 2) % 19);
-            const int eventState = n % 2 ? 2 : 1;
+        const auto add = [&](int code, int eventState) {
             auto e = std::make_shared<PreEventLog>();
             e->subDevId = IDeviceUnit::makeSubDevId(devId, IDeviceUnit::UpsDevice, 1);
-            e->eventCode = code;
+            e->eventCode = QString::number(code);
             e->state = eventState;
             e->eventTime = QDateTime::currentDateTime();
-            lines += QStringLiteral("%1|%2|%3\n").arg(devId, code).arg(eventState).toUtf8();
+            lines += QStringLiteral("%1|%2|%3\n").arg(devId).arg(code).arg(eventState).toUtf8();
             list.append(e);
+        };
+        const int count = qEnvironmentVariableIntValue("VARDELLO_TEST_EVENTS");
+        const int every = qMax(1, qEnvironmentVariableIntValue("VARDELLO_TEST_EVENT_EVERY"));
+        if (count > 0 && devId.toInt() % every == 0) {
+            int &turn = eventTurns[devId];
+            for (int i = 0; i < count; ++i, ++turn)
+                // Codes 1..19: the communication loss (20) would cancel the device's other alarms.
+                add(1 + (turn / 2) % 19, turn % 2 ? 2 : 1);
         }
+        const QString storm = qEnvironmentVariable("VARDELLO_TEST_STORM");
+        if (!storm.isEmpty() && stormsDone.value(devId) != storm) {
+            stormsDone.insert(devId, storm);
+            const int codes = qBound(0, storm.section(QLatin1Char(','), 0, 0).toInt(), 23);
+            const int eventState = storm.section(QLatin1Char(','), 1, 1).toInt() == 2 ? 2 : 1;
+            for (int c = 1; c <= codes; ++c)
+                add(c < 20 ? c : c + 1, eventState);
+        }
+        if (list.isEmpty())
+            return;
         const QString file = qEnvironmentVariable("VARDELLO_TEST_EVENT_FILE");
         if (!file.isEmpty()) {
             QFile out(file);
@@ -245,7 +263,9 @@ private:
     }
 
     ProbeState &state;
-    int eventCounter = 0;
+    // Poller thread only.
+    QHash<QString, int> eventTurns;
+    QHash<QString, QString> stormsDone;
 };
 
 class TestFactory : public IUnitFactory
