@@ -196,12 +196,12 @@ private slots:
             run(QStringLiteral("r %1").arg(n));
         QCOMPARE(changed.count(), 0);
         QVERIFY(voiceAction()->isEnabled());
-        QVERIFY(sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/voice.png")));
+        QVERIFY(vtest::sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/voice.png")));
         // Switched off and on in the settings, the icon follows each time.
         run(QStringLiteral("s 0 1"));
-        QVERIFY(sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/close_voice.png")));
+        QVERIFY(vtest::sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/close_voice.png")));
         run(QStringLiteral("s 1 1"));
-        QVERIFY(sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/voice.png")));
+        QVERIFY(vtest::sameIcon(voiceAction()->icon(), QStringLiteral(":/resfile/voice.png")));
         QCOMPARE(AlarmSoundHandle::GetInstance()->AlarmCount(), 39);
     }
 };
