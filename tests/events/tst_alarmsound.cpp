@@ -14,10 +14,21 @@
 
 namespace {
 
-// Lengths as the recording shows them: the fades at both ends fall partly below the threshold, and the
-// player needs some tens of milliseconds to start.
-const int kLengthSlackMs = 250;
+// Silences shorter than this inside a sound (between words, or a dropout of a loaded machine) are part of
+// it; the pause between playings is far longer.
+const int kBridgeMs = 1000;
+// Two playings of one sound as the recording shows them, or a playing and the file read by the same
+// detector, differ by a few 10 ms windows at the fades.
+const int kSameLengthMs = 100;
+// How much sooner or later than the first playing of a recording a later one may sound, counted from
+// the call that started or stopped it.
+const int kLatencyMs = 300;
 const int kPauseMs = 2500;
+
+QVector<vtest::Burst> hear(const vtest::PcmWav &wav)
+{
+    return vtest::findBursts(wav, 400, kBridgeMs);
+}
 
 QString describe(const QVector<vtest::Burst> &bursts)
 {
@@ -37,11 +48,23 @@ class TestAlarmSound : public QObject
     int recordings = 0;
 
     static AlarmSoundHandle *sound() { return AlarmSoundHandle::GetInstance(); }
-    static int fileMs(const QString &path) { return vtest::readPcmWav(path).lengthMs(); }
-
-    // Records while the scenario runs, with some silence before and after it.
-    bool record(const std::function<void()> &scenario, QVector<vtest::Burst> *bursts)
+    // The file as the recording's detector hears it: from its first sound to its last.
+    static int fileMs(const QString &path)
     {
+        const QVector<vtest::Burst> sound = hear(vtest::readPcmWav(path));
+        return sound.isEmpty() ? 0 : sound.last().endMs - sound.first().startMs;
+    }
+
+    // Records while the scenario runs, with some silence before and after it. `clock` starts just
+    // before the scenario: the moments it takes are compared with the recording, whose first burst is
+    // the first playing the scenario started.
+    bool record(const std::function<void()> &scenario, QVector<vtest::Burst> *bursts, QElapsedTimer *clock = nullptr)
+    {
+        // A new presenter's first playing sets the player up and sounds later than the ones after it; it
+        // takes place before the recording, so the playings measured start alike.
+        sound()->TestAlarm();
+        if (!QTest::qWaitFor([] { return !sound()->isTesting(); }, 10000))
+            return false;
         QString why;
         const QString path = vtest::tempRoot() + QStringLiteral("/recording-%1.wav").arg(++recordings);
         if (!lab.startRecording(path, &why)) {
@@ -49,11 +72,12 @@ class TestAlarmSound : public QObject
             return false;
         }
         QTest::qWait(300);
+        QElapsedTimer own;
+        (clock ? clock : &own)->start();
         scenario();
         QTest::qWait(300);
         const vtest::PcmWav wav = lab.stopRecording();
-        // Bridges a dropout of a loaded machine; the pause between playings is far longer.
-        *bursts = vtest::findBursts(wav, 400, 1000);
+        *bursts = hear(wav);
         qInfo().noquote() << QTest::currentTestFunction() << "recorded" << wav.lengthMs() << "ms:" << describe(*bursts);
         return wav.rate > 0;
     }
@@ -97,9 +121,12 @@ private slots:
             },
             &bursts));
         QVERIFY2(bursts.size() == 3, qPrintable(describe(bursts)));
+        // The first playing is the whole sound; the replays are as long as the first.
+        QVERIFY2(qAbs(bursts[0].lengthMs() - length) <= kSameLengthMs,
+                 qPrintable(QStringLiteral("burst %1 ms, file %2 ms").arg(bursts[0].lengthMs()).arg(length)));
         for (const vtest::Burst &b : bursts)
-            QVERIFY2(qAbs(b.lengthMs() - length) <= kLengthSlackMs,
-                     qPrintable(QStringLiteral("burst %1 ms, file %2 ms").arg(b.lengthMs()).arg(length)));
+            QVERIFY2(qAbs(b.lengthMs() - bursts[0].lengthMs()) <= kSameLengthMs, qPrintable(describe(bursts)));
+        // Each pause from the recorded end of a playing to the recorded start of the next.
         for (int i = 0; i + 1 < bursts.size(); ++i) {
             const int pause = bursts[i + 1].startMs - bursts[i].endMs;
             QVERIFY2(pause >= kPauseMs - 150 && pause <= kPauseMs + 500, qPrintable(QString::number(pause)));
@@ -116,12 +143,15 @@ private slots:
         const int head = 1000;
         int restartsAtSecond = 0;
         int restartsAtDuplicate = 0;
+        qint64 secondAt = 0;
+        QElapsedTimer clock;
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
                 sound()->ShowAlarm(vtest::alarmTask(3, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(head);
                 restartsAtSecond = sound()->restartCount();
+                secondAt = clock.elapsed();
                 sound()->ShowAlarm(vtest::alarmTask(4, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(length + 800);
                 restartsAtSecond = sound()->restartCount() - restartsAtSecond;
@@ -139,12 +169,15 @@ private slots:
                 QCOMPARE(sound()->AlarmCount(), 1);
                 sound()->ClearAlarm();
             },
-            &bursts));
+            &bursts, &clock));
         QCOMPARE(restartsAtSecond, 1);
         QCOMPARE(restartsAtDuplicate, 0);
         QVERIFY2(bursts.size() == 2, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[0].lengthMs() - (head + length)) <= kLengthSlackMs + 100, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kLengthSlackMs, qPrintable(describe(bursts)));
+        // The sound as heard up to the second alarm, then a whole playing.
+        const qint64 heardBeforeRestart = bursts[0].lengthMs() - length;
+        QVERIFY2(qAbs(heardBeforeRestart - secondAt) <= kLatencyMs,
+                 qPrintable(QStringLiteral("%1; second alarm at %2 ms").arg(describe(bursts)).arg(secondAt)));
+        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kSameLengthMs, qPrintable(describe(bursts)));
     }
 
     // Mute silences at once, unmute plays from the start, and removing the last alarm during the pause
@@ -159,7 +192,6 @@ private slots:
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
-                clock.start();
                 sound()->ShowAlarm(vtest::alarmTask(7, 3, QStringLiteral("10.0.0.3")));
                 QTest::qWait(800);
                 mutedAt = clock.elapsed();
@@ -181,31 +213,45 @@ private slots:
                 QTest::qWait(1500);
                 QCOMPARE(sound()->AlarmCount(), 1);
             },
-            &bursts));
+            &bursts, &clock));
         QVERIFY2(bursts.size() == 2, qPrintable(describe(bursts)));
-        QVERIFY2(bursts[0].lengthMs() <= mutedAt + 300, qPrintable(describe(bursts)));
+        const QString moments
+            = QStringLiteral("%1; muted at %2 ms, unmuted at %3 ms").arg(describe(bursts)).arg(mutedAt).arg(unmutedAt);
+        // Silent from the mute on, and sounding again when unmuted, both counted from the first playing's
+        // recorded start.
+        QVERIFY2(bursts[0].lengthMs() <= mutedAt + kLatencyMs, qPrintable(moments));
         const qint64 secondStart = bursts[1].startMs - bursts[0].startMs;
-        QVERIFY2(qAbs(secondStart - unmutedAt) <= 300, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kLengthSlackMs, qPrintable(describe(bursts)));
+        QVERIFY2(qAbs(secondStart - unmutedAt) <= kLatencyMs, qPrintable(moments));
+        QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kSameLengthMs, qPrintable(moments));
     }
 
     // Removing one of two alarms lets the sound go on; removing the last stops it while it plays.
     void clearLastWhilePlaying()
     {
+        QElapsedTimer clock;
+        qint64 firstRemovedAt = 0;
+        qint64 lastRemovedAt = 0;
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
                 sound()->ShowAlarm(vtest::alarmTask(1, 1, QStringLiteral("10.0.0.1")));
                 sound()->ShowAlarm(vtest::alarmTask(2, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(600);
+                firstRemovedAt = clock.elapsed();
                 sound()->RemoveAlarm(vtest::alarmTask(2, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(600);
+                lastRemovedAt = clock.elapsed();
                 sound()->RemoveAlarm(vtest::alarmTask(1, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(kPauseMs + 1500);
             },
-            &bursts));
+            &bursts, &clock));
         QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[0].lengthMs() - 1200) <= 300, qPrintable(describe(bursts)));
+        // Sounding well past the first removal, silent from the last one on.
+        QVERIFY2(qAbs(bursts[0].lengthMs() - lastRemovedAt) <= kLatencyMs,
+                 qPrintable(QStringLiteral("%1; removed at %2 and %3 ms")
+                                .arg(describe(bursts))
+                                .arg(firstRemovedAt)
+                                .arg(lastRemovedAt)));
     }
 
     void listeningTestNoReplay_data()
@@ -223,11 +269,14 @@ private slots:
         const int head = 1000;
         QVERIFY(chime > 300);
         sound()->SetMute(muted);
+        QElapsedTimer clock;
+        qint64 testAt = 0;
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
                 sound()->ShowAlarm(vtest::alarmTask(3, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(head);
+                testAt = clock.elapsed();
                 sound()->TestAlarm();
                 QVERIFY(sound()->isTesting());
                 QTest::qWait(chime + kPauseMs + 2000);
@@ -235,16 +284,18 @@ private slots:
                 QVERIFY(!sound()->isPausing());
                 QCOMPARE(sound()->AlarmCount(), 1);
             },
-            &bursts));
+            &bursts, &clock));
         QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
-        const int expected = muted ? chime : head + chime;
-        QVERIFY2(qAbs(bursts[0].lengthMs() - expected) <= kLengthSlackMs, qPrintable(describe(bursts)));
+        const QString moments = QStringLiteral("%1; test at %2 ms").arg(describe(bursts)).arg(testAt);
+        if (muted) {
+            QVERIFY2(qAbs(bursts[0].lengthMs() - chime) <= kSameLengthMs, qPrintable(moments));
+        } else {
+            // The alarm as heard up to the test, then the whole chime.
+            QVERIFY2(qAbs(bursts[0].lengthMs() - chime - testAt) <= kLatencyMs, qPrintable(moments));
+        }
     }
 
-    void everyLanguagePlays_data()
-    {
-        vtest::addLanguageFolderRows();
-    }
+    void everyLanguagePlays_data() { vtest::addLanguageFolderRows(); }
 
     // The alarm file of every language folder plays whole, and the folder is chosen at construction.
     void everyLanguagePlays()
@@ -268,7 +319,7 @@ private slots:
             &bursts));
         QCOMPARE(sound()->mediaPlayer().error(), QMediaPlayer::NoError);
         QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
-        QVERIFY2(qAbs(bursts[0].lengthMs() - length) <= kLengthSlackMs,
+        QVERIFY2(qAbs(bursts[0].lengthMs() - length) <= kSameLengthMs,
                  qPrintable(QStringLiteral("burst %1 ms, file %2 ms").arg(bursts[0].lengthMs()).arg(length)));
     }
 };
