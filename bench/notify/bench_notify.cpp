@@ -96,7 +96,10 @@ void smsFigures()
         "modem that never stops talking", QStringLiteral("flood"), 1,
         [](smstest::ReportSink &sink) {
             // Past its one report the sender meets the noise at every signal query.
-            return sink.waitFor(1, 90000) && !QTest::qWaitFor([] { return false; }, 1500);
+            if (!sink.waitFor(1, 90000))
+                return false;
+            QTest::qWait(1500);
+            return true;
         },
         "target: one 3000 ms reply cap; old test bound 10000 ms");
 }
