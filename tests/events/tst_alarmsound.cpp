@@ -20,8 +20,7 @@ const int kBridgeMs = 1000;
 // Two playings of one sound as the recording shows them, or a playing and the file read by the same
 // detector, differ by a few 10 ms windows at the fades.
 const int kSameLengthMs = 100;
-// How much sooner or later than the first playing of a recording a later one may sound, counted from
-// the call that started or stopped it.
+// How long a playing may take to sound after the call that started it.
 const int kLatencyMs = 300;
 const int kPauseMs = 2500;
 
@@ -55,10 +54,12 @@ class TestAlarmSound : public QObject
         return sound.isEmpty() ? 0 : sound.last().endMs - sound.first().startMs;
     }
 
-    // Records while the scenario runs, with some silence before and after it. `clock` starts just
-    // before the scenario: the moments it takes are compared with the recording, whose first burst is
-    // the first playing the scenario started.
-    bool record(const std::function<void()> &scenario, QVector<vtest::Burst> *bursts, QElapsedTimer *clock = nullptr)
+    // How far into its file the player is: a playing stopped now ends there in the recording, whatever
+    // the machine's load did to when it began.
+    static qint64 playedMs() { return sound()->mediaPlayer().position(); }
+
+    // Records while the scenario runs, with some silence before and after it.
+    bool record(const std::function<void()> &scenario, QVector<vtest::Burst> *bursts)
     {
         // A new presenter's first playing sets the player up and sounds later than the ones after it; it
         // takes place before the recording, so the playings measured start alike.
@@ -72,8 +73,6 @@ class TestAlarmSound : public QObject
             return false;
         }
         QTest::qWait(300);
-        QElapsedTimer own;
-        (clock ? clock : &own)->start();
         scenario();
         QTest::qWait(300);
         const vtest::PcmWav wav = lab.stopRecording();
@@ -143,15 +142,14 @@ private slots:
         const int head = 1000;
         int restartsAtSecond = 0;
         int restartsAtDuplicate = 0;
-        qint64 secondAt = 0;
-        QElapsedTimer clock;
+        qint64 playedAtSecond = 0;
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
                 sound()->ShowAlarm(vtest::alarmTask(3, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(head);
                 restartsAtSecond = sound()->restartCount();
-                secondAt = clock.elapsed();
+                playedAtSecond = playedMs();
                 sound()->ShowAlarm(vtest::alarmTask(4, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(length + 800);
                 restartsAtSecond = sound()->restartCount() - restartsAtSecond;
@@ -169,14 +167,16 @@ private slots:
                 QCOMPARE(sound()->AlarmCount(), 1);
                 sound()->ClearAlarm();
             },
-            &bursts, &clock));
+            &bursts));
         QCOMPARE(restartsAtSecond, 1);
         QCOMPARE(restartsAtDuplicate, 0);
         QVERIFY2(bursts.size() == 2, qPrintable(describe(bursts)));
-        // The sound as heard up to the second alarm, then a whole playing.
+        // The sound as far as it had played at the second alarm, then at once a whole playing.
         const qint64 heardBeforeRestart = bursts[0].lengthMs() - length;
-        QVERIFY2(qAbs(heardBeforeRestart - secondAt) <= kLatencyMs,
-                 qPrintable(QStringLiteral("%1; second alarm at %2 ms").arg(describe(bursts)).arg(secondAt)));
+        QVERIFY2(
+            heardBeforeRestart >= playedAtSecond - kSameLengthMs && heardBeforeRestart <= playedAtSecond + kLatencyMs,
+            qPrintable(
+                QStringLiteral("%1; second alarm %2 ms into the sound").arg(describe(bursts)).arg(playedAtSecond)));
         QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kSameLengthMs, qPrintable(describe(bursts)));
     }
 
@@ -187,18 +187,19 @@ private slots:
     {
         const int length = fileMs(sound()->alarmSoundFile());
         QElapsedTimer clock;
-        qint64 mutedAt = 0;
-        qint64 unmutedAt = 0;
+        qint64 playedAtMute = 0;
+        qint64 mutedFor = 0;
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
                 sound()->ShowAlarm(vtest::alarmTask(7, 3, QStringLiteral("10.0.0.3")));
                 QTest::qWait(800);
-                mutedAt = clock.elapsed();
+                playedAtMute = playedMs();
+                clock.start();
                 sound()->SetMute(true);
                 QVERIFY(!sound()->isPausing());
                 QTest::qWait(1500);
-                unmutedAt = clock.elapsed();
+                mutedFor = clock.elapsed();
                 sound()->SetMute(false);
                 QTest::qWait(length + 1000);
                 QVERIFY(sound()->isPausing());
@@ -213,15 +214,17 @@ private slots:
                 QTest::qWait(1500);
                 QCOMPARE(sound()->AlarmCount(), 1);
             },
-            &bursts, &clock));
+            &bursts));
         QVERIFY2(bursts.size() == 2, qPrintable(describe(bursts)));
-        const QString moments
-            = QStringLiteral("%1; muted at %2 ms, unmuted at %3 ms").arg(describe(bursts)).arg(mutedAt).arg(unmutedAt);
-        // Silent from the mute on, and sounding again when unmuted, both counted from the first playing's
-        // recorded start.
-        QVERIFY2(bursts[0].lengthMs() <= mutedAt + kLatencyMs, qPrintable(moments));
-        const qint64 secondStart = bursts[1].startMs - bursts[0].startMs;
-        QVERIFY2(qAbs(secondStart - unmutedAt) <= kLatencyMs, qPrintable(moments));
+        const QString moments = QStringLiteral("%1; muted %2 ms into the sound, for %3 ms")
+                                    .arg(describe(bursts))
+                                    .arg(playedAtMute)
+                                    .arg(mutedFor);
+        // The recording ends where the player was at the mute; from that recorded end, the sound is back
+        // when the unmute came, from the start and whole.
+        QVERIFY2(qAbs(bursts[0].lengthMs() - playedAtMute) <= kSameLengthMs, qPrintable(moments));
+        const qint64 silence = bursts[1].startMs - bursts[0].endMs;
+        QVERIFY2(silence >= mutedFor - kSameLengthMs && silence <= mutedFor + kLatencyMs, qPrintable(moments));
         QVERIFY2(qAbs(bursts[1].lengthMs() - length) <= kSameLengthMs, qPrintable(moments));
     }
 
@@ -229,29 +232,34 @@ private slots:
     void clearLastWhilePlaying()
     {
         QElapsedTimer clock;
-        qint64 firstRemovedAt = 0;
-        qint64 lastRemovedAt = 0;
+        qint64 playedAtFirst = 0;
+        qint64 playedAtLast = 0;
+        qint64 apart = 0;
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
                 sound()->ShowAlarm(vtest::alarmTask(1, 1, QStringLiteral("10.0.0.1")));
                 sound()->ShowAlarm(vtest::alarmTask(2, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(600);
-                firstRemovedAt = clock.elapsed();
+                playedAtFirst = playedMs();
+                clock.start();
                 sound()->RemoveAlarm(vtest::alarmTask(2, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(600);
-                lastRemovedAt = clock.elapsed();
+                playedAtLast = playedMs();
+                apart = clock.elapsed();
                 sound()->RemoveAlarm(vtest::alarmTask(1, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(kPauseMs + 1500);
             },
-            &bursts, &clock));
+            &bursts));
         QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
-        // Sounding well past the first removal, silent from the last one on.
-        QVERIFY2(qAbs(bursts[0].lengthMs() - lastRemovedAt) <= kLatencyMs,
-                 qPrintable(QStringLiteral("%1; removed at %2 and %3 ms")
-                                .arg(describe(bursts))
-                                .arg(firstRemovedAt)
-                                .arg(lastRemovedAt)));
+        const QString moments = QStringLiteral("%1; removed %2 and %3 ms into the sound, %4 ms apart")
+                                    .arg(describe(bursts))
+                                    .arg(playedAtFirst)
+                                    .arg(playedAtLast)
+                                    .arg(apart);
+        // The playing went on through the first removal, and the recording ends where it was at the last.
+        QVERIFY2(qAbs(playedAtLast - playedAtFirst - apart) <= kSameLengthMs, qPrintable(moments));
+        QVERIFY2(qAbs(bursts[0].lengthMs() - playedAtLast) <= kSameLengthMs, qPrintable(moments));
     }
 
     void listeningTestNoReplay_data()
@@ -269,14 +277,13 @@ private slots:
         const int head = 1000;
         QVERIFY(chime > 300);
         sound()->SetMute(muted);
-        QElapsedTimer clock;
-        qint64 testAt = 0;
+        qint64 playedAtTest = 0;
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
                 sound()->ShowAlarm(vtest::alarmTask(3, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(head);
-                testAt = clock.elapsed();
+                playedAtTest = muted ? 0 : playedMs();
                 sound()->TestAlarm();
                 QVERIFY(sound()->isTesting());
                 QTest::qWait(chime + kPauseMs + 2000);
@@ -284,15 +291,14 @@ private slots:
                 QVERIFY(!sound()->isPausing());
                 QCOMPARE(sound()->AlarmCount(), 1);
             },
-            &bursts, &clock));
+            &bursts));
         QVERIFY2(bursts.size() == 1, qPrintable(describe(bursts)));
-        const QString moments = QStringLiteral("%1; test at %2 ms").arg(describe(bursts)).arg(testAt);
-        if (muted) {
-            QVERIFY2(qAbs(bursts[0].lengthMs() - chime) <= kSameLengthMs, qPrintable(moments));
-        } else {
-            // The alarm as heard up to the test, then the whole chime.
-            QVERIFY2(qAbs(bursts[0].lengthMs() - chime - testAt) <= kLatencyMs, qPrintable(moments));
-        }
+        // Muted, the chime alone; otherwise the alarm as far as it had played, then at once the whole chime.
+        const qint64 beforeChime = bursts[0].lengthMs() - chime;
+        const qint64 latest = playedAtTest + (muted ? kSameLengthMs : kLatencyMs);
+        QVERIFY2(beforeChime >= playedAtTest - kSameLengthMs && beforeChime <= latest,
+                 qPrintable(QStringLiteral("%1; test %2 ms into the alarm").arg(describe(bursts)).arg(playedAtTest)));
+        QVERIFY(muted || playedAtTest >= head / 2);
     }
 
     void everyLanguagePlays_data() { vtest::addLanguageFolderRows(); }
