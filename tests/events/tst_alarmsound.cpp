@@ -8,6 +8,7 @@
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -111,9 +112,27 @@ private slots:
     {
         const int length = fileMs(sound()->alarmSoundFile());
         QVERIFY(length > 1000);
+        // The player's ends and starts, and beside each end a 2.5 s timer of the test's own in the same
+        // thread: a loaded machine makes both wait alike.
+        QElapsedTimer clock;
+        QVector<qint64> ends;
+        QVector<qint64> starts;
+        QVector<qint64> yardstick;
+        QObject watching; // the watch and a yardstick still running end with the case
+        connect(&sound()->mediaPlayer(), &QMediaPlayer::stateChanged, &watching, [&](QMediaPlayer::State state) {
+            if (!clock.isValid()) // the playing made before the recording
+                return;
+            if (state == QMediaPlayer::PlayingState) {
+                starts << clock.elapsed();
+            } else if (state == QMediaPlayer::StoppedState) {
+                ends << clock.elapsed();
+                QTimer::singleShot(kPauseMs, Qt::CoarseTimer, &watching, [&] { yardstick << clock.elapsed(); });
+            }
+        });
         QVector<vtest::Burst> bursts;
         QVERIFY(record(
             [&] {
+                clock.start();
                 sound()->ShowAlarm(vtest::alarmTask(3, 1, QStringLiteral("10.0.0.1")));
                 QTest::qWait(3 * length + 2 * kPauseMs + 1500);
                 sound()->ClearAlarm();
@@ -125,11 +144,22 @@ private slots:
                  qPrintable(QStringLiteral("burst %1 ms, file %2 ms").arg(bursts[0].lengthMs()).arg(length)));
         for (const vtest::Burst &b : bursts)
             QVERIFY2(qAbs(b.lengthMs() - bursts[0].lengthMs()) <= kSameLengthMs, qPrintable(describe(bursts)));
-        // Each pause from the recorded end of a playing to the recorded start of the next.
+        // Each pause, from the recorded end of a playing to the recorded start of the next, is the
+        // player's, and the player's is the 2.5 s the yardstick waited.
+        QVERIFY2(starts.size() == 3 && ends.size() >= 2 && yardstick.size() >= 2,
+                 qPrintable(QStringLiteral("%1 starts, %2 ends").arg(starts.size()).arg(ends.size())));
         for (int i = 0; i + 1 < bursts.size(); ++i) {
-            const int pause = bursts[i + 1].startMs - bursts[i].endMs;
-            QVERIFY2(pause >= kPauseMs - 150 && pause <= kPauseMs + 500, qPrintable(QString::number(pause)));
-            qInfo() << "file" << length << "ms, burst" << bursts[i].lengthMs() << "ms, pause" << pause << "ms";
+            const qint64 pause = bursts[i + 1].startMs - bursts[i].endMs;
+            const qint64 playerPause = starts[i + 1] - ends[i];
+            const qint64 waited = yardstick[i] - ends[i];
+            const QString moments = QStringLiteral("pause %1 ms recorded, %2 ms by the player, %3 ms by the yardstick")
+                                        .arg(pause)
+                                        .arg(playerPause)
+                                        .arg(waited);
+            qInfo().noquote() << "file" << length << "ms, burst" << bursts[i].lengthMs() << "ms," << moments;
+            QVERIFY2(pause >= kPauseMs - 150, qPrintable(moments));
+            QVERIFY2(qAbs(playerPause - waited) <= kSameLengthMs, qPrintable(moments));
+            QVERIFY2(pause >= playerPause - kSameLengthMs && pause <= playerPause + kLatencyMs, qPrintable(moments));
         }
         QCOMPARE(sound()->mediaPlayer().error(), QMediaPlayer::NoError);
     }
