@@ -1,7 +1,7 @@
 // Alarm storm: 1000 raised alarms pushed at once from the GUI thread, one recipient subscribed, mailed to
 // the local test server. Prints mails per second, the longest pushAlarm call and whether every mail
-// arrived; then how long the mail thread takes to stop with 1000 alarms queued and a server that never
-// greets.
+// arrived; then how long the mail thread takes to stop when idle, and with 1000 alarms queued and a
+// server that never greets.
 
 #include "core/state/globa.h"
 #include "notify/emailthread.h"
@@ -103,6 +103,16 @@ int main(int argc, char *argv[])
         std::printf("storm: %d of %d mails arrived (%d lost) in %.2f s: %.1f mails/s; %d dialogue lines relayed\n",
                     arrived, kAlarms, kAlarms - arrived, ms / 1000.0, arrived * 1000.0 / qMax<qint64>(ms, 1),
                     relayed);
+    }
+
+    {
+        auto idle = std::make_unique<emailThread>();
+        idle->start(QThread::InheritPriority);
+        QThread::msleep(100);
+        QElapsedTimer clock;
+        clock.start();
+        idle.reset();
+        std::printf("stop of the idle mail thread: %.2f ms (old test bound 1000 ms)\n", clock.nsecsElapsed() / 1e6);
     }
 
     server.stop();

@@ -1,7 +1,7 @@
 // One SmtpClient sending alarm-sized mails one after another to the local test server, the way the
 // mail thread does (connect, optional login, send, quit for every mail), over plain TCP and over
-// STARTTLS with a login. Then how long one mail takes against a server that never greets and one that
-// stalls after the data, with the default time limits.
+// STARTTLS with a login. Then how long a target without a port takes to be refused, and one mail against
+// a server that never greets and one that stalls after the data, with the default time limits.
 #include "smtp/emailaddress.h"
 #include "smtp/mimehtml.h"
 #include "smtp/mimemessage.h"
@@ -83,6 +83,17 @@ void dead(SmtpTestServer &server, SmtpTestServer::Mode mode, const char *label)
     server.stop();
 }
 
+// A target the settings cannot reach (no port number) is refused before any network exchange.
+void unusable()
+{
+    SmtpClient client(QStringLiteral("127.0.0.1"), 0, SmtpClient::TcpConnection);
+    QElapsedTimer t;
+    t.start();
+    const bool connected = client.connectToHost(false);
+    std::printf("%-40s %s after %6.2f ms (old test bound 1000 ms)\n", "no port number in the settings",
+                connected ? "CONNECTED" : "refused", t.nsecsElapsed() / 1e6);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -100,6 +111,7 @@ int main(int argc, char *argv[])
     run(server, SmtpTestServer::AuthStartTls, SmtpClient::SslConnection, true, "STARTTLS verified, LOGIN");
     run(server, SmtpTestServer::AuthStartTls, SmtpClient::TcpConnection, true, "STARTTLS unverified (box off), LOGIN");
     run(server, SmtpTestServer::Auth, SmtpClient::TcpConnection, true, "plain TCP, LOGIN");
+    unusable();
     if (argc > 1 && QByteArray(argv[1]) == "--fast")
         return 0;
     dead(server, SmtpTestServer::Silent, "server never greets");
