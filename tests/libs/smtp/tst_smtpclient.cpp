@@ -10,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -80,7 +81,14 @@ private:
         m_server->clearSpool();
         if (mode == Nothing)
             return true;
-        return m_server->start(static_cast<SmtpTestServer::Mode>(mode), host, port);
+        // A fixed port (465) may be held for a while by another run of the suite on this machine.
+        QDeadlineTimer deadline(port ? 60000 : 0);
+        while (!m_server->start(static_cast<SmtpTestServer::Mode>(mode), host, port)) {
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(500);
+        }
+        return true;
     }
 
     void checkNoSecret(const QStringList &dialogue, const QString &user, const QString &password)
