@@ -124,9 +124,11 @@ class TestAlarmRoad : public QObject
         return bursts;
     }
 
-    // A stretch of recording with nothing in it.
+    // A stretch of recording with nothing in it. The stopped player's stream leaves the server first: a
+    // starved server may still render what it was given before the stop.
     void expectSilence()
     {
+        QTRY_COMPARE_WITH_TIMEOUT(pulse.playingStreams(), 0, 10000);
         QVERIFY(startRecording());
         QTest::qWait(kSilenceMs);
         const QVector<vtest::Burst> bursts = stopRecording();

@@ -137,6 +137,22 @@ QString PulseLab::serverAddress() const
     return QStringLiteral("unix:") + m_dir.path() + QStringLiteral("/native");
 }
 
+int PulseLab::playingStreams() const
+{
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), serverAddress());
+    pactl.setProcessEnvironment(env);
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+        return -1;
+    int playing = 0;
+    for (const QByteArray &line : pactl.readAllStandardOutput().split('\n'))
+        if (line.trimmed() == "Corked: no")
+            ++playing;
+    return playing;
+}
+
 bool PulseLab::start(QString *why)
 {
     if (!m_dir.isValid()) {

@@ -48,6 +48,8 @@ public:
     PcmWav stopRecording();
 
     QString serverAddress() const;
+    // Streams playing into the server right now (corked ones not counted); -1 when it cannot be asked.
+    int playingStreams() const;
 
 private:
     QTemporaryDir m_dir;
