@@ -87,7 +87,13 @@ public:
         out += QString::fromUtf8(process.readAllStandardError());
         return out;
     }
-    void signal(int number) { ::kill(static_cast<pid_t>(process.processId()), number); }
+    // Only while it runs: with a reaped child the id is 0, and kill(0) would signal our own process group
+    // (this test, ctest and the tests running beside it).
+    bool signal(int number)
+    {
+        const qint64 pid = process.processId();
+        return process.state() == QProcess::Running && pid > 0 && ::kill(static_cast<pid_t>(pid), number) == 0;
+    }
 };
 
 } // namespace
@@ -173,6 +179,9 @@ private slots:
         extra.insert(QStringLiteral("VARDELLO_TEST_EVENTS"), QStringLiteral("2"));
         extra.insert(QStringLiteral("VARDELLO_TEST_EVENT_FILE"), stream);
         extra.insert(QStringLiteral("TMPDIR"), tmp);
+        // A plug-in slow to stop keeps the quit running when the second signal comes.
+        if (twice)
+            extra.insert(QStringLiteral("VARDELLO_TEST_SHUTDOWN_SLEEP_MS"), QStringLiteral("3000"));
         Program program;
         program.start(appData, extra);
         QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
@@ -184,10 +193,10 @@ private slots:
                                  90000);
         QVERIFY(QFile::remove(Globa::paramPath));
 
-        program.signal(signalNumber);
+        QVERIFY(program.signal(signalNumber));
         if (twice) {
             QVERIFY(program.waitFor(QStringLiteral("quitting"), 10000));
-            program.signal(SIGINT);
+            QVERIFY(program.signal(SIGINT));
         }
         QVERIFY(program.process.waitForFinished(60000));
         const QString out = program.read();
@@ -227,7 +236,7 @@ private slots:
         QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(appData + QStringLiteral("/Brenmoor/Vardello/SNMPModule")).isDir(), 20000);
         QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
-        program.signal(SIGTERM);
+        QVERIFY(program.signal(SIGTERM));
         QVERIFY(program.process.waitForFinished(60000));
         QCOMPARE(program.process.exitCode(), 0);
         QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -248,7 +257,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!vtest::eidsInEventLog().isEmpty(), 30000);
         QElapsedTimer clock;
         clock.start();
-        program.signal(SIGTERM);
+        QVERIFY(program.signal(SIGTERM));
         QVERIFY(program.process.waitForFinished(90000));
         QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process.exitCode(), 0);

@@ -241,7 +241,9 @@ PcmWav PulseLab::stopRecording()
 {
     if (m_recorder.state() != QProcess::NotRunning) {
         // SIGINT lets parecord finish the WAV header.
-        ::kill(pid_t(m_recorder.processId()), SIGINT);
+        // Never with id 0: that would signal our own process group.
+        if (m_recorder.processId() > 0)
+            ::kill(pid_t(m_recorder.processId()), SIGINT);
         if (!m_recorder.waitForFinished(5000)) {
             m_recorder.kill();
             m_recorder.waitForFinished(2000);
