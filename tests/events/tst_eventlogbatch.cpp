@@ -136,9 +136,10 @@ private slots:
         handle(storm(0, 40)); // n = 34 is the first raise of eid 15, late in the pass
         QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("eventlog.db cannot be written")), 10000);
         // A loaded machine may wake the writer before all 40 are queued: an earlier pass then wrote its
-        // rows, and the failed pass began after them. It must still have held rows before the refused one.
+        // rows, and the failed pass began after them, at the refused row at the latest. Whatever it held
+        // before the refused row is back out.
         const int waiting = events->pendingRows();
-        QVERIFY2(waiting > 40 - 34, qPrintable(QString::number(waiting)));
+        QVERIFY2(waiting >= 40 - 34, qPrintable(QString::number(waiting)));
         QCOMPARE(eventRows(), expectedRows(0, 40 - waiting));
         QVERIFY(sqlite(QStringLiteral("DELETE FROM Refuse;")));
         QTRY_COMPARE_WITH_TIMEOUT(events->pendingRows(), 0, 10000);
