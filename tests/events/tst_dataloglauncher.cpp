@@ -6,6 +6,7 @@
 #include "devices/devicelist/devicestore.h"
 #include "events/datalogdialog.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindowkit.h"
 #include "storetest.h"
 #include "testsupport.h"
 
@@ -22,12 +23,7 @@ class TestDataLogLauncher : public QObject
 private slots:
     void opensModally()
     {
-        Q_INIT_RESOURCE(vardello);
-        Globa::initPaths();
-        auto globa = std::make_unique<Globa>();
-        Globa::curUserName = QStringLiteral("alice");
-        Globa::curUserPower = 3;
-        Globa::curUserAuthority = Globa::authorityNames.value(3);
+        const auto globa = globalsForMainWindow();
         MainWindow w;
         Globa::addDev(eventlogtest::device(900, "10.9.0.1", "launcher UPS"));
         datalogtest::writeRows(DeviceStore::historyFilePath("10.9.0.1"), {"2024-01-01 00:00:00", "2024-01-01 00:05:00"});

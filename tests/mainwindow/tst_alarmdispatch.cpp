@@ -12,6 +12,7 @@
 #include "events/eventform.h"
 #include "logrecorder.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindowkit.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -78,12 +79,7 @@ class TestAlarmDispatch : public QObject
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(vardello);
-        Globa::initPaths();
-        globa = std::make_unique<Globa>();
-        Globa::curUserName = QStringLiteral("alice");
-        Globa::curUserPower = 3;
-        Globa::curUserAuthority = Globa::authorityNames.value(3);
+        globa = globalsForMainWindow();
     }
 
     void cleanup()

@@ -7,6 +7,7 @@
 #include "events/alarmpophandle.h"
 #include "logrecorder.h"
 #include "mainwindow/mainwindow.h"
+#include "mainwindowkit.h"
 #include "systembuslab.h"
 #include "testsupport.h"
 
@@ -23,12 +24,7 @@ class TestNoSleep : public QObject
 private slots:
     void initTestCase()
     {
-        Q_INIT_RESOURCE(vardello);
-        Globa::initPaths();
-        globa = std::make_unique<Globa>();
-        Globa::curUserName = QStringLiteral("alice");
-        Globa::curUserPower = 3;
-        Globa::curUserAuthority = Globa::authorityNames.value(3);
+        globa = globalsForMainWindow();
     }
 
     void heldUntilQuitIsDone()

@@ -1,5 +1,5 @@
 #pragma once
-// What the notification tests of the main window share: the state a logged-in administrator leaves
+// What tests of the main window share: the state a logged-in administrator leaves
 // before the window is built.
 
 #include "core/state/globa.h"
