@@ -6,6 +6,7 @@
 // as a user would, confirms it in the list and takes it off the sound. The settings dialog switches the
 // sound and the pop-up at once.
 
+#include "../notify/mailtestkit.h"
 #include "../notify/modemrig.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
@@ -159,16 +160,7 @@ private slots:
             Globa::smsSettings.baudIndex = 0;
             Globa::smsSettings.phones = {{kPhone, subscribed}};
         }
-        {
-            QWriteLocker lock(&Globa::emailLock);
-            EmailSetting &s = Globa::emailSetting;
-            s = EmailSetting();
-            s.enable = true;
-            s.sender = QStringLiteral("alarm@vardello.test");
-            s.host = QStringLiteral("127.0.0.1");
-            s.port = QString::number(smtp->port());
-            s.receivers = {{kMailbox, subscribed}};
-        }
+        mailtest::applySettings(QStringLiteral("127.0.0.1"), smtp->port(), {{kMailbox, subscribed}});
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         mains = fullUpsState();

@@ -5,6 +5,7 @@
 // "param.ini" written again; a second signal does not cut it short, and a quit that hangs is ended
 // after 30 s with the unwritten rows counted.
 
+#include "../notify/mailtestkit.h"
 #include "../notify/modemrig.h"
 #include "core/state/globa.h"
 #include "eventstream.h"
@@ -122,16 +123,8 @@ class TestQuitSignals : public QObject
             Globa::smsSettings.baudIndex = 0;
             Globa::smsSettings.phones = {{QStringLiteral("8613333333333"), allStreamedCodes()}};
         }
-        {
-            QWriteLocker lock(&Globa::emailLock);
-            EmailSetting &s = Globa::emailSetting;
-            s = EmailSetting();
-            s.enable = smtpPort != 0;
-            s.sender = QStringLiteral("alarm@vardello.test");
-            s.host = QStringLiteral("127.0.0.1");
-            s.port = QString::number(smtpPort);
-            s.receivers = {{QStringLiteral("ops@example.org"), allStreamedCodes()}};
-        }
+        mailtest::applySettings(QStringLiteral("127.0.0.1"), smtpPort,
+                                {{QStringLiteral("ops@example.org"), allStreamedCodes()}}, smtpPort != 0);
         Globa::SaveGlobaToFile();
         Globa::saveReceivers(1);
         Globa::saveReceivers(2);
