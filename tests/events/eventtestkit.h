@@ -4,6 +4,7 @@
 
 #include "core/state/globa.h"
 #include "zqface/zqface.h"
+#include "sqlitetool.h"
 #include "zqpersist/entities.h"
 
 #include <QDateTime>
@@ -17,15 +18,9 @@ namespace eventtest {
 // Rows of the event log as "logtime|ip|iphex|eid", in insertion order, read by the sqlite3 tool.
 inline QStringList eventRows(const QString &where = QString())
 {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 {QStringLiteral("-separator"), QStringLiteral("|"), Globa::eventDbPath,
-                  QStringLiteral("SELECT logtime,ip,iphex,eid FROM Events %1 ORDER BY rowid;").arg(where)});
-    if (!sqlite.waitForFinished(10000) || sqlite.exitCode() != 0)
-        return {QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(sqlite.readAllStandardError())};
-    QStringList rows = QString::fromUtf8(sqlite.readAllStandardOutput()).split(QLatin1Char('\n'));
-    rows.removeAll(QString());
-    return rows;
+    return vtest::sqlite3Lines(Globa::eventDbPath,
+                               QStringLiteral("SELECT logtime,ip,iphex,eid FROM Events %1 ORDER BY rowid;").arg(where),
+                               {QStringLiteral("-separator"), QStringLiteral("|")});
 }
 
 // Only the eid column, in order.

@@ -6,6 +6,7 @@
 #include "devices/devicelist/devicestore.h"
 #include "events/datastorethread.h"
 #include "logrecorder.h"
+#include "sqlitetool.h"
 #include "storetest.h"
 
 #include <QDateTime>
@@ -32,14 +33,13 @@ namespace {
 // Output lines of one statement run by the sqlite3 program on the file, fields split at "|".
 QList<QStringList> sqlite(const QString &path, const QString &sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, sql});
+    const vtest::Sqlite3Run run = vtest::sqlite3(path, sql);
     QList<QStringList> rows;
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        qWarning() << "sqlite3:" << p.readAllStandardError();
+    if (!run.ok) {
+        qWarning() << "sqlite3:" << run.err;
         return rows;
     }
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = QString::fromUtf8(run.out);
     for (const QString &line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
         rows << line.split(QLatin1Char('|'));
     return rows;

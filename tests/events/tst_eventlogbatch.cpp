@@ -5,6 +5,7 @@
 #include "events/eventthread.h"
 #include "eventtestkit.h"
 #include "logrecorder.h"
+#include "sqlitetool.h"
 #include "storetest.h"
 #include "testsupport.h"
 
@@ -23,9 +24,7 @@ const int kDev = 31;
 
 bool sqlite(const QString &sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {Globa::eventDbPath, sql});
-    return p.waitForFinished(20000) && p.exitCode() == 0;
+    return vtest::sqlite3(Globa::eventDbPath, sql).ok;
 }
 
 // A raise or clear of UPS code 1..19 for each n, times one second apart.

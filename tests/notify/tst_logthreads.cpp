@@ -6,6 +6,7 @@
 
 #include "core/state/globa.h"
 #include "logrecorder.h"
+#include "sqlitetool.h"
 #include "notify/logwriterthread.h"
 #include "storetest.h"
 #include "testsupport.h"
@@ -32,13 +33,7 @@ namespace {
 // Runs one script through the sqlite3 tool, apart from the code under test.
 QByteArray sqlite(const QString &db, const QString &script, const QStringList &options = {})
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), options + QStringList{db});
-    p.waitForStarted();
-    p.write(script.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(60000);
-    return p.readAllStandardOutput();
+    return vtest::sqlite3(db, script, options).out;
 }
 
 QJsonArray rows(const QString &db, const QString &select)

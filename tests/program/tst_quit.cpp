@@ -13,6 +13,7 @@
 #include "mainwindow/areashowform.h"
 #include "mainwindow/mainwindow.h"
 #include "panels/showform.h"
+#include "sqlitetool.h"
 #include "storetest.h"
 #include "testsupport.h"
 #include "xlsx/xlsxdocument.h"
@@ -129,10 +130,8 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Vardello|Are you sure to quit?")});
         const int stored = devtest::deviceRows();
         QVERIFY2(stored >= kDevices + 20 && stored < kDevices + kImportRows, qPrintable(QString::number(stored)));
-        QProcess check;
-        check.start(QStringLiteral("sqlite3"), {Globa::areaDevDbPath, QStringLiteral("PRAGMA integrity_check;")});
-        QVERIFY(check.waitForFinished(30000));
-        QCOMPARE(check.readAllStandardOutput().trimmed(), QByteArray("ok"));
+        QCOMPARE(vtest::sqlite3(Globa::areaDevDbPath, QStringLiteral("PRAGMA integrity_check;")).out.trimmed(),
+                 QByteArray("ok"));
 
         QVERIFY(log.contains(QStringLiteral("user quit")));
         QVERIFY(!log.contains(QStringLiteral("rows could not be written")));

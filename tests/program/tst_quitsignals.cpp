@@ -10,6 +10,7 @@
 #include "core/state/globa.h"
 #include "eventstream.h"
 #include "smtptestserver.h"
+#include "sqlitetool.h"
 #include "storetest.h"
 #include "testsupport.h"
 #include "zqutil/mycrypt.h"
@@ -32,10 +33,7 @@ const int kDevices = 3;
 
 QByteArray sqlite(const QString &db, const QString &sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {db, sql});
-    p.waitForFinished(30000);
-    return p.readAllStandardOutput();
+    return vtest::sqlite3(db, sql).out;
 }
 
 // Every code a device streams, for the SMS and e-mail recipients.

@@ -3,6 +3,7 @@
 // against what reached the event log, for the quit tests.
 
 #include "core/state/globa.h"
+#include "sqlitetool.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -31,12 +32,7 @@ inline QStringList eidsOfStream(const QStringList &stream)
 // The eid column of Events in insertion order, read by the sqlite3 tool.
 inline QStringList eidsInEventLog()
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {Globa::eventDbPath, QStringLiteral("SELECT eid FROM Events ORDER BY rowid;")});
-    p.waitForFinished(30000);
-    QStringList eids = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
-    eids.removeAll(QString());
-    return eids;
+    return sqlite3Lines(Globa::eventDbPath, QStringLiteral("SELECT eid FROM Events ORDER BY rowid;"));
 }
 
 } // namespace vtest

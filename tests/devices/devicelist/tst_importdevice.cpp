@@ -6,6 +6,7 @@
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/areamanagewidget.h"
+#include "sqlitetool.h"
 #include "xlsx/xlsxdocument.h"
 
 #include <QDir>
@@ -49,10 +50,8 @@ QStringList areaRows()
 // What the sqlite3 program prints for the statements, read-only.
 QString sqlite3Output(const QString &path, const QString &sql)
 {
-    QProcess p;
-    p.start(QStringLiteral("sqlite3"), {QStringLiteral("-readonly"), path, sql});
-    return p.waitForFinished(30000) && p.exitCode() == 0 ? QString::fromUtf8(p.readAllStandardOutput())
-                                                         : QStringLiteral("sqlite3 failed: ") + p.readAllStandardError();
+    const vtest::Sqlite3Run run = vtest::sqlite3(path, sql, {QStringLiteral("-readonly")});
+    return run.ok ? QString::fromUtf8(run.out) : QStringLiteral("sqlite3 failed: ") + QString::fromUtf8(run.err);
 }
 
 // The rows of both tables.
