@@ -49,11 +49,9 @@ private slots:
     {
         Q_INIT_RESOURCE(vardello);
         globa = vtest::startMonitoringState();
-        const quint16 port = quint16(Globa::snmpSettings.port);
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
-        agent->writeState(fullUpsState());
-        QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(port)}), qPrintable(agent->log()));
+        QVERIFY2(vtest::startMonitoredAgent(*agent, fullUpsState()), qPrintable(agent->log()));
 
         window = std::make_unique<MainWindow>();
         QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch", Q_ARG(QString, kIp));

@@ -51,21 +51,16 @@ private slots:
     {
         Q_INIT_RESOURCE(vardello);
         globa = vtest::startMonitoringState();
-        const quint16 port = quint16(Globa::snmpSettings.port);
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         quiet = fullUpsState();
-        agent->writeState(quiet);
-        QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(port)}), qPrintable(agent->log()));
+        QVERIFY2(vtest::startMonitoredAgent(*agent, quiet), qPrintable(agent->log()));
 
         window = std::make_unique<MainWindow>();
         window->show();
         form = window->findChild<EventForm *>();
         QVERIFY(form);
-        QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch", Q_ARG(QString, kIp));
-        auto device = Globa::getDevByIp(kIp);
-        QVERIFY(device);
-        QTRY_VERIFY_WITH_TIMEOUT(device->online.load() == 1 && device->upsCommOk.load() == 1, 15000);
+        QVERIFY(vtest::addPolledDevice(window.get(), kIp, 15000));
     }
 
     void cleanupTestCase()

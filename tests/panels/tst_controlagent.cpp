@@ -59,19 +59,15 @@ private slots:
     {
         Q_INIT_RESOURCE(vardello);
         globa = vtest::startMonitoringState();
-        const quint16 port = quint16(Globa::snmpSettings.port);
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
-        agent->writeState(fullUpsState());
-        QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(port)}), qPrintable(agent->log()));
+        QVERIFY2(vtest::startMonitoredAgent(*agent, fullUpsState()), qPrintable(agent->log()));
 
         window = std::make_unique<MainWindow>();
         host = window->findChild<ShowForm *>();
         QVERIFY(host);
         QVERIFY(!host->isVisibleTo(window.get()));
         QCOMPARE(host->parentWidget()->objectName(), QStringLiteral("viewContainer"));
-        QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch", Q_ARG(QString, QStringLiteral("127.0.0.1")));
-        QVERIFY(device());
-        QTRY_VERIFY_WITH_TIMEOUT(device()->online.load() == 1 && device()->upsCommOk.load() == 1, 15000);
+        QVERIFY(vtest::addPolledDevice(window.get(), QStringLiteral("127.0.0.1"), 15000));
     }
 
     void cleanupTestCase()

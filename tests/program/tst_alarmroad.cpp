@@ -164,9 +164,7 @@ private slots:
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         mains = fullUpsState();
-        agent->writeState(mains);
-        QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(Globa::snmpSettings.port)}),
-                 qPrintable(agent->log()));
+        QVERIFY2(vtest::startMonitoredAgent(*agent, mains), qPrintable(agent->log()));
 
         // The first playing of a process loads the media back end; the chime takes that hit before the
         // alarm is listened for.
@@ -179,10 +177,7 @@ private slots:
         form = window->findChild<EventForm *>();
         QVERIFY(form);
         QTRY_COMPARE_WITH_TIMEOUT(Globa::smsSettings.modemStatus, 3, 30000);
-        QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch", Q_ARG(QString, kIp));
-        auto device = Globa::getDevByIp(kIp);
-        QVERIFY(device);
-        QTRY_VERIFY_WITH_TIMEOUT(device->online.load() == 1 && device->upsCommOk.load() == 1, 20000);
+        QVERIFY(vtest::addPolledDevice(window.get(), kIp, 20000));
     }
 
     void cleanupTestCase()

@@ -33,14 +33,12 @@ private slots:
     {
         Q_INIT_RESOURCE(vardello);
         globa = vtest::startMonitoringState();
-        const quint16 port = quint16(Globa::snmpSettings.port);
 
         agent = std::make_unique<SnmpdRunner>(agentDir.path());
         agent->addConfig(QStringLiteral("createUser opsuser SHA \"authpass1\" AES \"privpass1\""));
         agent->addConfig(QStringLiteral("rwuser opsuser priv"));
         state = fullUpsState();
-        agent->writeState(state);
-        QVERIFY2(agent->start({QStringLiteral("127.0.0.1:%1").arg(port)}), qPrintable(agent->log()));
+        QVERIFY2(vtest::startMonitoredAgent(*agent, state), qPrintable(agent->log()));
 
         window = std::make_unique<MainWindow>();
     }
@@ -53,9 +51,7 @@ private slots:
 
     void deviceAddedIsPolled()
     {
-        QMetaObject::invokeMethod(window.get(), "addDeviceFromSearch", Q_ARG(QString, QStringLiteral("127.0.0.1")));
-        QVERIFY(device());
-        QTRY_VERIFY_WITH_TIMEOUT(device()->online.load() == 1 && device()->upsCommOk.load() == 1, 15000);
+        QVERIFY(vtest::addPolledDevice(window.get(), QStringLiteral("127.0.0.1"), 15000));
         auto dev = device();
         QTRY_COMPARE_WITH_TIMEOUT(dev->upsInfo[0].get(), QStringLiteral("BP-3000"), 10000);
         QCOMPARE(dev->upsInfo[1].get(), QStringLiteral("Brenmoor Power"));

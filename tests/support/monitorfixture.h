@@ -8,6 +8,8 @@
 #include "testsupport.h"
 
 #include <QFile>
+#include <QObject>
+#include <QtTest>
 
 #include <memory>
 
@@ -30,6 +32,23 @@ inline std::unique_ptr<Globa> startMonitoringState()
     Globa::curUserName = QStringLiteral("admin");
     Globa::curUserPower = 3;
     return globa;
+}
+
+// Starts the agent serving `state` on the port the settings poll; true once it answers.
+inline bool startMonitoredAgent(snmptest::SnmpdRunner &agent, const snmptest::AgentState &state)
+{
+    agent.writeState(state);
+    return agent.start({QStringLiteral("127.0.0.1:%1").arg(Globa::snmpSettings.port)});
+}
+
+// Adds the device at `ip` as the network search adds it to the main window; true once it is online and
+// its agent answers.
+inline bool addPolledDevice(QObject *window, const QString &ip, int timeoutMs)
+{
+    QMetaObject::invokeMethod(window, "addDeviceFromSearch", Q_ARG(QString, ip));
+    const auto device = Globa::getDevByIp(ip);
+    return device
+        && QTest::qWaitFor([&] { return device->online.load() == 1 && device->upsCommOk.load() == 1; }, timeoutMs);
 }
 
 } // namespace vtest
