@@ -8,6 +8,7 @@
 //
 //   bench_notify [sms|logs|window ...]   (default: all three)
 
+#include "logwriterkinds.h"
 #include "mailtestkit.h"
 #include "mainwindowkit.h"
 #include "modemrig.h"
@@ -15,7 +16,6 @@
 
 #include "mainwindow/mainwindow.h"
 #include "notify/emailthread.h"
-#include "notify/logwriterthread.h"
 #include "smtp/smtpclient.h"
 #include "storetest.h"
 #include "testsupport.h"
@@ -29,7 +29,6 @@
 #include <QSqlQuery>
 
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -38,13 +37,6 @@ using smtptest::SmtpTestServer;
 namespace {
 
 const QString kPhone = QStringLiteral("8613333333333");
-
-double processCpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 // ---- SMS sender -----------------------------------------------------------------------------------
 
@@ -106,67 +98,43 @@ void smsFigures()
 
 // ---- log writers ----------------------------------------------------------------------------------
 
-struct Writer {
-    const char *name;
-    std::function<LogWriterThread *()> make;
-    std::function<void(LogWriterThread *, const QString &)> add;
-    std::function<QString &()> path;
-    const char *table;
-};
-
-QList<Writer> writers()
-{
-    return {{"sms", [] { return new SmsLogThread; },
-             [](LogWriterThread *w, const QString &t) {
-                 static_cast<SmsLogThread *>(w)->addTransaction(QStringLiteral("10.0.0.1"), t, QStringLiteral("138"), 3,
-                                                                1);
-             },
-             []() -> QString & { return Globa::smsDbPath; }, "SMS"},
-            {"smtp", [] { return new SmtpLogThread; },
-             [](LogWriterThread *w, const QString &t) { static_cast<SmtpLogThread *>(w)->addTransaction(t); },
-             []() -> QString & { return Globa::smtpLogDbPath; }, "Logs"},
-            {"snmp", [] { return new SnmpLogThread; },
-             [](LogWriterThread *w, const QString &t) {
-                 static_cast<SnmpLogThread *>(w)->addTransaction(t, QStringLiteral("10.0.0.2"), QStringLiteral("trap"));
-             },
-             []() -> QString & { return Globa::snmpLogDbPath; }, "Logs"}};
-}
-
 void logFigures()
 {
     constexpr int kWindowMs = 2500;
-    for (const Writer &writer : writers()) {
+    for (const QString &name : logtest::writerNames()) {
         for (const char *how : {"missing", "deleted", "locked"}) {
             devtest::freshData();
+            const logtest::WriterKind writer = logtest::writerKind(name);
+            QString &path = *writer.db;
             const QString how_ = QString::fromLatin1(how);
             if (how_ == QLatin1String("missing"))
-                writer.path() = vtest::tempRoot() + QStringLiteral("/nowhere/") + QFileInfo(writer.path()).fileName();
+                path = vtest::tempRoot() + QStringLiteral("/nowhere/") + QFileInfo(path).fileName();
             std::unique_ptr<LogWriterThread> thread(writer.make());
             writer.add(thread.get(), QStringLiteral("first"));
             QSqlDatabase lockDb;
             if (how_ != QLatin1String("missing")) {
-                const QString rows = QStringLiteral("SELECT COUNT(1) FROM %1").arg(QLatin1String(writer.table));
-                if (!QTest::qWaitFor([&] { return devtest::scalarInt(writer.path(), rows) == 1; }, 20000)) {
-                    std::printf("%s log writer: the first record was never written\n", writer.name);
+                const QString rows = QStringLiteral("SELECT COUNT(1) FROM %1").arg(writer.table);
+                if (!QTest::qWaitFor([&] { return devtest::scalarInt(path, rows) == 1; }, 20000)) {
+                    std::printf("%s log writer: the first record was never written\n", qPrintable(name));
                     continue;
                 }
                 if (how_ == QLatin1String("deleted"))
-                    QFile::remove(writer.path());
+                    QFile::remove(path);
                 if (how_ == QLatin1String("locked")) {
                     lockDb = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
-                    lockDb.setDatabaseName(writer.path());
+                    lockDb.setDatabaseName(path);
                     lockDb.open();
                     QSqlQuery(lockDb).exec(QStringLiteral("BEGIN EXCLUSIVE"));
                     QSqlQuery(lockDb).exec(QStringLiteral("CREATE TABLE held(x)"));
                 }
             }
             writer.add(thread.get(), QStringLiteral("while broken"));
-            const double before = processCpuSeconds();
+            const qint64 before = vtest::processCpuNs();
             QThread::msleep(kWindowMs);
-            const double used = processCpuSeconds() - before;
+            const double used = (vtest::processCpuNs() - before) / 1e9;
             std::printf("%s log writer, file %s: %.3f s CPU over %.1f s (old test bound 0.25 s; spinning costs "
                         "about %.1f s)\n",
-                        writer.name, how, used, kWindowMs / 1000.0, kWindowMs / 1000.0);
+                        qPrintable(name), how, used, kWindowMs / 1000.0, kWindowMs / 1000.0);
             if (lockDb.isValid()) {
                 QSqlQuery(lockDb).exec(QStringLiteral("ROLLBACK"));
                 lockDb.close();

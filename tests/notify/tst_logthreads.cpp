@@ -6,6 +6,7 @@
 
 #include "core/state/globa.h"
 #include "logrecorder.h"
+#include "logwriterkinds.h"
 #include "sqlitetool.h"
 #include "notify/logwriterthread.h"
 #include "storetest.h"
@@ -23,8 +24,6 @@
 #include <QtTest>
 
 #include <atomic>
-#include <ctime>
-#include <functional>
 #include <memory>
 #include <thread>
 
@@ -64,13 +63,6 @@ void seed(const QString &db, const QString &table, const QString &textColumn, in
                .arg(sameSecond));
 }
 
-double cpuSeconds(clockid_t clock)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec + ts.tv_nsec / 1e9;
-}
-
 // CPU the rest of this process takes over `ms` beside a thread that never sleeps. A worker that spins
 // gets about as much as that yardstick however busy the machine is; one that waits, next to nothing.
 struct CpuBesideBusyThread {
@@ -81,49 +73,24 @@ CpuBesideBusyThread cpuBesideBusyThread(int ms)
 {
     std::atomic<bool> stop{false};
     CpuBesideBusyThread r;
-    const double before = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+    const qint64 before = vtest::processCpuNs();
     std::thread busy([&] {
         while (!stop.load(std::memory_order_relaxed)) {
         }
-        r.yardstick = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        r.yardstick = vtest::threadCpuNs() / 1e9;
     });
     QThread::msleep(ms);
     stop = true;
     busy.join();
-    r.rest = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - before - r.yardstick;
+    r.rest = (vtest::processCpuNs() - before) / 1e9 - r.yardstick;
     return r;
 }
 
-struct Kind {
-    std::function<LogWriterThread *()> make;
-    std::function<void(LogWriterThread *, const QString &)> add; // one record carrying the text
-    QString db;
-    QString table;
-    QString textColumn;
-};
+using logtest::WriterKind;
 
-Kind kind(const QString &name)
+bool hasText(const WriterKind &k, const QString &text)
 {
-    if (name == QLatin1String("sms"))
-        return {[] { return new SmsLogThread; },
-                [](LogWriterThread *w, const QString &t) {
-                    static_cast<SmsLogThread *>(w)->addTransaction("10.0.0.1", t, "138", 3, 1);
-                },
-                Globa::smsDbPath, "SMS", "name"};
-    if (name == QLatin1String("smtp"))
-        return {[] { return new SmtpLogThread; },
-                [](LogWriterThread *w, const QString &t) { static_cast<SmtpLogThread *>(w)->addTransaction(t); },
-                Globa::smtpLogDbPath, "Logs", "logevent"};
-    return {[] { return new SnmpLogThread; },
-            [](LogWriterThread *w, const QString &t) {
-                static_cast<SnmpLogThread *>(w)->addTransaction(t, "10.0.0.2", "trap");
-            },
-            Globa::snmpLogDbPath, "Logs", "logevent"};
-}
-
-bool hasText(const Kind &k, const QString &text)
-{
-    return !rows(k.db, QStringLiteral("SELECT 1 AS x FROM %1 WHERE %2='%3';").arg(k.table, k.textColumn, text))
+    return !rows(*k.db, QStringLiteral("SELECT 1 AS x FROM %1 WHERE %2='%3';").arg(k.table, k.textColumn, text))
                 .isEmpty();
 }
 
@@ -223,11 +190,11 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(int, keep);
         QFETCH(int, sameSecond);
-        const Kind k = ::kind(kind);
+        const WriterKind k = logtest::writerKind(kind);
         // keep - 1 rows from seed1 on, the same-second rows and one older row. With the marker written,
         // seed1's second is the boundary: only the older row goes.
-        seed(k.db, k.table, k.textColumn, keep - 1, sameSecond);
-        QCOMPARE(count(k.db, k.table), keep + sameSecond);
+        seed(*k.db, k.table, k.textColumn, keep - 1, sameSecond);
+        QCOMPARE(count(*k.db, k.table), keep + sameSecond);
         std::unique_ptr<LogWriterThread> writer(k.make());
         // Exactly k + 1 rows lose nothing at the start trim; with the same-second rows the boundary reaches
         // seed1's second already.
@@ -235,7 +202,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] {
                 QTest::qWait(250);
-                return count(k.db, k.table) == afterStartTrim;
+                return count(*k.db, k.table) == afterStartTrim;
             },
             20000));
         QCOMPARE(hasText(k, "oldest"), sameSecond == 0);
@@ -247,7 +214,7 @@ private slots:
                 return !hasText(k, "oldest") && hasText(k, "marker");
             },
             20000));
-        QCOMPARE(count(k.db, k.table), keep + sameSecond);
+        QCOMPARE(count(*k.db, k.table), keep + sameSecond);
         QVERIFY(hasText(k, "seed1"));
         if (sameSecond)
             QVERIFY(hasText(k, "same2"));
@@ -384,7 +351,7 @@ private slots:
             locker.closeWriteChannel();
             QVERIFY(locker.waitForFinished(5000));
             writer.addTransaction("after lock");
-            QTRY_VERIFY_WITH_TIMEOUT(hasText(kind("smtp"), "after lock"), 30000);
+            QTRY_VERIFY_WITH_TIMEOUT(hasText(logtest::writerKind("smtp"), "after lock"), 30000);
         }
         if (how == "missing") {
             QVERIFY(QDir().mkpath(vtest::tempRoot() + "/nowhere"));

@@ -4,8 +4,6 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 
-#include <time.h>
-
 namespace vtest {
 
 GuiPulse::GuiPulse(int intervalMs, QObject *parent)
@@ -92,27 +90,6 @@ bool waitUntil(const std::function<bool()> &done, int limitMs, int checkMs)
     look.start();
     loop.exec();
     return met;
-}
-
-namespace {
-
-qint64 cpuNs(clockid_t clock)
-{
-    timespec t{};
-    clock_gettime(clock, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-} // namespace
-
-qint64 processCpuNs()
-{
-    return cpuNs(CLOCK_PROCESS_CPUTIME_ID);
-}
-
-qint64 threadCpuNs()
-{
-    return cpuNs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 } // namespace vtest

@@ -51,8 +51,4 @@ private:
 // The loop blocks between looks, as the program's own loop does.
 bool waitUntil(const std::function<bool()> &done, int limitMs, int checkMs = 5);
 
-// CPU time of the whole process and of the calling thread, in nanoseconds.
-qint64 processCpuNs();
-qint64 threadCpuNs();
-
 } // namespace vtest

@@ -10,6 +10,7 @@
 
 #include <pwd.h>
 #include <sys/fsuid.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace vtest {
@@ -147,6 +148,27 @@ AsOtherUser::~AsOtherUser()
 bool setImmutable(const QString &path, bool on)
 {
     return QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0;
+}
+
+namespace {
+
+qint64 cpuNs(clockid_t clock)
+{
+    timespec t{};
+    clock_gettime(clock, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
+qint64 processCpuNs()
+{
+    return cpuNs(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+qint64 threadCpuNs()
+{
+    return cpuNs(CLOCK_THREAD_CPUTIME_ID);
 }
 
 } // namespace vtest

@@ -79,6 +79,10 @@ private:
 // has no such flag.
 bool setImmutable(const QString &path, bool on);
 
+// CPU time of the whole process and of the calling thread, in nanoseconds.
+qint64 processCpuNs();
+qint64 threadCpuNs();
+
 } // namespace vtest
 
 // Skips a case that needs what this machine lacks (root, namespaces, chattr, a display). Under CI,
