@@ -7,7 +7,7 @@
 #include "devices/devicelist/importdevicethread.h"
 #include "mainwindow/areamanagewidget.h"
 #include "msgboxes/msgbox.h"
-#include "xlsx/xlsxdocument.h"
+#include "storetest.h"
 
 #include <QApplication>
 #include <QDir>
@@ -81,23 +81,12 @@ double rangeAdd(int count)
 
 bool writeWorkbook(const QString &path, int rows)
 {
-    QXlsx::Document doc;
-    if (!doc.addSheet(QStringLiteral("Device")))
-        return false;
-    auto *ws = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
-    const QStringList header = {QStringLiteral("Device IP"), QStringLiteral("Device Name"), QStringLiteral("Mib"),
-                                QStringLiteral("Full Area Name"), QStringLiteral("Battery Number")};
-    for (int c = 0; c < header.size(); ++c)
-        ws->write(1, c + 1, header.at(c));
-    for (int i = 0; i < rows; ++i) {
-        const int row = i + 2;
-        ws->write(row, 1, QStringLiteral("10.60.%1.%2").arg(i / 250).arg(i % 250 + 1));
-        ws->write(row, 2, QStringLiteral("UPS %1").arg(i));
-        ws->write(row, 3, i % 2 ? QStringLiteral("UPS-MIB") : QStringLiteral("Three-phase UPS"));
-        ws->write(row, 4, QStringLiteral("Building %1.Floor %2").arg(i % 20).arg(i % 7));
-        ws->write(row, 5, i % 12 + 1);
-    }
-    return doc.saveAs(path);
+    QList<QVariantList> devices;
+    for (int i = 0; i < rows; ++i)
+        devices << QVariantList{QStringLiteral("10.60.%1.%2").arg(i / 250).arg(i % 250 + 1), QStringLiteral("UPS %1").arg(i),
+                                i % 2 ? QStringLiteral("UPS-MIB") : QStringLiteral("Three-phase UPS"),
+                                QStringLiteral("Building %1.Floor %2").arg(i % 20).arg(i % 7), i % 12 + 1};
+    return devtest::writeDeviceWorkbook(path, devices);
 }
 
 // Milliseconds from the start of the import thread to its result, tree updates included.

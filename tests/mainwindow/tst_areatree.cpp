@@ -14,7 +14,6 @@
 #include "mainwindow/newitemdialog.h"
 #include "msgboxes/msgbox.h"
 #include "storetest.h"
-#include "xlsx/xlsxdocument.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -1061,24 +1060,14 @@ private slots:
         connect(manager.get(), &DeviceManager::signalUpdateTree, w.get(), &areaManageWidget::UpdateTree,
                 Qt::QueuedConnection);
         const QString path = vtest::tempRoot() + QStringLiteral("/areas.xlsx");
-        {
-            QXlsx::Document doc;
-            QVERIFY(doc.addSheet(QStringLiteral("Device")));
-            auto *ws = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
-            const QStringList header{"Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"};
-            for (int c = 0; c < header.size(); ++c)
-                ws->write(1, c + 1, header.at(c));
-            for (int i = 0; i < 200; ++i) {
-                ws->write(i + 2, 1, QStringLiteral("10.70.%1.%2").arg(i / 250).arg(i % 250 + 1));
-                ws->write(i + 2, 2, QStringLiteral("UPS %1").arg(i));
-                ws->write(i + 2, 3, QStringLiteral("UPS-MIB"));
-                ws->write(i + 2, 4,
-                          i < 10 ? QStringLiteral("Ostrel.Wing %1").arg(i)
-                                 : QStringLiteral("Ostrel.Wing %1.Bay %2").arg(i % 10).arg(i % 4));
-                ws->write(i + 2, 5, 1);
-            }
-            QVERIFY(doc.saveAs(path));
-        }
+        QList<QVariantList> devices;
+        for (int i = 0; i < 200; ++i)
+            devices << QVariantList{QStringLiteral("10.70.%1.%2").arg(i / 250).arg(i % 250 + 1),
+                                    QStringLiteral("UPS %1").arg(i), QStringLiteral("UPS-MIB"),
+                                    i < 10 ? QStringLiteral("Ostrel.Wing %1").arg(i)
+                                           : QStringLiteral("Ostrel.Wing %1.Bay %2").arg(i % 10).arg(i % 4),
+                                    1};
+        QVERIFY(devtest::writeDeviceWorkbook(path, devices));
         ImportDeviceThread importer;
         QSignalSpy result(&importer, &ImportDeviceThread::toNoticeImportResult);
         importer.setFilePath(path);

@@ -16,8 +16,6 @@
 #include "sqlitetool.h"
 #include "storetest.h"
 #include "testsupport.h"
-#include "xlsx/xlsxdocument.h"
-#include "xlsx/xlsxworksheet.h"
 
 #include <QAction>
 #include <QDir>
@@ -38,20 +36,11 @@ const int kImportRows = 1000;
 // A workbook as the device export writes it, with kImportRows new devices in the root area.
 bool writeImportWorkbook(const QString &path)
 {
-    QXlsx::Document doc;
-    if (!doc.addSheet(QStringLiteral("Device")))
-        return false;
-    auto *sheet = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
-    if (!sheet)
-        return false;
-    const QStringList header{"Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"};
-    for (int c = 0; c < header.size(); ++c)
-        sheet->write(1, c + 1, header.at(c));
-    for (int i = 0; i < kImportRows; ++i) {
-        sheet->write(i + 2, 1, QStringLiteral("10.20.%1.%2").arg(i / 250).arg(i % 250 + 1));
-        sheet->write(i + 2, 2, QStringLiteral("imported %1").arg(i));
-    }
-    return doc.saveAs(path);
+    QList<QVariantList> devices;
+    for (int i = 0; i < kImportRows; ++i)
+        devices << QVariantList{QStringLiteral("10.20.%1.%2").arg(i / 250).arg(i % 250 + 1),
+                                QStringLiteral("imported %1").arg(i)};
+    return devtest::writeDeviceWorkbook(path, devices);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "storetest.h"
 
+#include "xlsx/xlsxdocument.h"
+#include "xlsx/xlsxworksheet.h"
+
 #include <QSqlQuery>
 #include <QStandardItemModel>
 
@@ -37,3 +40,25 @@ bool withDatabase(const QString &dbPath, const std::function<void(QSqlDatabase &
 }
 
 } // namespace vtest
+
+namespace devtest {
+
+bool writeDeviceWorkbook(const QString &path, const QList<QVariantList> &devices)
+{
+    QXlsx::Document doc;
+    if (!doc.addSheet(QStringLiteral("Device")))
+        return false;
+    auto *sheet = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
+    if (!sheet)
+        return false;
+    const QStringList header{QStringLiteral("Device IP"), QStringLiteral("Device Name"), QStringLiteral("Mib"),
+                             QStringLiteral("Full Area Name"), QStringLiteral("Battery Number")};
+    for (int c = 0; c < header.size(); ++c)
+        sheet->write(1, c + 1, header.at(c));
+    for (int i = 0; i < devices.size(); ++i)
+        for (int c = 0; c < devices.at(i).size(); ++c)
+            sheet->write(i + 2, c + 1, devices.at(i).at(c));
+    return doc.saveAs(path);
+}
+
+} // namespace devtest

@@ -40,6 +40,10 @@ inline QMap<QString, QString> protocols()
             {QStringLiteral("0200"), QStringLiteral("Sensor")}};
 }
 
+// A workbook as the device export writes it: sheet "Device", the five headers, then one row per device
+// (IP, name, protocol description, full area name, battery number), each cell of its value's type.
+bool writeDeviceWorkbook(const QString &path, const QList<QVariantList> &devices);
+
 // A new, empty data folder with every database file as a first start makes it.
 inline void freshData()
 {

@@ -7,7 +7,6 @@
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/areamanagewidget.h"
 #include "sqlitetool.h"
-#include "xlsx/xlsxdocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,25 +264,14 @@ private slots:
 
         const QString path = vtest::tempRoot() + QStringLiteral("/export.xlsx");
         {
-            QXlsx::Document doc;
-            QVERIFY(doc.addSheet(QStringLiteral("Device")));
-            auto *sheet = dynamic_cast<QXlsx::Worksheet *>(doc.sheet(QStringLiteral("Device")));
-            QVERIFY(sheet);
-            const QStringList header{"Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"};
-            for (int c = 0; c < header.size(); ++c)
-                sheet->write(1, c + 1, header.at(c));
             const QMap<int, QString> paths = Globa::getAreaPath();
-            int row = 2;
+            QList<QVariantList> devices;
             QReadLocker lock(&Globa::devLock);
-            for (const auto &rec : qAsConst(Globa::devMap)) {
-                sheet->write(row, 1, rec->ip.get());
-                sheet->write(row, 2, rec->name.get());
-                sheet->write(row, 3, Globa::protocolMap.value(rec->mibCode));
-                sheet->write(row, 4, paths.value(rec->aid));
-                sheet->write(row, 5, int(rec->batNum));
-                ++row;
-            }
-            QVERIFY(doc.saveAs(path));
+            for (const auto &rec : qAsConst(Globa::devMap))
+                devices << QVariantList{rec->ip.get(), rec->name.get(), Globa::protocolMap.value(rec->mibCode),
+                                        paths.value(rec->aid), int(rec->batNum)};
+            lock.unlock();
+            QVERIFY(devtest::writeDeviceWorkbook(path, devices));
         }
         MyDatabase(Globa::areaDevDbPath).exeSQL(QStringLiteral("DELETE FROM Devices"));
         manager->loadDevices();
