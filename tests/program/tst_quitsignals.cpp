@@ -179,7 +179,7 @@ private slots:
         // Traffic on every road: rows in the log, messages at the modem, a mail waiting for its greeting.
         QVERIFY(modem.waitForEvents(QStringLiteral("sms"), 2, 30000));
         QTRY_VERIFY_WITH_TIMEOUT(vtest::fileLines(stream).size() >= 30, 30000);
-        // Generous: on a loaded two-core machine the first dialogue line has reached the log after 30 s.
+        // The first dialogue line is written as the first mail begins; generous for a loaded two-core machine.
         QTRY_VERIFY_WITH_TIMEOUT(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs LIMIT 1;")).isEmpty(),
                                  90000);
         QVERIFY(QFile::remove(Globa::paramPath));
