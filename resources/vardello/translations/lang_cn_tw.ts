@@ -652,6 +652,10 @@ Event Description</source>
         <source>Please input account!</source>
         <translation>請輸入帳號！</translation>
     </message>
+    <message>
+        <source>The file %1 cannot be used (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -845,6 +849,63 @@ Event Description</source>
     </message>
     <message>
         <source>Open File</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Config file(*.ovcx);</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export finished!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export failed!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please select right file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import successed, please restart the program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import failed, please select right file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device IP</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mib</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Full Area Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Battery Number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Device</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1200,6 +1261,14 @@ Event Description</source>
     </message>
     <message>
         <source>Event ID</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file %1 cannot be used (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file before the last device import is %1.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
