@@ -5,616 +5,617 @@
     <name>AboutDialog</name>
     <message>
         <source>About</source>
-        <translation type="unfinished">關於</translation>
+        <translation>關於</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Version: </source>
-        <translation type="unfinished"></translation>
+        <translation>版本： </translation>
     </message>
 </context>
 <context>
     <name>AlarmDialog</name>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation type="unfinished"></translation>
+        <translation>IP</translation>
     </message>
     <message>
         <source>Time</source>
-        <translation type="unfinished"></translation>
+        <translation>時間</translation>
     </message>
     <message>
         <source>
 Event Description</source>
-        <translation type="unfinished"></translation>
+        <translation>
+事件描述</translation>
     </message>
 </context>
 <context>
     <name>ControlForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>Device Test</source>
-        <translation type="unfinished"></translation>
+        <translation>設備測試</translation>
     </message>
     <message>
         <source>UPS Self Test 10 Seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 自我測試 10 秒</translation>
     </message>
     <message>
         <source>UPS Test To Low Battery Voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 測試至電池低電壓</translation>
     </message>
     <message>
         <source>Cancel Test</source>
-        <translation type="unfinished"></translation>
+        <translation>取消測試</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Shutdown</source>
-        <translation type="unfinished"></translation>
+        <translation>關機</translation>
     </message>
     <message>
         <source>Shutdown UPS</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉 UPS</translation>
     </message>
     <message>
         <source>Shutdown UPS For</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉 UPS 持續</translation>
     </message>
     <message>
         <source>min</source>
-        <translation type="unfinished"></translation>
+        <translation>分鐘</translation>
     </message>
     <message>
         <source>Wakeup UPS</source>
-        <translation type="unfinished"></translation>
+        <translation>喚醒 UPS</translation>
     </message>
     <message>
         <source>Restart UPS</source>
-        <translation type="unfinished"></translation>
+        <translation>重新啟動 UPS</translation>
     </message>
 </context>
 <context>
     <name>DataLogDialog</name>
     <message>
         <source>Data Log</source>
-        <translation type="unfinished">資料日誌</translation>
+        <translation>資料記錄</translation>
     </message>
     <message>
         <source>Equipment Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>設備名稱：</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation type="unfinished"></translation>
+        <translation>IP</translation>
     </message>
     <message>
         <source>Date/Time</source>
-        <translation type="unfinished"></translation>
+        <translation>日期/時間</translation>
     </message>
     <message>
         <source>-</source>
-        <translation type="unfinished"></translation>
+        <translation>至</translation>
     </message>
     <message>
         <source>Input Voltage(V)</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入電壓(V)</translation>
     </message>
     <message>
         <source>Input Frequency(Hz)</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入頻率(Hz)</translation>
     </message>
     <message>
         <source>Output Voltage(V)</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出電壓(V)</translation>
     </message>
     <message>
         <source>Output Frequency(Hz)</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出頻率(Hz)</translation>
     </message>
     <message>
         <source>Load(%)</source>
-        <translation type="unfinished"></translation>
+        <translation>負載(%)</translation>
     </message>
     <message>
         <source>Bypass Voltage(V)</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路電壓(V)</translation>
     </message>
     <message>
         <source>Bypass Frequency(Hz)</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路頻率(Hz)</translation>
     </message>
     <message>
         <source>Battery Voltage(V)</source>
-        <translation type="unfinished"></translation>
+        <translation>電池電壓(V)</translation>
     </message>
     <message>
         <source>Battery Current(A)</source>
-        <translation type="unfinished"></translation>
+        <translation>電池電流(A)</translation>
     </message>
     <message>
         <source>Battery State</source>
-        <translation type="unfinished"></translation>
+        <translation>電池狀態</translation>
     </message>
     <message>
         <source>Battery Temp(</source>
-        <translation type="unfinished"></translation>
+        <translation>電池溫度(</translation>
     </message>
     <message>
         <source>Battery Temp</source>
-        <translation type="unfinished"></translation>
+        <translation>電池溫度</translation>
     </message>
     <message>
         <source>Environment</source>
-        <translation type="unfinished"></translation>
+        <translation>環境</translation>
     </message>
     <message>
         <source>batteryNormal</source>
-        <translation type="unfinished"></translation>
+        <translation>電池正常</translation>
     </message>
     <message>
         <source>batteryLow</source>
-        <translation type="unfinished"></translation>
+        <translation>電池電量低</translation>
     </message>
     <message>
         <source>batteryDepleted</source>
-        <translation type="unfinished"></translation>
+        <translation>電池耗盡</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Please select a device</source>
-        <translation type="unfinished"></translation>
+        <translation>請選擇設備</translation>
     </message>
     <message>
         <source>Empty data</source>
-        <translation type="unfinished"></translation>
+        <translation>查無資料</translation>
     </message>
     <message>
         <source>Search condition error</source>
-        <translation type="unfinished"></translation>
+        <translation>查詢條件錯誤</translation>
     </message>
 </context>
 <context>
     <name>DeviceInfoDialog</name>
     <message>
         <source>Device Info</source>
-        <translation type="unfinished"></translation>
+        <translation>設備資訊</translation>
     </message>
     <message>
         <source>IP:</source>
-        <translation type="unfinished"></translation>
+        <translation>IP：</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>名稱：</translation>
     </message>
     <message>
         <source>MIB:</source>
-        <translation type="unfinished"></translation>
+        <translation>MIB：</translation>
     </message>
     <message>
         <source>Battery Number:</source>
-        <translation type="unfinished"></translation>
+        <translation>電池數量：</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>新增</translation>
     </message>
     <message>
         <source>unit</source>
-        <translation type="unfinished"></translation>
+        <translation>台</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Please input ip!</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入 IP！</translation>
     </message>
     <message>
         <source>IP pattern is invalid!</source>
-        <translation type="unfinished"></translation>
+        <translation>IP 格式無效！</translation>
     </message>
     <message>
         <source>Please input name</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入名稱</translation>
     </message>
 </context>
 <context>
     <name>DeviceManager</name>
     <message>
         <source>Device exist!</source>
-        <translation type="unfinished"></translation>
+        <translation>設備已存在！</translation>
     </message>
     <message>
         <source>Match max count</source>
-        <translation type="unfinished"></translation>
+        <translation>已達設備數量上限</translation>
     </message>
     <message>
         <source>Adding...</source>
-        <translation type="unfinished"></translation>
+        <translation>新增中...</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Adding Devices</source>
-        <translation type="unfinished"></translation>
+        <translation>新增設備</translation>
     </message>
     <message>
         <source>Added Devices: %1 successful, %2 existed</source>
-        <translation type="unfinished"></translation>
+        <translation>新增設備：成功 %1 台，已存在 %2 台</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Please Click Device First</source>
-        <translation type="unfinished"></translation>
+        <translation>請先點選設備</translation>
     </message>
     <message>
         <source>Are you sure to delete device[%1]</source>
-        <translation type="unfinished"></translation>
+        <translation>確定要刪除設備[%1]嗎？</translation>
     </message>
     <message>
         <source>Delete history data</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除歷史資料</translation>
     </message>
     <message>
         <source>Delete event log</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除事件記錄</translation>
     </message>
 </context>
 <context>
     <name>DeviceTable</name>
     <message>
         <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>Device IP</source>
-        <translation type="unfinished"></translation>
+        <translation>設備 IP</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation type="unfinished"></translation>
+        <translation>設備名稱</translation>
     </message>
     <message>
         <source>Agent Name</source>
-        <translation type="unfinished"></translation>
+        <translation>代理名稱</translation>
     </message>
     <message>
         <source>Location</source>
-        <translation type="unfinished"></translation>
+        <translation>位置</translation>
     </message>
     <message>
         <source>Administrator</source>
-        <translation type="unfinished">管理員</translation>
+        <translation>管理員</translation>
     </message>
     <message>
         <source>Communication State</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊狀態</translation>
     </message>
     <message>
         <source>Work State</source>
-        <translation type="unfinished"></translation>
+        <translation>工作狀態</translation>
     </message>
     <message>
         <source>Battery Temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>電池溫度</translation>
     </message>
     <message>
         <source>Battery Capacity</source>
-        <translation type="unfinished"></translation>
+        <translation>電池容量</translation>
     </message>
     <message>
         <source>Battery State</source>
-        <translation type="unfinished"></translation>
+        <translation>電池狀態</translation>
     </message>
     <message>
         <source>Utility</source>
-        <translation type="unfinished"></translation>
+        <translation>市電</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>負載</translation>
     </message>
     <message>
         <source>Input Voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入電壓</translation>
     </message>
     <message>
         <source>Output Voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出電壓</translation>
     </message>
     <message>
         <source>Battery Voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>電池電壓</translation>
     </message>
     <message>
         <source>Input Frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入頻率</translation>
     </message>
     <message>
         <source>Output Frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出頻率</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>異常</translation>
     </message>
 </context>
 <context>
     <name>EmailSettingDialog</name>
     <message>
         <source>Email Setting</source>
-        <translation type="unfinished">郵件設定</translation>
+        <translation>電子郵件設定</translation>
     </message>
     <message>
         <source>Email Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>啟用電子郵件</translation>
     </message>
     <message>
         <source>Server</source>
-        <translation type="unfinished"></translation>
+        <translation>伺服器</translation>
     </message>
     <message>
         <source>Sender Email Address:</source>
-        <translation type="unfinished"></translation>
+        <translation>寄件者電子郵件地址：</translation>
     </message>
     <message>
         <source>Email Authentification Required</source>
-        <translation type="unfinished"></translation>
+        <translation>郵件伺服器需要驗證</translation>
     </message>
     <message>
         <source>User Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>使用者名稱：</translation>
     </message>
     <message>
         <source>Password:</source>
-        <translation type="unfinished"></translation>
+        <translation>密碼：</translation>
     </message>
     <message>
         <source>Host Email Server:</source>
-        <translation type="unfinished"></translation>
+        <translation>郵件伺服器主機：</translation>
     </message>
     <message>
         <source>( SMTP )</source>
-        <translation type="unfinished"></translation>
+        <translation>( SMTP )</translation>
     </message>
     <message>
         <source>Port:</source>
-        <translation type="unfinished"></translation>
+        <translation>連接埠：</translation>
     </message>
     <message>
         <source>SSL</source>
-        <translation type="unfinished"></translation>
+        <translation>SSL</translation>
     </message>
     <message>
         <source>Recipient</source>
-        <translation type="unfinished"></translation>
+        <translation>收件者</translation>
     </message>
     <message>
         <source>Recipient Email Address:</source>
-        <translation type="unfinished"></translation>
+        <translation>收件者電子郵件地址：</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>新增</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>編輯</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除</translation>
     </message>
     <message>
         <source>Send Test Mail</source>
-        <translation type="unfinished"></translation>
+        <translation>傳送測試郵件</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Attention</source>
-        <translation type="unfinished"></translation>
+        <translation>注意</translation>
     </message>
     <message>
         <source>Please select a recipient first</source>
-        <translation type="unfinished"></translation>
+        <translation>請先選擇收件者</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Program do not support more then recipients</source>
-        <translation type="unfinished"></translation>
+        <translation>收件者數量已達上限，無法再新增</translation>
     </message>
     <message>
         <source>Confirm to delete %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>確定要刪除 %1 嗎？</translation>
     </message>
     <message>
         <source>Invaild email formart.</source>
-        <translation type="unfinished"></translation>
+        <translation>電子郵件格式無效。</translation>
     </message>
     <message>
         <source>Port number is invaild.</source>
-        <translation type="unfinished"></translation>
+        <translation>連接埠號碼無效。</translation>
     </message>
     <message>
         <source>Save and apply SMTP setting to system?</source>
-        <translation type="unfinished"></translation>
+        <translation>要儲存並套用 SMTP 設定嗎？</translation>
     </message>
     <message>
         <source>Please config user</source>
-        <translation type="unfinished"></translation>
+        <translation>請先設定收件者</translation>
     </message>
 </context>
 <context>
     <name>EventConfirmDialog</name>
     <message>
         <source>Event Confirmation</source>
-        <translation type="unfinished"></translation>
+        <translation>事件確認</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Event Confirm</source>
-        <translation type="unfinished">事件確認</translation>
+        <translation>事件確認</translation>
     </message>
 </context>
 <context>
     <name>EventForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
 </context>
 <context>
     <name>EventLogDialog</name>
     <message>
         <source>Event Log</source>
-        <translation type="unfinished">事件日誌</translation>
+        <translation>事件記錄</translation>
     </message>
     <message>
         <source>ALL</source>
-        <translation type="unfinished"></translation>
+        <translation>全部</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation type="unfinished"></translation>
+        <translation>IP</translation>
     </message>
     <message>
         <source>-</source>
-        <translation type="unfinished"></translation>
+        <translation>至</translation>
     </message>
     <message>
         <source>Date/Time</source>
-        <translation type="unfinished"></translation>
+        <translation>日期/時間</translation>
     </message>
     <message>
         <source>Event</source>
-        <translation type="unfinished"></translation>
+        <translation>事件</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation type="unfinished"></translation>
+        <translation>設備名稱</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>IP pattern is invalid!</source>
-        <translation type="unfinished"></translation>
+        <translation>IP 格式無效！</translation>
     </message>
     <message>
         <source>Search condition error</source>
-        <translation type="unfinished"></translation>
+        <translation>查詢條件錯誤</translation>
     </message>
     <message>
         <source> Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation> 已確認</translation>
     </message>
     <message>
         <source> Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation> 已解除</translation>
     </message>
 </context>
 <context>
     <name>ImportDeviceThread</name>
     <message>
         <source>Please select right file</source>
-        <translation type="unfinished"></translation>
+        <translation>請選擇正確的檔案</translation>
     </message>
     <message>
         <source>Import failed!</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入失敗！</translation>
     </message>
     <message>
         <source>Import finished!</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入完成！</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>設備</translation>
     </message>
     <message>
         <source>Device IP</source>
-        <translation type="unfinished"></translation>
+        <translation>設備 IP</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation type="unfinished"></translation>
+        <translation>設備名稱</translation>
     </message>
     <message>
         <source>Full Area Name</source>
-        <translation type="unfinished"></translation>
+        <translation>完整區域名稱</translation>
     </message>
     <message>
         <source>Mib</source>
-        <translation type="unfinished"></translation>
+        <translation>MIB</translation>
     </message>
     <message>
         <source>Battery Number</source>
-        <translation type="unfinished"></translation>
+        <translation>電池數量</translation>
     </message>
     <message>
         <source>Total import %1 device!</source>
-        <translation type="unfinished"></translation>
+        <translation>共匯入 %1 台設備！</translation>
     </message>
 </context>
 <context>
     <name>LoginDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>Welcome To Use Vardello</source>
@@ -654,14 +655,14 @@ Event Description</source>
     </message>
     <message>
         <source>The file %1 cannot be used (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>無法使用檔案 %1（%2）。</translation>
     </message>
 </context>
 <context>
     <name>MainWindow</name>
     <message>
         <source>MainWindow</source>
-        <translation type="unfinished"></translation>
+        <translation>主視窗</translation>
     </message>
     <message>
         <source>System(&amp;S)</source>
@@ -673,7 +674,7 @@ Event Description</source>
     </message>
     <message>
         <source>Email Setting</source>
-        <translation>郵件設定</translation>
+        <translation>電子郵件設定</translation>
     </message>
     <message>
         <source>SMS Setting</source>
@@ -729,7 +730,7 @@ Event Description</source>
     </message>
     <message>
         <source>Voice Confirm</source>
-        <translation>聲音確認</translation>
+        <translation>聲音警報確認</translation>
     </message>
     <message>
         <source>Event Confirm</source>
@@ -741,7 +742,7 @@ Event Description</source>
     </message>
     <message>
         <source>Change Password</source>
-        <translation>修改密碼</translation>
+        <translation>變更密碼</translation>
     </message>
     <message>
         <source>User Manager</source>
@@ -749,19 +750,19 @@ Event Description</source>
     </message>
     <message>
         <source>Log(&amp;L)</source>
-        <translation>日誌(&amp;L)</translation>
+        <translation>記錄(&amp;L)</translation>
     </message>
     <message>
         <source>SMS Log</source>
-        <translation>簡訊日誌</translation>
+        <translation>簡訊記錄</translation>
     </message>
     <message>
         <source>Data Log</source>
-        <translation>資料日誌</translation>
+        <translation>資料記錄</translation>
     </message>
     <message>
         <source>Event Log</source>
-        <translation>事件日誌</translation>
+        <translation>事件記錄</translation>
     </message>
     <message>
         <source>View(&amp;V)</source>
@@ -793,11 +794,11 @@ Event Description</source>
     </message>
     <message>
         <source>Hide Tree</source>
-        <translation>隱藏樹</translation>
+        <translation>隱藏樹狀圖</translation>
     </message>
     <message>
         <source>Show Tree</source>
-        <translation>顯示樹</translation>
+        <translation>顯示樹狀圖</translation>
     </message>
     <message>
         <source>Hide</source>
@@ -821,7 +822,7 @@ Event Description</source>
     </message>
     <message>
         <source>Selected: %1 </source>
-        <translation>已選：%1 </translation>
+        <translation>已選取：%1 </translation>
     </message>
     <message>
         <source>User: %1 </source>
@@ -845,98 +846,99 @@ Event Description</source>
     </message>
     <message>
         <source>Please wait until last importing job finished!</source>
-        <translation type="unfinished"></translation>
+        <translation>請等待上一次匯入作業完成！</translation>
     </message>
     <message>
         <source>Open File</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟檔案</translation>
     </message>
     <message>
         <source>%1 already exists.
 Do you want to replace it?</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 已存在。
+要取代它嗎？</translation>
     </message>
     <message>
         <source>Config file(*.ovcx);</source>
-        <translation type="unfinished"></translation>
+        <translation>設定檔(*.ovcx);</translation>
     </message>
     <message>
         <source>Export finished!</source>
-        <translation type="unfinished"></translation>
+        <translation>匯出完成！</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Export failed!</source>
-        <translation type="unfinished"></translation>
+        <translation>匯出失敗！</translation>
     </message>
     <message>
         <source>Please select right file</source>
-        <translation type="unfinished"></translation>
+        <translation>請選擇正確的檔案</translation>
     </message>
     <message>
         <source>Import successed, please restart the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入成功，請重新啟動程式。</translation>
     </message>
     <message>
         <source>Import failed, please select right file</source>
-        <translation type="unfinished"></translation>
+        <translation>匯入失敗，請選擇正確的檔案</translation>
     </message>
     <message>
         <source>Device IP</source>
-        <translation type="unfinished"></translation>
+        <translation>設備 IP</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation type="unfinished"></translation>
+        <translation>設備名稱</translation>
     </message>
     <message>
         <source>Mib</source>
-        <translation type="unfinished"></translation>
+        <translation>MIB</translation>
     </message>
     <message>
         <source>Full Area Name</source>
-        <translation type="unfinished"></translation>
+        <translation>完整區域名稱</translation>
     </message>
     <message>
         <source>Battery Number</source>
-        <translation type="unfinished"></translation>
+        <translation>電池數量</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation type="unfinished"></translation>
+        <translation>設備</translation>
     </message>
 </context>
 <context>
     <name>MyConfirmBox</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>TextLabel</source>
-        <translation type="unfinished"></translation>
+        <translation>文字標籤</translation>
     </message>
     <message>
         <source>CheckBox</source>
-        <translation type="unfinished"></translation>
+        <translation>核取方塊</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
 </context>
 <context>
     <name>MyInputDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>OK</source>
@@ -951,237 +953,237 @@ Do you want to replace it?</source>
     <name>MyTreeWidget</name>
     <message>
         <source>Contain</source>
-        <translation type="unfinished"></translation>
+        <translation>包含</translation>
     </message>
     <message>
         <source>device</source>
-        <translation type="unfinished"></translation>
+        <translation>台設備</translation>
     </message>
     <message>
         <source>unit in abnormal condition</source>
-        <translation type="unfinished"></translation>
+        <translation>台異常</translation>
     </message>
 </context>
 <context>
     <name>NetFinder</name>
     <message>
         <source>Search Device</source>
-        <translation type="unfinished">搜尋設備</translation>
+        <translation>搜尋設備</translation>
     </message>
     <message>
         <source>Please wait... </source>
-        <translation type="unfinished"></translation>
+        <translation>請稍候... </translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">錯誤</translation>
+        <translation>錯誤</translation>
     </message>
     <message>
         <source>Get Adapter Error, Please checkup your system</source>
-        <translation type="unfinished"></translation>
+        <translation>無法取得網路介面卡，請檢查您的系統</translation>
     </message>
     <message>
         <source>Search Devices</source>
-        <translation type="unfinished"></translation>
+        <translation>搜尋設備</translation>
     </message>
     <message>
         <source>Finded %1 Devices  </source>
-        <translation type="unfinished"></translation>
+        <translation>找到 %1 台設備  </translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>PCI Network card information lost.</source>
-        <translation type="unfinished"></translation>
+        <translation>找不到 PCI 網路卡資訊。</translation>
     </message>
     <message>
         <source>Please check up your network setting.</source>
-        <translation type="unfinished"></translation>
+        <translation>請檢查您的網路設定。</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
         <source>Battery Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>電池異常</translation>
     </message>
     <message>
         <source>On Battery Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>電池模式</translation>
     </message>
     <message>
         <source>Battery Low Capacity</source>
-        <translation type="unfinished"></translation>
+        <translation>電池容量低</translation>
     </message>
     <message>
         <source>Battery Useup</source>
-        <translation type="unfinished"></translation>
+        <translation>電池耗盡</translation>
     </message>
     <message>
         <source>Ups Temperature Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 溫度異常</translation>
     </message>
     <message>
         <source>Input Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入異常</translation>
     </message>
     <message>
         <source>Output Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出異常</translation>
     </message>
     <message>
         <source>Output Overload</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出過載</translation>
     </message>
     <message>
         <source>On Bypass Mode</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路模式</translation>
     </message>
     <message>
         <source>Bypass Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路異常</translation>
     </message>
     <message>
         <source>Remote Shutdown UPS output</source>
-        <translation type="unfinished"></translation>
+        <translation>遠端關閉 UPS 輸出</translation>
     </message>
     <message>
         <source>Remote Shutdown UPS</source>
-        <translation type="unfinished"></translation>
+        <translation>遠端關閉 UPS</translation>
     </message>
     <message>
         <source>Charger Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>充電器異常</translation>
     </message>
     <message>
         <source>Ups Output Off</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 輸出關閉</translation>
     </message>
     <message>
         <source>Ups System Off</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 系統關閉</translation>
     </message>
     <message>
         <source>Fan Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>風扇異常</translation>
     </message>
     <message>
         <source>Fuse Abnormal</source>
-        <translation type="unfinished"></translation>
+        <translation>保險絲異常</translation>
     </message>
     <message>
         <source>General Faults</source>
-        <translation type="unfinished"></translation>
+        <translation>一般故障</translation>
     </message>
     <message>
         <source>Diagnostic Test Fail</source>
-        <translation type="unfinished"></translation>
+        <translation>診斷測試失敗</translation>
     </message>
     <message>
         <source>Ups Communication Interrupt</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 通訊中斷</translation>
     </message>
     <message>
         <source>Input Power Pending</source>
-        <translation type="unfinished"></translation>
+        <translation>等待市電恢復</translation>
     </message>
     <message>
         <source>Shutdown Pending</source>
-        <translation type="unfinished"></translation>
+        <translation>即將關機</translation>
     </message>
     <message>
         <source>Immediate Shutdown</source>
-        <translation type="unfinished"></translation>
+        <translation>立即關機</translation>
     </message>
     <message>
         <source>Testing</source>
-        <translation type="unfinished"></translation>
+        <translation>測試中</translation>
     </message>
     <message>
         <source>Agent Communication Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>代理通訊中斷</translation>
     </message>
     <message>
         <source>Temperature1 Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度1 高於上限</translation>
     </message>
     <message>
         <source>Temperature1 Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度1 低於下限</translation>
     </message>
     <message>
         <source>Humidity1  Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度1 高於上限</translation>
     </message>
     <message>
         <source>Humidity1  Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度1 低於下限</translation>
     </message>
     <message>
         <source>Temperature2 Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度2 高於上限</translation>
     </message>
     <message>
         <source>Temperature2 Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度2 低於下限</translation>
     </message>
     <message>
         <source>Humidity2  Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度2 高於上限</translation>
     </message>
     <message>
         <source>Humidity2  Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度2 低於下限</translation>
     </message>
     <message>
         <source>Temperature3 Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度3 高於上限</translation>
     </message>
     <message>
         <source>Temperature3 Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度3 低於下限</translation>
     </message>
     <message>
         <source>Humidity3  Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度3 高於上限</translation>
     </message>
     <message>
         <source>Humidity3  Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度3 低於下限</translation>
     </message>
     <message>
         <source>Temperature4 Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度4 高於上限</translation>
     </message>
     <message>
         <source>Temperature4 Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度4 低於下限</translation>
     </message>
     <message>
         <source>Humidity4  Over Max-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度4 高於上限</translation>
     </message>
     <message>
         <source>Humidity4  Down Min-value</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度4 低於下限</translation>
     </message>
     <message>
         <source>Module1 Communication Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>模組1 通訊中斷</translation>
     </message>
     <message>
         <source>Module2 Communication Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>模組2 通訊中斷</translation>
     </message>
     <message>
         <source>Module3 Communication Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>模組3 通訊中斷</translation>
     </message>
     <message>
         <source>Module4 Communication Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>模組4 通訊中斷</translation>
     </message>
     <message>
         <source>None</source>
@@ -1225,1488 +1227,1488 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Occurred Time</source>
-        <translation type="unfinished"></translation>
+        <translation>發生時間</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation type="unfinished"></translation>
+        <translation>設備名稱</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation type="unfinished"></translation>
+        <translation>IP</translation>
     </message>
     <message>
         <source>Event Description</source>
-        <translation type="unfinished"></translation>
+        <translation>事件描述</translation>
     </message>
     <message>
         <source>eid</source>
-        <translation type="unfinished"></translation>
+        <translation>事件 ID</translation>
     </message>
     <message>
         <source>Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation>確認</translation>
     </message>
     <message>
         <source>Station</source>
-        <translation type="unfinished"></translation>
+        <translation>站點</translation>
     </message>
     <message>
         <source>Date/Time</source>
-        <translation type="unfinished"></translation>
+        <translation>日期/時間</translation>
     </message>
     <message>
         <source>Source IP</source>
-        <translation type="unfinished"></translation>
+        <translation>來源 IP</translation>
     </message>
     <message>
         <source>Event ID</source>
-        <translation type="unfinished"></translation>
+        <translation>事件 ID</translation>
     </message>
     <message>
         <source>The file %1 cannot be used (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>無法使用檔案 %1（%2）。</translation>
     </message>
     <message>
         <source>The file before the last device import is %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>最近一次匯入設備之前的檔案為 %1。</translation>
     </message>
 </context>
 <context>
     <name>ReceiverDlg</name>
     <message>
         <source>Recipient email address:</source>
-        <translation type="unfinished"></translation>
+        <translation>收件者電子郵件地址：</translation>
     </message>
     <message>
         <source>Filter</source>
-        <translation type="unfinished"></translation>
+        <translation>篩選</translation>
     </message>
     <message>
         <source>Select all</source>
-        <translation type="unfinished"></translation>
+        <translation>全選</translation>
     </message>
     <message>
         <source>Unselect all</source>
-        <translation type="unfinished"></translation>
+        <translation>取消全選</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Invaild email formart.</source>
-        <translation type="unfinished"></translation>
+        <translation>電子郵件格式無效。</translation>
     </message>
 </context>
 <context>
     <name>SMSLogDialog</name>
     <message>
         <source>SMS Log</source>
-        <translation type="unfinished">簡訊日誌</translation>
+        <translation>簡訊記錄</translation>
     </message>
     <message>
         <source>Date/Time</source>
-        <translation type="unfinished"></translation>
+        <translation>日期/時間</translation>
     </message>
     <message>
         <source>Source IP</source>
-        <translation type="unfinished"></translation>
+        <translation>來源 IP</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation type="unfinished"></translation>
+        <translation>設備名稱</translation>
     </message>
     <message>
         <source>Phone Number</source>
-        <translation type="unfinished"></translation>
+        <translation>電話號碼</translation>
     </message>
     <message>
         <source>Event Description</source>
-        <translation type="unfinished"></translation>
+        <translation>事件描述</translation>
     </message>
     <message>
         <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>ALL</source>
-        <translation type="unfinished"></translation>
+        <translation>全部</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation type="unfinished"></translation>
+        <translation>IP</translation>
     </message>
     <message>
         <source>-</source>
-        <translation type="unfinished"></translation>
+        <translation>至</translation>
     </message>
     <message>
         <source>Event</source>
-        <translation type="unfinished"></translation>
+        <translation>事件</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
 </context>
 <context>
     <name>SMSReceiverDialog</name>
     <message>
         <source>SMS Receiver</source>
-        <translation type="unfinished"></translation>
+        <translation>簡訊收件者</translation>
     </message>
     <message>
         <source>Phone Number:&quot;contry code + number&quot;, e.g.: To add number 13333333333 in China(contry code is 86), input 8613333333333</source>
-        <translation type="unfinished"></translation>
+        <translation>電話號碼格式為「國碼＋號碼」，例如：要新增中國大陸的號碼 13333333333（國碼為 86），請輸入 8613333333333</translation>
     </message>
     <message>
         <source>Phone Number:</source>
-        <translation type="unfinished"></translation>
+        <translation>電話號碼：</translation>
     </message>
     <message>
         <source>EventSelected</source>
-        <translation type="unfinished"></translation>
+        <translation>選擇事件</translation>
     </message>
     <message>
         <source>Select ALL</source>
-        <translation type="unfinished"></translation>
+        <translation>全選</translation>
     </message>
     <message>
         <source>Unselect All</source>
-        <translation type="unfinished"></translation>
+        <translation>取消全選</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Error</source>
-        <translation type="unfinished">錯誤</translation>
+        <translation>錯誤</translation>
     </message>
     <message>
         <source>Please input the phone number!</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入電話號碼！</translation>
     </message>
     <message>
         <source>Phone number is invalid!</source>
-        <translation type="unfinished"></translation>
+        <translation>電話號碼無效！</translation>
     </message>
     <message>
         <source>Phone number existed.</source>
-        <translation type="unfinished"></translation>
+        <translation>電話號碼已存在。</translation>
     </message>
 </context>
 <context>
     <name>SMSSendThread</name>
     <message>
         <source>Alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>告警</translation>
     </message>
     <message>
         <source> cancel</source>
-        <translation type="unfinished"></translation>
+        <translation> 解除</translation>
     </message>
     <message>
         <source> deteted</source>
-        <translation type="unfinished"></translation>
+        <translation> 發生</translation>
     </message>
     <message>
         <source>at</source>
-        <translation type="unfinished"></translation>
+        <translation>於</translation>
     </message>
     <message>
         <source>Event %1</source>
-        <translation type="unfinished"></translation>
+        <translation>事件 %1</translation>
     </message>
     <message>
         <source>This is a test message from IP %1</source>
-        <translation type="unfinished"></translation>
+        <translation>這是來自 IP %1 的測試訊息</translation>
     </message>
 </context>
 <context>
     <name>SMSSettingDialog</name>
     <message>
         <source>SMS Setting</source>
-        <translation type="unfinished">簡訊設定</translation>
+        <translation>簡訊設定</translation>
     </message>
     <message>
         <source>Phone List</source>
-        <translation type="unfinished"></translation>
+        <translation>電話清單</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>新增</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>編輯</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除</translation>
     </message>
     <message>
         <source>SMS Enable</source>
-        <translation type="unfinished"></translation>
+        <translation>啟用簡訊</translation>
     </message>
     <message>
         <source>Serial Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>序列埠：</translation>
     </message>
     <message>
         <source>Baud Rate:</source>
-        <translation type="unfinished"></translation>
+        <translation>鮑率：</translation>
     </message>
     <message>
         <source>115200</source>
-        <translation type="unfinished"></translation>
+        <translation>115200</translation>
     </message>
     <message>
         <source>57600</source>
-        <translation type="unfinished"></translation>
+        <translation>57600</translation>
     </message>
     <message>
         <source>38400</source>
-        <translation type="unfinished"></translation>
+        <translation>38400</translation>
     </message>
     <message>
         <source>19200</source>
-        <translation type="unfinished"></translation>
+        <translation>19200</translation>
     </message>
     <message>
         <source>9600</source>
-        <translation type="unfinished"></translation>
+        <translation>9600</translation>
     </message>
     <message>
         <source>4800</source>
-        <translation type="unfinished"></translation>
+        <translation>4800</translation>
     </message>
     <message>
         <source>2400</source>
-        <translation type="unfinished"></translation>
+        <translation>2400</translation>
     </message>
     <message>
         <source>1200</source>
-        <translation type="unfinished"></translation>
+        <translation>1200</translation>
     </message>
     <message>
         <source>SMS Status</source>
-        <translation type="unfinished"></translation>
+        <translation>簡訊狀態</translation>
     </message>
     <message>
         <source>SMS Service Centre Number:</source>
-        <translation type="unfinished"></translation>
+        <translation>簡訊服務中心號碼：</translation>
     </message>
     <message>
         <source>Software Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>軟體版本：</translation>
     </message>
     <message>
         <source>Manufacturerl:</source>
-        <translation type="unfinished"></translation>
+        <translation>製造商：</translation>
     </message>
     <message>
         <source>Model:</source>
-        <translation type="unfinished"></translation>
+        <translation>型號：</translation>
     </message>
     <message>
         <source>Operator:</source>
-        <translation type="unfinished"></translation>
+        <translation>電信業者：</translation>
     </message>
     <message>
         <source>Signal Qualityl:</source>
-        <translation type="unfinished"></translation>
+        <translation>訊號品質：</translation>
     </message>
     <message>
         <source>Communication Status:</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊狀態：</translation>
     </message>
     <message>
         <source>Phone Number:&quot;contry code + number&quot;, e.g.: To add number 13333333333 in China(contry code is 86), input 8613333333333</source>
-        <translation type="unfinished"></translation>
+        <translation>電話號碼格式為「國碼＋號碼」，例如：要新增中國大陸的號碼 13333333333（國碼為 86），請輸入 8613333333333</translation>
     </message>
     <message>
         <source>Test Phone No.:</source>
-        <translation type="unfinished"></translation>
+        <translation>測試電話號碼：</translation>
     </message>
     <message>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>傳送</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Serial port close</source>
-        <translation type="unfinished"></translation>
+        <translation>序列埠已關閉</translation>
     </message>
     <message>
         <source>Serial port open failure</source>
-        <translation type="unfinished"></translation>
+        <translation>序列埠開啟失敗</translation>
     </message>
     <message>
         <source>Modem connection failure</source>
-        <translation type="unfinished"></translation>
+        <translation>數據機連線失敗</translation>
     </message>
     <message>
         <source>Communication OK</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊正常</translation>
     </message>
     <message>
         <source>Are you sure to delete the selected number?</source>
-        <translation type="unfinished"></translation>
+        <translation>確定要刪除所選的號碼嗎？</translation>
     </message>
     <message>
         <source>Tip</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>Please input the test phone NO.!</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入測試電話號碼！</translation>
     </message>
     <message>
         <source>Phone number is invalid!</source>
-        <translation type="unfinished"></translation>
+        <translation>電話號碼無效！</translation>
     </message>
 </context>
 <context>
     <name>SendEmail</name>
     <message>
         <source>Email</source>
-        <translation type="unfinished"></translation>
+        <translation>電子郵件</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Device [%1] alarm detected.</source>
-        <translation type="unfinished"></translation>
+        <translation>設備 [%1] 發生告警。</translation>
     </message>
     <message>
         <source>System alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>系統告警</translation>
     </message>
     <message>
         <source> cancel</source>
-        <translation type="unfinished"></translation>
+        <translation> 解除</translation>
     </message>
     <message>
         <source> detected</source>
-        <translation type="unfinished"></translation>
+        <translation> 發生</translation>
     </message>
     <message>
         <source>at</source>
-        <translation type="unfinished"></translation>
+        <translation>於</translation>
     </message>
     <message>
         <source>Alarm Describe: </source>
-        <translation type="unfinished"></translation>
+        <translation>告警描述： </translation>
     </message>
     <message>
         <source>Email configuration fault.</source>
-        <translation type="unfinished"></translation>
+        <translation>電子郵件設定錯誤。</translation>
     </message>
     <message>
         <source>Receiver email address is NULL</source>
-        <translation type="unfinished"></translation>
+        <translation>收件者電子郵件地址為空白</translation>
     </message>
     <message>
         <source>Connection Failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>連線失敗。</translation>
     </message>
     <message>
         <source>Authentification Failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>驗證失敗。</translation>
     </message>
     <message>
         <source>Mail sending failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>郵件傳送失敗。</translation>
     </message>
     <message>
         <source>Checkup your email configuration please.</source>
-        <translation type="unfinished"></translation>
+        <translation>請檢查您的電子郵件設定。</translation>
     </message>
     <message>
         <source>A simple email message</source>
-        <translation type="unfinished"></translation>
+        <translation>電子郵件測試訊息</translation>
     </message>
     <message>
         <source>This is a simple email message.</source>
-        <translation type="unfinished"></translation>
+        <translation>這是一封測試電子郵件。</translation>
     </message>
     <message>
         <source>Mail sending failed: Connection Failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>郵件傳送失敗：連線失敗。</translation>
     </message>
     <message>
         <source>Mail sending failed: Authentification Failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>郵件傳送失敗：驗證失敗。</translation>
     </message>
     <message>
         <source>The email was succesfully sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>郵件已成功傳送。</translation>
     </message>
 </context>
 <context>
     <name>ShowForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>IP</source>
-        <translation type="unfinished"></translation>
+        <translation>IP</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名稱</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>Tab 1</source>
-        <translation type="unfinished"></translation>
+        <translation>分頁 1</translation>
     </message>
     <message>
         <source>Real Data</source>
-        <translation type="unfinished"></translation>
+        <translation>即時資料</translation>
     </message>
     <message>
         <source>Real Chart</source>
-        <translation type="unfinished"></translation>
+        <translation>即時圖表</translation>
     </message>
     <message>
         <source>Real State</source>
-        <translation type="unfinished"></translation>
+        <translation>即時狀態</translation>
     </message>
     <message>
         <source>Device Info</source>
-        <translation type="unfinished"></translation>
+        <translation>設備資訊</translation>
     </message>
     <message>
         <source>Environment</source>
-        <translation type="unfinished"></translation>
+        <translation>環境</translation>
     </message>
     <message>
         <source>Control</source>
-        <translation type="unfinished"></translation>
+        <translation>控制</translation>
     </message>
     <message>
         <source>Agent Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>代理通訊中斷</translation>
     </message>
     <message>
         <source>UPS Lost</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 通訊中斷</translation>
     </message>
     <message>
         <source>UPS Alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 告警</translation>
     </message>
     <message>
         <source>UPS Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 正常</translation>
     </message>
 </context>
 <context>
     <name>SystemSettingDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>System</source>
-        <translation type="unfinished"></translation>
+        <translation>系統</translation>
     </message>
     <message>
         <source>Protocol</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊協定</translation>
     </message>
     <message>
         <source>System Setting</source>
-        <translation type="unfinished">系統設定</translation>
+        <translation>系統設定</translation>
     </message>
 </context>
 <context>
     <name>TempHumiForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>Module 1</source>
-        <translation type="unfinished"></translation>
+        <translation>模組 1</translation>
     </message>
     <message>
         <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>Temperature/State </source>
-        <translation type="unfinished"></translation>
+        <translation>溫度/狀態 </translation>
     </message>
     <message>
         <source>Humidity/State </source>
-        <translation type="unfinished"></translation>
+        <translation>濕度/狀態 </translation>
     </message>
     <message>
         <source>Module 2</source>
-        <translation type="unfinished"></translation>
+        <translation>模組 2</translation>
     </message>
     <message>
         <source>Module 3</source>
-        <translation type="unfinished"></translation>
+        <translation>模組 3</translation>
     </message>
     <message>
         <source>Module 4</source>
-        <translation type="unfinished"></translation>
+        <translation>模組 4</translation>
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>斷線</translation>
     </message>
     <message>
         <source>Over temp</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度過高</translation>
     </message>
     <message>
         <source>Over humi</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度過高</translation>
     </message>
     <message>
         <source>Low temp</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度過低</translation>
     </message>
     <message>
         <source>Low humi</source>
-        <translation type="unfinished"></translation>
+        <translation>濕度過低</translation>
     </message>
     <message>
         <source>Unknow</source>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
     </message>
 </context>
 <context>
     <name>TransactionThread</name>
     <message>
         <source>Network Configuration has been successfully changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>網路設定已成功變更。</translation>
     </message>
     <message>
         <source>SNMP card has reseted to factory default.</source>
-        <translation type="unfinished"></translation>
+        <translation>SNMP 卡已重設為出廠預設值。</translation>
     </message>
     <message>
         <source>SNMP card reset authentification fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>SNMP 卡重設驗證失敗。</translation>
     </message>
 </context>
 <context>
     <name>UserInfoDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>User Info</source>
-        <translation type="unfinished"></translation>
+        <translation>使用者資訊</translation>
     </message>
     <message>
         <source>Account:</source>
-        <translation type="unfinished"></translation>
+        <translation>帳號：</translation>
     </message>
     <message>
         <source>Password:</source>
-        <translation type="unfinished"></translation>
+        <translation>密碼：</translation>
     </message>
     <message>
         <source>Authority:</source>
-        <translation type="unfinished"></translation>
+        <translation>權限：</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Add User</source>
-        <translation type="unfinished"></translation>
+        <translation>新增使用者</translation>
     </message>
     <message>
         <source>Please input account name!</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入帳號名稱！</translation>
     </message>
     <message>
         <source>Account name is in wrong pattern, only letter, number and &apos;_&apos; allowed.</source>
-        <translation type="unfinished"></translation>
+        <translation>帳號名稱格式錯誤，只允許文字、數字及 &apos;_&apos;。</translation>
     </message>
     <message>
         <source>Password cannot contain &quot; &apos; \ and /</source>
-        <translation type="unfinished"></translation>
+        <translation>密碼不可包含 &quot; &apos; \ 及 /</translation>
     </message>
     <message>
         <source>This account already exist</source>
-        <translation type="unfinished"></translation>
+        <translation>此帳號已存在</translation>
     </message>
 </context>
 <context>
     <name>UserManagerDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished"></translation>
+        <translation>關閉</translation>
     </message>
     <message>
         <source>User List</source>
-        <translation type="unfinished"></translation>
+        <translation>使用者清單</translation>
     </message>
     <message>
         <source>Add User</source>
-        <translation type="unfinished"></translation>
+        <translation>新增使用者</translation>
     </message>
     <message>
         <source>Delete User</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除使用者</translation>
     </message>
     <message>
         <source>Change Password</source>
-        <translation type="unfinished">修改密碼</translation>
+        <translation>變更密碼</translation>
     </message>
     <message>
         <source>User Manager</source>
-        <translation type="unfinished">使用者管理</translation>
+        <translation>使用者管理</translation>
     </message>
     <message>
         <source>Account</source>
-        <translation type="unfinished">帳號</translation>
+        <translation>帳號</translation>
     </message>
     <message>
         <source>Authority</source>
-        <translation type="unfinished"></translation>
+        <translation>權限</translation>
     </message>
     <message>
         <source>&apos;admin&apos; can&apos;t be deleted</source>
-        <translation type="unfinished"></translation>
+        <translation>無法刪除 &apos;admin&apos;</translation>
     </message>
     <message>
         <source>Delete will not be restored</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除後將無法復原</translation>
     </message>
     <message>
         <source>Continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>是否繼續？</translation>
     </message>
 </context>
 <context>
     <name>UserPwdChangeDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>Modify Password</source>
-        <translation type="unfinished"></translation>
+        <translation>變更密碼</translation>
     </message>
     <message>
         <source>Old Password</source>
-        <translation type="unfinished"></translation>
+        <translation>舊密碼</translation>
     </message>
     <message>
         <source>New Password</source>
-        <translation type="unfinished"></translation>
+        <translation>新密碼</translation>
     </message>
     <message>
         <source>Confirm New Password</source>
-        <translation type="unfinished"></translation>
+        <translation>確認新密碼</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>The passwords you typed do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>兩次輸入的密碼不一致。</translation>
     </message>
     <message>
         <source>Password cannot contain &quot; &apos; \ and /</source>
-        <translation type="unfinished"></translation>
+        <translation>密碼不可包含 &quot; &apos; \ 及 /</translation>
     </message>
     <message>
         <source>The old password you typed is not correct!</source>
-        <translation type="unfinished"></translation>
+        <translation>舊密碼不正確！</translation>
     </message>
     <message>
         <source>Modify password successed.</source>
-        <translation type="unfinished"></translation>
+        <translation>密碼變更成功。</translation>
     </message>
 </context>
 <context>
     <name>V3UserManagerDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>USM Users</source>
-        <translation type="unfinished"></translation>
+        <translation>USM 使用者</translation>
     </message>
     <message>
         <source>Auth</source>
-        <translation type="unfinished"></translation>
+        <translation>驗證方式</translation>
     </message>
     <message>
         <source>Auth Password</source>
-        <translation type="unfinished"></translation>
+        <translation>驗證密碼</translation>
     </message>
     <message>
         <source>Priv</source>
-        <translation type="unfinished"></translation>
+        <translation>加密方式</translation>
     </message>
     <message>
         <source>Priv Password</source>
-        <translation type="unfinished"></translation>
+        <translation>加密密碼</translation>
     </message>
     <message>
         <source>Add User</source>
-        <translation type="unfinished"></translation>
+        <translation>新增使用者</translation>
     </message>
     <message>
         <source>Del User</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除使用者</translation>
     </message>
     <message>
         <source>Reset</source>
-        <translation type="unfinished"></translation>
+        <translation>重設</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>USM User</source>
-        <translation type="unfinished"></translation>
+        <translation>USM 使用者</translation>
     </message>
     <message>
         <source>Add User Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>新增使用者</translation>
     </message>
 </context>
 <context>
     <name>areaManageWidget</name>
     <message>
         <source>×</source>
-        <translation type="unfinished"></translation>
+        <translation>×</translation>
     </message>
     <message>
         <source>add sub area</source>
-        <translation type="unfinished"></translation>
+        <translation>新增子區域</translation>
     </message>
     <message>
         <source>edit area</source>
-        <translation type="unfinished"></translation>
+        <translation>編輯區域</translation>
     </message>
     <message>
         <source>delete area</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除區域</translation>
     </message>
     <message>
         <source>set map</source>
-        <translation type="unfinished"></translation>
+        <translation>設定地圖</translation>
     </message>
     <message>
         <source>add device</source>
-        <translation type="unfinished"></translation>
+        <translation>新增設備</translation>
     </message>
     <message>
         <source>add area</source>
-        <translation type="unfinished"></translation>
+        <translation>新增區域</translation>
     </message>
     <message>
         <source>update device</source>
-        <translation type="unfinished"></translation>
+        <translation>修改設備</translation>
     </message>
     <message>
         <source>launch device</source>
-        <translation type="unfinished"></translation>
+        <translation>開啟設備網頁</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Area exist already!</source>
-        <translation type="unfinished"></translation>
+        <translation>區域已存在！</translation>
     </message>
     <message>
         <source>Rename operation has fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>重新命名失敗。</translation>
     </message>
     <message>
         <source>Please make sure this area is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>請確認此區域是空的。</translation>
     </message>
     <message>
         <source>Delete operation has fail.</source>
-        <translation type="unfinished"></translation>
+        <translation>刪除失敗。</translation>
     </message>
 </context>
 <context>
     <name>areaShowForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
 </context>
 <context>
     <name>devInfoForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>Agent information</source>
-        <translation type="unfinished"></translation>
+        <translation>代理資訊</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>名稱：</translation>
     </message>
     <message>
         <source>Software Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>軟體版本：</translation>
     </message>
     <message>
         <source>Location:</source>
-        <translation type="unfinished"></translation>
+        <translation>位置：</translation>
     </message>
     <message>
         <source>Administrator:</source>
-        <translation type="unfinished"></translation>
+        <translation>管理員：</translation>
     </message>
     <message>
         <source>UPS information</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 資訊</translation>
     </message>
     <message>
         <source>Model:</source>
-        <translation type="unfinished"></translation>
+        <translation>型號：</translation>
     </message>
     <message>
         <source>Manufacture By:</source>
-        <translation type="unfinished"></translation>
+        <translation>製造商：</translation>
     </message>
     <message>
         <source>UPS specified information</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 規格資訊</translation>
     </message>
     <message>
         <source>Rated Voltage:</source>
-        <translation type="unfinished"></translation>
+        <translation>額定電壓：</translation>
     </message>
     <message>
         <source>Rated Frequency:</source>
-        <translation type="unfinished"></translation>
+        <translation>額定頻率：</translation>
     </message>
 </context>
 <context>
     <name>iconShowForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
 </context>
 <context>
     <name>mapSettingDlg</name>
     <message>
         <source>Map Setting</source>
-        <translation type="unfinished"></translation>
+        <translation>地圖設定</translation>
     </message>
     <message>
         <source>File path:</source>
-        <translation type="unfinished"></translation>
+        <translation>檔案路徑：</translation>
     </message>
     <message>
         <source>Browser</source>
-        <translation type="unfinished"></translation>
+        <translation>瀏覽</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Directory creating failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>建立資料夾失敗。</translation>
     </message>
     <message>
         <source>Map setting failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>地圖設定失敗。</translation>
     </message>
 </context>
 <context>
     <name>newItemDialog</name>
     <message>
         <source>Dialog</source>
-        <translation type="unfinished"></translation>
+        <translation>對話方塊</translation>
     </message>
     <message>
         <source>Name:</source>
-        <translation type="unfinished"></translation>
+        <translation>名稱：</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished">取消</translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>Warning</source>
-        <translation type="unfinished"></translation>
+        <translation>警告</translation>
     </message>
     <message>
         <source>Please enter the name of the area.</source>
-        <translation type="unfinished"></translation>
+        <translation>請輸入區域名稱。</translation>
     </message>
     <message>
         <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
-        <translation type="unfinished"></translation>
+        <translation>區域名稱無效，只接受文字、數字及 &apos;_&apos;</translation>
     </message>
 </context>
 <context>
     <name>realChartForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>Input_VOL_A</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入電壓 A</translation>
     </message>
     <message>
         <source>Input_VOL_B</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入電壓 B</translation>
     </message>
     <message>
         <source>Input_VOL_C</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入電壓 C</translation>
     </message>
     <message>
         <source>Output_VOL_A</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出電壓 A</translation>
     </message>
     <message>
         <source>Output_VOL_B</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出電壓 B</translation>
     </message>
     <message>
         <source>Output_VOL_C</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出電壓 C</translation>
     </message>
     <message>
         <source>Bypass_VOL_A</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路電壓 A</translation>
     </message>
     <message>
         <source>Bypass_VOL_B</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路電壓 B</translation>
     </message>
     <message>
         <source>Bypass_VOL_C</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路電壓 C</translation>
     </message>
     <message>
         <source>BAT_Remain</source>
-        <translation type="unfinished"></translation>
+        <translation>電池剩餘電量</translation>
     </message>
     <message>
         <source>Load_A</source>
-        <translation type="unfinished"></translation>
+        <translation>負載 A</translation>
     </message>
     <message>
         <source>BAT_TEMP</source>
-        <translation type="unfinished"></translation>
+        <translation>電池溫度</translation>
     </message>
     <message>
         <source>Load_B</source>
-        <translation type="unfinished"></translation>
+        <translation>負載 B</translation>
     </message>
     <message>
         <source>Load_C</source>
-        <translation type="unfinished"></translation>
+        <translation>負載 C</translation>
     </message>
 </context>
 <context>
     <name>realDataForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>Input</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入</translation>
     </message>
     <message>
         <source>Line Bad</source>
-        <translation type="unfinished"></translation>
+        <translation>市電異常次數</translation>
     </message>
     <message>
         <source>0</source>
-        <translation type="unfinished"></translation>
+        <translation>0</translation>
     </message>
     <message>
         <source>Voltage</source>
-        <translation type="unfinished"></translation>
+        <translation>電壓</translation>
     </message>
     <message>
         <source>Frequency</source>
-        <translation type="unfinished"></translation>
+        <translation>頻率</translation>
     </message>
     <message>
         <source>Current</source>
-        <translation type="unfinished"></translation>
+        <translation>電流</translation>
     </message>
     <message>
         <source>Power</source>
-        <translation type="unfinished"></translation>
+        <translation>功率</translation>
     </message>
     <message>
         <source>Output</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出</translation>
     </message>
     <message>
         <source>Output Source</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出來源</translation>
     </message>
     <message>
         <source>Load</source>
-        <translation type="unfinished"></translation>
+        <translation>負載</translation>
     </message>
     <message>
         <source>Battery</source>
-        <translation type="unfinished"></translation>
+        <translation>電池</translation>
     </message>
     <message>
         <source>Status</source>
-        <translation type="unfinished"></translation>
+        <translation>狀態</translation>
     </message>
     <message>
         <source>unknow</source>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
     </message>
     <message>
         <source>Seconds On Battery</source>
-        <translation type="unfinished"></translation>
+        <translation>電池供電時間</translation>
     </message>
     <message>
         <source>Minutes Remain</source>
-        <translation type="unfinished"></translation>
+        <translation>剩餘供電時間</translation>
     </message>
     <message>
         <source>0 min</source>
-        <translation type="unfinished"></translation>
+        <translation>0 min</translation>
     </message>
     <message>
         <source>Charge Remain</source>
-        <translation type="unfinished"></translation>
+        <translation>剩餘電量</translation>
     </message>
     <message>
         <source>0 %</source>
-        <translation type="unfinished"></translation>
+        <translation>0 %</translation>
     </message>
     <message>
         <source>Temperature</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度</translation>
     </message>
     <message>
         <source>Bypass</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>無</translation>
     </message>
     <message>
         <source>other</source>
-        <translation type="unfinished"></translation>
+        <translation>其他</translation>
     </message>
     <message>
         <source>normal</source>
-        <translation type="unfinished"></translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>bypass</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路</translation>
     </message>
     <message>
         <source>battery</source>
-        <translation type="unfinished"></translation>
+        <translation>電池</translation>
     </message>
     <message>
         <source>booster</source>
-        <translation type="unfinished"></translation>
+        <translation>升壓</translation>
     </message>
     <message>
         <source>reducer</source>
-        <translation type="unfinished"></translation>
+        <translation>降壓</translation>
     </message>
     <message>
         <source>Battery Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>電池正常</translation>
     </message>
     <message>
         <source>Battery Low</source>
-        <translation type="unfinished"></translation>
+        <translation>電池電量低</translation>
     </message>
     <message>
         <source>Battery Depleted</source>
-        <translation type="unfinished"></translation>
+        <translation>電池耗盡</translation>
     </message>
     <message>
         <source>Unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>未知</translation>
     </message>
 </context>
 <context>
     <name>realStateForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>UPS</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS</translation>
     </message>
     <message>
         <source>Diagnostic Test Fail:</source>
-        <translation type="unfinished"></translation>
+        <translation>診斷測試失敗：</translation>
     </message>
     <message>
         <source>Temperature Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation>溫度異常：</translation>
     </message>
     <message>
         <source>     General Faults:</source>
-        <translation type="unfinished"></translation>
+        <translation>     一般故障：</translation>
     </message>
     <message>
         <source>Immediate Shutdown:</source>
-        <translation type="unfinished"></translation>
+        <translation>立即關機：</translation>
     </message>
     <message>
         <source>UPS System Off:</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 系統關閉：</translation>
     </message>
     <message>
         <source>Communcation</source>
-        <translation type="unfinished"></translation>
+        <translation>通訊</translation>
     </message>
     <message>
         <source>        Testing:</source>
-        <translation type="unfinished"></translation>
+        <translation>        測試中：</translation>
     </message>
     <message>
         <source>Input Power Pending:</source>
-        <translation type="unfinished"></translation>
+        <translation>等待市電恢復：</translation>
     </message>
     <message>
         <source>Shutdown pending:</source>
-        <translation type="unfinished"></translation>
+        <translation>即將關機：</translation>
     </message>
     <message>
         <source>UPS Output Off:</source>
-        <translation type="unfinished"></translation>
+        <translation>UPS 輸出關閉：</translation>
     </message>
     <message>
         <source>Battery</source>
-        <translation type="unfinished"></translation>
+        <translation>電池</translation>
     </message>
     <message>
         <source>   Battery Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation>   電池異常：</translation>
     </message>
     <message>
         <source>On Battery Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>電池模式：</translation>
     </message>
     <message>
         <source>Battery Low Voltage:</source>
-        <translation type="unfinished"></translation>
+        <translation>電池電壓低：</translation>
     </message>
     <message>
         <source>Battery Useup:</source>
-        <translation type="unfinished"></translation>
+        <translation>電池耗盡：</translation>
     </message>
     <message>
         <source>Input/Output</source>
-        <translation type="unfinished"></translation>
+        <translation>輸入/輸出</translation>
     </message>
     <message>
         <source> Input Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation> 輸入異常：</translation>
     </message>
     <message>
         <source>Output Overload:</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出過載：</translation>
     </message>
     <message>
         <source>Output Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation>輸出異常：</translation>
     </message>
     <message>
         <source>Other</source>
-        <translation type="unfinished"></translation>
+        <translation>其他</translation>
     </message>
     <message>
         <source>On Bypass Mode:</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路模式：</translation>
     </message>
     <message>
         <source>Bypass Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation>旁路異常：</translation>
     </message>
     <message>
         <source>Fuse Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation>保險絲異常：</translation>
     </message>
     <message>
         <source>Fan Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation>風扇異常：</translation>
     </message>
     <message>
         <source>Remote Shutdown UPS output:</source>
-        <translation type="unfinished"></translation>
+        <translation>遠端關閉 UPS 輸出：</translation>
     </message>
     <message>
         <source>    Remote Shutdown UPS:</source>
-        <translation type="unfinished"></translation>
+        <translation>    遠端關閉 UPS：</translation>
     </message>
     <message>
         <source>Charger Abnormal:</source>
-        <translation type="unfinished"></translation>
+        <translation>充電器異常：</translation>
     </message>
     <message>
         <source>yes</source>
-        <translation type="unfinished"></translation>
+        <translation>是</translation>
     </message>
     <message>
         <source>no </source>
-        <translation type="unfinished"></translation>
+        <translation>否 </translation>
     </message>
     <message>
         <source>normal</source>
-        <translation type="unfinished"></translation>
+        <translation>正常</translation>
     </message>
     <message>
         <source>lost</source>
-        <translation type="unfinished"></translation>
+        <translation>中斷</translation>
     </message>
 </context>
 <context>
     <name>smslog</name>
     <message>
         <source>Test Message</source>
-        <translation type="unfinished"></translation>
+        <translation>測試訊息</translation>
     </message>
     <message>
         <source> Confirm</source>
-        <translation type="unfinished"></translation>
+        <translation> 已確認</translation>
     </message>
     <message>
         <source> Cancel</source>
-        <translation type="unfinished"></translation>
+        <translation> 已解除</translation>
     </message>
     <message>
         <source>Send Successful</source>
-        <translation type="unfinished"></translation>
+        <translation>傳送成功</translation>
     </message>
     <message>
         <source>Send Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>傳送失敗</translation>
     </message>
     <message>
         <source>Modem Connect Failed</source>
-        <translation type="unfinished"></translation>
+        <translation>數據機連線失敗</translation>
     </message>
 </context>
 <context>
     <name>snmpParamForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>Version</source>
-        <translation type="unfinished"></translation>
+        <translation>版本</translation>
     </message>
     <message>
         <source>SNMP Version:</source>
-        <translation type="unfinished"></translation>
+        <translation>SNMP 版本：</translation>
     </message>
     <message>
         <source>Common</source>
-        <translation type="unfinished"></translation>
+        <translation>一般</translation>
     </message>
     <message>
         <source>Retry:</source>
-        <translation type="unfinished"></translation>
+        <translation>重試次數：</translation>
     </message>
     <message>
         <source>Timeout(s):</source>
-        <translation type="unfinished"></translation>
+        <translation>逾時(秒)：</translation>
     </message>
     <message>
         <source>SNMP Port:</source>
-        <translation type="unfinished"></translation>
+        <translation>SNMP 連接埠：</translation>
     </message>
     <message>
         <source>Trap Port:</source>
-        <translation type="unfinished"></translation>
+        <translation>Trap 連接埠：</translation>
     </message>
     <message>
         <source>SNMP V1/V2</source>
-        <translation type="unfinished"></translation>
+        <translation>SNMP V1/V2</translation>
     </message>
     <message>
         <source>Community:</source>
-        <translation type="unfinished"></translation>
+        <translation>社群名稱：</translation>
     </message>
     <message>
         <source>SNMP V3</source>
-        <translation type="unfinished"></translation>
+        <translation>SNMP V3</translation>
     </message>
     <message>
         <source>USM User:</source>
-        <translation type="unfinished"></translation>
+        <translation>USM 使用者：</translation>
     </message>
     <message>
         <source>Level:</source>
-        <translation type="unfinished"></translation>
+        <translation>安全等級：</translation>
     </message>
     <message>
         <source>Engine Name</source>
-        <translation type="unfinished"></translation>
+        <translation>引擎名稱</translation>
     </message>
     <message>
         <source>EngineID</source>
-        <translation type="unfinished"></translation>
+        <translation>引擎 ID</translation>
     </message>
     <message>
         <source>USM Config</source>
-        <translation type="unfinished"></translation>
+        <translation>USM 設定</translation>
     </message>
     <message>
         <source>Config USM User</source>
-        <translation type="unfinished"></translation>
+        <translation>設定 USM 使用者</translation>
     </message>
 </context>
 <context>
     <name>sysParamForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
     <message>
         <source>Name Display</source>
-        <translation type="unfinished"></translation>
+        <translation>顯示方式</translation>
     </message>
     <message>
         <source>Data Save Span</source>
-        <translation type="unfinished"></translation>
+        <translation>資料儲存間隔</translation>
     </message>
     <message>
         <source>minute(not less than 2)</source>
-        <translation type="unfinished"></translation>
+        <translation>分鐘（不少於 2）</translation>
     </message>
     <message>
         <source>Poll Span</source>
-        <translation type="unfinished"></translation>
+        <translation>輪詢間隔</translation>
     </message>
     <message>
         <source>second(not less than 5)</source>
-        <translation type="unfinished"></translation>
+        <translation>秒（不少於 5）</translation>
     </message>
     <message>
         <source>Auto Login</source>
-        <translation type="unfinished"></translation>
+        <translation>自動登入</translation>
     </message>
     <message>
         <source>Run At System Up</source>
-        <translation type="unfinished"></translation>
+        <translation>開機時自動執行</translation>
     </message>
     <message>
         <source>Enable TimeServer</source>
-        <translation type="unfinished"></translation>
+        <translation>啟用時間伺服器</translation>
     </message>
     <message>
         <source>Enable Voice Alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>啟用聲音警報</translation>
     </message>
     <message>
         <source>Listening Test</source>
-        <translation type="unfinished"></translation>
+        <translation>試聽</translation>
     </message>
     <message>
         <source>Enable Dialog Alarm</source>
-        <translation type="unfinished"></translation>
+        <translation>啟用彈出視窗警報</translation>
     </message>
     <message>
         <source>Name</source>
-        <translation type="unfinished"></translation>
+        <translation>名稱</translation>
     </message>
 </context>
 <context>
     <name>tableShowForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>表單</translation>
     </message>
 </context>
 </TS>
