@@ -170,8 +170,8 @@ void areaManageWidget::addDevNode(int devId)
                                                     : QString();
     if (QTreeWidgetItem *item = m_devItems.value(rec->id)) {
         item->setText(0, label);
-        if (rec->id == Globa::curDevId)
-            Globa::curDevName = rec->name.get();
+        // Globa::curDevName stays what the device page header shows: the header rewrites its name field
+        // only when the record's name differs from it, and the status bar follows the header.
         emit signalAreaChanged(parentAreaId(item));
         return;
     }

@@ -8,7 +8,10 @@
 
 bool validMailAddress(const QString &text)
 {
-    static const QRegExp pattern(QStringLiteral("^\\w+([\\.-]?\\w+)*@\\w+([\\.-]?\\w+)*(\\.\\w{2,3})+$"));
+    // The domain ends either in labels of two or three word characters ("co.uk") or in a top-level name
+    // of 2 to 63 letters ("info", "email", "museum"); [^\W\d_] is a letter.
+    static const QRegExp pattern(
+        QStringLiteral("^\\w+([\\.-]?\\w+)*@\\w+([\\.-]?\\w+)*((\\.\\w{2,3})+|\\.[^\\W\\d_]{2,63})$"));
     return pattern.exactMatch(text);
 }
 

@@ -52,13 +52,13 @@ struct _UPS {
     std::atomic<float> inputCurrent[3] = {};
     std::atomic<float> inputPower[3] = {};
     std::atomic<int> outputSource{0};
-    std::atomic<int> outputFreq{0};
+    std::atomic<float> outputFreq{0};
     std::atomic<int> outputPhases{0};
     std::atomic<float> outputVoltage[3] = {};
     std::atomic<float> outputCurrent[3] = {};
     std::atomic<float> outputPower[3] = {};
     std::atomic<float> outputLoad[3] = {};
-    std::atomic<int> bypassFreq{0};
+    std::atomic<float> bypassFreq{0};
     std::atomic<int> bypassPhases{0};
     std::atomic<float> bypassVoltage[3] = {};
     std::atomic<float> bypassCurrent[3] = {};

@@ -42,13 +42,13 @@ struct UpsSnapshot {
     float inputCurrent[3] = {};
     float inputPower[3] = {};
     int outputSource = 0;
-    int outputFreq = 0;
+    float outputFreq = 0;
     int outputPhases = 0;
     float outputVoltage[3] = {};
     float outputCurrent[3] = {};
     float outputPower[3] = {};
     float outputLoad[3] = {};
-    int bypassFreq = 0;
+    float bypassFreq = 0;
     int bypassPhases = 0;
     float bypassVoltage[3] = {};
     float bypassCurrent[3] = {};

@@ -180,7 +180,7 @@ QString cellText(const _UPS &ups, int column)
         const bool one = ups.outputPhases == 1 || mib == QLatin1String("0106") || mib == QLatin1String("0111");
         return phases(ups.inputFrequency, one ? 1 : 3, "Hz", freq);
     }
-    case 17: return QString("%1 Hz").arg(quint32(ups.outputFreq.load()));
+    case 17: return QString("%1 Hz").arg(freq(ups.outputFreq));
     default: return QString();
     }
 }
@@ -218,7 +218,7 @@ int compareDevices(const _UPS &a, const _UPS &b, int column)
     case 14:
     case 16: return comparePhases(a, b, column);
     case 15: return cmpFloat(a.battVoltage, b.battVoltage);
-    case 17: return cmp(quint32(a.outputFreq.load()), quint32(b.outputFreq.load()));
+    case 17: return cmpFloat(a.outputFreq, b.outputFreq);
     default: return 0;
     }
 }

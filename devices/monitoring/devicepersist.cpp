@@ -45,15 +45,14 @@ struct ScalarTarget {
 };
 
 const ScalarTarget<int> intTargets[] = {
-    {0, &_UPS::batteryStatus}, {1, &_UPS::secondsOnBattery}, {2, &_UPS::minutesRemaining},
-    {7, &_UPS::inputLineBads}, {8, &_UPS::inputPhases},       {21, &_UPS::outputSource},
-    {22, &_UPS::outputFreq},   {23, &_UPS::outputPhases},     {36, &_UPS::bypassFreq},
-    {37, &_UPS::bypassPhases},
+    {0, &_UPS::batteryStatus}, {1, &_UPS::secondsOnBattery}, {2, &_UPS::minutesRemaining}, {7, &_UPS::inputLineBads},
+    {8, &_UPS::inputPhases},   {21, &_UPS::outputSource},    {23, &_UPS::outputPhases},    {37, &_UPS::bypassPhases},
 };
 
+// The output and bypass frequencies keep their tenths: agents report them in 0.1 Hz.
 const ScalarTarget<float> floatTargets[] = {
-    {3, &_UPS::chargeRemaining}, {5, &_UPS::battCurrent},  {6, &_UPS::battTemp},
-    {52, &_UPS::upsValue52},     {54, &_UPS::infoVoltage}, {55, &_UPS::infoFrequency},
+    {3, &_UPS::chargeRemaining}, {5, &_UPS::battCurrent}, {6, &_UPS::battTemp},     {22, &_UPS::outputFreq},
+    {36, &_UPS::bypassFreq},     {52, &_UPS::upsValue52}, {54, &_UPS::infoVoltage}, {55, &_UPS::infoFrequency},
 };
 
 // Per-phase values: three slots in a row from the first.

@@ -59,6 +59,44 @@ QString autoStartEntryPath(const QString &name)
     return autoStartDir() + QLatin1Char('/') + name + QStringLiteral(".desktop");
 }
 
+// One argument of an Exec key in double quotes, where ", `, $ and \ take a backslash.
+static QString execArgument(const QString &argument)
+{
+    QString quoted(QLatin1Char('"'));
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
+            quoted += QLatin1Char('\\');
+        quoted += c;
+    }
+    return quoted + QLatin1Char('"');
+}
+
+// The Exec value as the file holds it: a literal % doubled (else it reads as a field code), then the
+// escapes of every string value, so a backslash of the quoting is written twice.
+static QString execValue(const QStringList &arguments)
+{
+    QStringList quoted;
+    for (const QString &argument : arguments)
+        quoted << execArgument(argument);
+    QString value = quoted.join(QLatin1Char(' ')).replace(QLatin1Char('%'), QStringLiteral("%%"));
+    // Backslashes first, so the escapes added after keep their single backslash.
+    return value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+        .replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+        .replace(QLatin1Char('\t'), QStringLiteral("\\t"))
+        .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+}
+
+QString autoStartCommand(const QString &exePath)
+{
+    if (qEnvironmentVariableIsEmpty("VARDELLO_APPDATA"))
+        return execValue({exePath});
+    // The session starts the program without this environment: the entry carries the data folder. A
+    // shell sets it, since env would take a program path holding "=" for one more assignment.
+    return execValue({QStringLiteral("/bin/sh"), QStringLiteral("-c"),
+                      QStringLiteral("export VARDELLO_APPDATA=\"$1\"; exec \"$2\""), QFileInfo(exePath).fileName(),
+                      QFileInfo(appDataDir()).absoluteFilePath(), exePath});
+}
+
 bool setAutoStart(const QString &name, const QString &exePath, bool on)
 {
     const QString path = autoStartEntryPath(name);
@@ -69,14 +107,12 @@ bool setAutoStart(const QString &name, const QString &exePath, bool on)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
-    QString exec = exePath;
-    exec.replace(QLatin1Char('"'), QStringLiteral("\\\""));
     const QString entry = QStringLiteral("[Desktop Entry]\n"
                                          "Type=Application\n"
                                          "Name=%1\n"
-                                         "Exec=\"%2\"\n"
+                                         "Exec=%2\n"
                                          "X-GNOME-Autostart-enabled=true\n")
-                              .arg(name, exec);
+                              .arg(name, autoStartCommand(exePath));
     file.write(entry.toUtf8());
     return file.commit();
 }

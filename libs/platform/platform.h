@@ -18,6 +18,9 @@ bool acquireSingleInstance(const QString &folder, const QString &name);
 // Start with the desktop session: an XDG autostart entry "<name>.desktop" under
 // $XDG_CONFIG_HOME/autostart (default ~/.config/autostart).
 QString autoStartEntryPath(const QString &name);
+// The entry's Exec value (quoted and escaped as desktop entries want it): the program, started with
+// this process's data folder when $VARDELLO_APPDATA names one.
+QString autoStartCommand(const QString &exePath);
 bool setAutoStart(const QString &name, const QString &exePath, bool on);
 
 // Starts or stops a system service. Only the services the programs know have a Linux counterpart;

@@ -128,14 +128,14 @@ private slots:
             r.outputPhases = 1;
             r.outputVoltage[0] = 230.0f;
             r.outputLoad[0] = 37.5f;
-            r.outputFreq = 50;
+            r.outputFreq = 59.9f;
         });
         QTest::newRow("output voltage") << output << "outputvol"
                                         << "230";
         QTest::newRow("output load") << output << "outputload"
                                      << "37.5";
         QTest::newRow("output frequency") << output << "outputfreq"
-                                          << "50.0";
+                                          << "59.9";
         QTest::newRow("output count") << output << "outputnum"
                                       << "1";
         const auto bypass = Setter([](_UPS &r) {
@@ -143,12 +143,14 @@ private slots:
             r.bypassVoltage[0] = 219.9f;
             r.bypassVoltage[1] = 220.1f;
             r.bypassVoltage[2] = 221.0f;
-            r.bypassFreq = 60;
+            r.bypassFreq = 49.9f;
         });
         QTest::newRow("bypass voltage") << bypass << "bypassvol"
                                         << "219.9/220.1/221";
         QTest::newRow("bypass frequency") << bypass << "bypassfreq"
-                                          << "60.0";
+                                          << "49.9";
+        QTest::newRow("whole frequency") << Setter([](_UPS &r) { r.outputFreq = 60; }) << "outputfreq"
+                                         << "60.0";
         QTest::newRow("bypass count") << bypass << "bypassnum"
                                       << "3";
         const auto battery = Setter([](_UPS &r) {
@@ -169,14 +171,11 @@ private slots:
         const auto unsignedValues = Setter([](_UPS &r) {
             r.batteryStatus = -1;
             r.outputPhases = -1;
-            r.outputFreq = -1;
         });
         QTest::newRow("battery state unsigned") << unsignedValues << "battstat"
                                                 << "4294967295";
         QTest::newRow("phase count unsigned") << unsignedValues << "outputnum"
                                               << "4294967295";
-        QTest::newRow("frequency unsigned") << unsignedValues << "outputfreq"
-                                            << "4294967295.0";
         const auto sensors = Setter([](_UPS &r) {
             r.module[0].comm = 1;
             r.module[0].temperature = 23.5f;

@@ -16,6 +16,7 @@
 #include "mainwindow/mapshowform.h"
 #include "mainwindow/qcustlabel.h"
 #include "mainwindow/tableshowform.h"
+#include "panels/showform.h"
 #include "storetest.h"
 #include "testsupport.h"
 
@@ -201,15 +202,23 @@ private slots:
                          QSize(321, 123));
         }
 
-        // The device opened from the tree, renamed, then deleted.
+        // The device opened from the tree, renamed, then deleted; the device page's header names it as the
+        // status bar does.
+        auto *page = w->findChild<ShowForm *>();
+        QVERIFY(page);
+        auto *headerName = vtest::child<QLineEdit>(page, "le_name");
         tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
         QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups one "));
+        QTRY_COMPARE(headerName->text(), QStringLiteral("ups one"));
+        QVERIFY(page->isVisible());
         vtest::onNextModal<DeviceInfoDialog>([](DeviceInfoDialog *d) {
             vtest::setText(d, "le_name", QStringLiteral("ups renamed"));
             vtest::click(d, "pbn_ok");
         });
         vtest::child<QAction>(w.get(), "updateDeviceAction")->trigger();
         QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups renamed "));
+        QTRY_COMPARE(headerName->text(), QStringLiteral("ups renamed"));
+        w->grab().save(shotDir() + QStringLiteral("/renamed-device-page-%1.png").arg(mode));
         tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
         QCOMPARE(shownItems(host), (QStringList{"Area:Closet", "Dev:ups renamed"}));
         w->grab().save(shotDir() + QStringLiteral("/views-follow-%1.png").arg(mode));

@@ -1,5 +1,5 @@
-// The e-mail settings and recipient dialogs: forms, input rules, the in-place recipient edits, and the
-// test-mail road against the real SMTP server.
+// The e-mail settings and recipient dialogs: forms, input rules (a table of addresses that both dialogs
+// take or refuse alike), the in-place recipient edits, and the test-mail road against the real SMTP server.
 
 #include "mailtestkit.h"
 
@@ -25,9 +25,6 @@ using namespace mailtest;
 using smtptest::SmtpTestServer;
 
 namespace {
-
-// The dialogs accept a top-level domain of two or three letters only.
-const QString kDialogSender = QStringLiteral("alarm@vardello.org");
 
 QLineEdit *edit(QWidget *d, const char *name)
 {
@@ -135,19 +132,14 @@ private slots:
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("box"); // "" = applied
         const QString badMail = "|Invaild email formart.", badPort = "|Port number is invaild.";
-        QTest::newRow("port 1") << kDialogSender << "1" << "";
-        QTest::newRow("port 65535") << kDialogSender << "65535" << "";
-        QTest::newRow("port 0") << kDialogSender << "0" << badPort;
-        QTest::newRow("port 08") << kDialogSender << "08" << badPort;
-        QTest::newRow("port 65536") << kDialogSender << "65536" << badPort;
-        QTest::newRow("port six digits") << kDialogSender << "100000" << badPort;
-        QTest::newRow("port with blank") << kDialogSender << " 25" << badPort;
-        QTest::newRow("port empty") << kDialogSender << "" << badPort;
-        QTest::newRow("dotted sender") << "first.last@mail.example.org" << "25" << "";
-        QTest::newRow("four-letter top level") << "a@example.info" << "25" << badMail;
-        QTest::newRow("plus") << "a+b@example.org" << "25" << badMail;
-        QTest::newRow("display name") << "Ops <a@example.org>" << "25" << badMail;
-        QTest::newRow("line break") << "a@example.org\r\nBcc: b@example.org" << "25" << badMail;
+        QTest::newRow("port 1") << kSender << "1" << "";
+        QTest::newRow("port 65535") << kSender << "65535" << "";
+        QTest::newRow("port 0") << kSender << "0" << badPort;
+        QTest::newRow("port 08") << kSender << "08" << badPort;
+        QTest::newRow("port 65536") << kSender << "65536" << badPort;
+        QTest::newRow("port six digits") << kSender << "100000" << badPort;
+        QTest::newRow("port with blank") << kSender << " 25" << badPort;
+        QTest::newRow("port empty") << kSender << "" << badPort;
         QTest::newRow("sender checked first") << "bad" << "0" << badMail;
     }
     void applyRules()
@@ -170,6 +162,69 @@ private slots:
         const EmailSetting s = current();
         QCOMPARE(s.enable, box.isEmpty());
         QCOMPARE(s.host, box.isEmpty() ? QStringLiteral("mail.example.org") : QStringLiteral("127.0.0.1"));
+    }
+
+    // Senders and recipients follow one address pattern.
+    void addressTable_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("org") << "a@example.org" << true;
+        QTest::newRow("dotted") << "first.last@mail.example.org" << true;
+        QTest::newRow("hyphens") << "duty-desk@plant-7.example.org" << true;
+        QTest::newRow("two-letter") << "ops@plant.de" << true;
+        QTest::newRow("country below a name") << "ops@plant.co.uk" << true;
+        QTest::newRow("info") << "duty@plant.info" << true;
+        QTest::newRow("email") << "ops@example.email" << true;
+        QTest::newRow("museum") << "curator@art.museum" << true;
+        QTest::newRow("technology") << "ops@plant.technology" << true;
+        QTest::newRow("63 letters") << "ops@plant." + QString(63, 'x') << true;
+        QTest::newRow("64 letters") << "ops@plant." + QString(64, 'x') << false;
+        QTest::newRow("one letter") << "ops@plant.x" << false;
+        QTest::newRow("two-letter non-latin") << QString::fromUtf8("ops@plant.\u0440\u0444") << true;
+        QTest::newRow("long non-latin")
+            << QString::fromUtf8("ops@plant.\u0438\u0441\u043f\u044b\u0442\u0430\u043d\u0438\u0435") << true;
+        QTest::newRow("three digits") << "ops@plant.123" << true;
+        QTest::newRow("long name with a digit") << "ops@plant.info1" << false;
+        QTest::newRow("long name with underscore") << "ops@plant.in_fo" << false;
+        QTest::newRow("trailing dot") << "ops@plant.info." << false;
+        QTest::newRow("two dots") << "ops@plant..info" << false;
+        QTest::newRow("no dot after @") << "ops@info" << false;
+        QTest::newRow("no @") << "plant.info" << false;
+        QTest::newRow("blank") << "duty desk@plant.info" << false;
+        QTest::newRow("plus") << "a+b@example.org" << false;
+        QTest::newRow("display name") << "Ops <a@example.org>" << false;
+        QTest::newRow("line break") << "a@example.info\r\nBcc: b@example.org" << false;
+        QTest::newRow("trailing line feed") << "a@example.info\n" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+    void addressTable()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        const QStringList refused{QStringLiteral("|Invaild email formart.")};
+
+        EmailSettingDialog d;
+        vtest::child<QCheckBox>(&d, "cb_enable")->setChecked(true);
+        edit(&d, "lineEdit_SEmailAddress")->setText(address);
+        edit(&d, "lineEdit_OutSev")->setText("mail.example.org");
+        edit(&d, "lineEdit_OutPort")->setText("25");
+        {
+            vtest::BoxRecorder boxes;
+            QCOMPARE(d.applyEmailSettings(), accepted ? 0 : 1);
+            QCOMPARE(boxes.texts(), accepted ? QStringList() : refused);
+        }
+        QCOMPARE(current().sender, accepted ? address : kSender);
+
+        ReceiverDlg r;
+        QSignalSpy spy(&r, &ReceiverDlg::receiverSetting);
+        edit(&r, "lineEdit")->setText(address);
+        vtest::BoxRecorder boxes;
+        vtest::click(&r, "pushButton");
+        QCOMPARE(boxes.texts(), accepted ? QStringList() : refused);
+        QCOMPARE(spy.count(), accepted ? 1 : 0);
+        if (accepted)
+            QCOMPARE(spy.first().at(0).toString(), address);
     }
 
     void disabledOkStoresOnlyTheSwitch()
@@ -352,7 +407,7 @@ private slots:
         applySettings("127.0.0.1", 25, {{"ops@example.org", "1"}, {"", ""}}, false);
         EmailSettingDialog d;
         vtest::child<QCheckBox>(&d, "cb_enable")->setChecked(true);
-        edit(&d, "lineEdit_SEmailAddress")->setText(kDialogSender);
+        edit(&d, "lineEdit_SEmailAddress")->setText(kSender);
         edit(&d, "lineEdit_OutSev")->setText("127.0.0.1");
         edit(&d, "lineEdit_OutPort")->setText(QString::number(server.port()));
         list(&d)->setCurrentRow(0);

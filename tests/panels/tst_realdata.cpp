@@ -83,7 +83,7 @@ private slots:
                                      {"lb_output_source", "normal"},
                                      {"lb_output_load", "45/46/44 %"},
                                      {"lb_output_voltage", "230.1/231.1/229.1 V"},
-                                     {"lb_output_frequency", "50.0 Hz"},
+                                     {"lb_output_frequency", "59.9 Hz"},
                                      {"lb_output_current", "8/9/7 A"},
                                      {"lb_output_power", "1800/1801/1799 W"},
                                      {"lb_batt_stat", "Battery Normal"},
@@ -94,7 +94,7 @@ private slots:
                                      {"lb_batt_temp", "25 " + kDeg},
                                      {"lb_batt_current", "1.25 A"},
                                      {"lb_bypass_voltage", "221/222/220 V"},
-                                     {"lb_bypass_frequency", "49.0 Hz"},
+                                     {"lb_bypass_frequency", "49.9 Hz"},
                                      {"lb_bypass_current", "0.5/1.5/-0.5 A"},
                                      {"lb_bypass_power", "10/11/9 W"}};
         QTest::newRow("three-phase 0108") << 0 << "0108" << none << three;

@@ -39,8 +39,8 @@ inline std::shared_ptr<_UPS> liveUps(int id, int phases = 3, const QString &mibC
     }
     r.inputLineBads = 3;
     r.outputSource = 3;
-    r.outputFreq = 50;
-    r.bypassFreq = 49;
+    r.outputFreq = 59.9f;
+    r.bypassFreq = 49.9f;
     r.batteryStatus = 2;
     r.secondsOnBattery = 0;
     r.minutesRemaining = 42;

@@ -83,7 +83,7 @@ private slots:
         setThree(one->outputVoltage, 220, 0, 0);
         setThree(one->inputFrequency, 50, 0, 0);
         one->battVoltage = 54.5f;
-        one->outputFreq = 50;
+        one->outputFreq = 59.9f;
         QTest::newRow("one phase: comm") << one << 6 << "Normal";
         QTest::newRow("one phase: work") << one << 7 << "battery";
         QTest::newRow("one phase: temp") << one << 8 << "25.5 ℃";
@@ -95,7 +95,7 @@ private slots:
         QTest::newRow("one phase: output") << one << 14 << "220 V";
         QTest::newRow("one phase: batt V") << one << 15 << "54.5 V";
         QTest::newRow("one phase: in freq") << one << 16 << "50.0 Hz";
-        QTest::newRow("one phase: out freq") << one << 17 << "50 Hz";
+        QTest::newRow("one phase: out freq") << one << 17 << "59.9 Hz";
 
         auto alarm = makeDev("10.0.0.4", 1, 1);
         alarm->abnormal = 1;
@@ -197,6 +197,10 @@ private slots:
         a->alarm[3] = 1;
         b->alarm[2] = 1;
         QCOMPARE(DeviceTable::compareDevices(*a, *b, 10), -1);
+        // Output frequencies order by their tenths.
+        a->outputFreq = 59.9f;
+        b->outputFreq = 59.1f;
+        QCOMPARE(DeviceTable::compareDevices(*a, *b, 17), 1);
     }
 
     // Irreflexive, antisymmetric and transitive for both the order and its ties, on every column.
@@ -220,7 +224,7 @@ private slots:
             d->battTemp = f();
             d->chargeRemaining = f();
             d->battVoltage = f();
-            d->outputFreq = rng.bounded(3);
+            d->outputFreq = f();
             for (auto *v : {d->outputLoad, d->inputVoltage, d->outputVoltage, d->inputFrequency})
                 setThree(v, f(), f(), f());
             devs << d;

@@ -296,7 +296,11 @@ private slots:
     {
         const QString entry = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/autostart/Vardello.desktop");
         Globa::setAutoStart(true);
-        QVERIFY(vtest::readFile(entry).contains(QFile::encodeName(QCoreApplication::applicationFilePath())));
+        // The program, with the data folder of this run.
+        const QByteArray written = vtest::readFile(entry);
+        QVERIFY(written.contains(QFile::encodeName(QCoreApplication::applicationFilePath())));
+        QVERIFY2(written.contains("VARDELLO_APPDATA") && written.contains(qgetenv("VARDELLO_APPDATA")),
+                 written.constData());
         Globa::setAutoStart(false);
         QVERIFY(!QFileInfo::exists(entry));
     }

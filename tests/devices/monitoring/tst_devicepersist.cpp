@@ -98,9 +98,9 @@ QList<SlotTarget> slotTargets()
         add(44 + i, [i](const _UPS &r) { return r.bypassPower[i].load(); }, false);
     }
     add(21, [](const _UPS &r) { return r.outputSource.load(); }, true);
-    add(22, [](const _UPS &r) { return r.outputFreq.load(); }, true);
+    add(22, [](const _UPS &r) { return r.outputFreq.load(); }, false);
     add(23, [](const _UPS &r) { return r.outputPhases.load(); }, true);
-    add(36, [](const _UPS &r) { return r.bypassFreq.load(); }, true);
+    add(36, [](const _UPS &r) { return r.bypassFreq.load(); }, false);
     add(37, [](const _UPS &r) { return r.bypassPhases.load(); }, true);
     add(52, [](const _UPS &r) { return r.upsValue52.load(); }, false);
     add(54, [](const _UPS &r) { return r.infoVoltage.load(); }, false);
@@ -172,11 +172,12 @@ private slots:
         QTest::newRow("32-bit value") << 7 << 123456.0 << 123456.0;
         QTest::newRow("float sentinel") << 5 << double(FLT_MAX) << before;
         QTest::newRow("float NaN is copied") << 5 << double(NAN) << double(NAN);
-        QTest::newRow("float truncated") << 22 << 49.9 << 49.0;
-        QTest::newRow("negative float truncated toward zero") << 36 << -50.7 << -50.0;
-        QTest::newRow("truncated NaN is no value") << 22 << double(NAN) << before;
-        QTest::newRow("truncated huge is no value") << 36 << 1e30 << before;
-        QTest::newRow("truncated sentinel") << 36 << double(FLT_MAX) << before;
+        // Agents give frequencies in tenths of a hertz: the record keeps the tenth.
+        QTest::newRow("output frequency 59.9") << 22 << 59.9 << double(59.9f);
+        QTest::newRow("output frequency 49.9") << 22 << 49.9 << double(49.9f);
+        QTest::newRow("bypass frequency 59.9") << 36 << 59.9 << double(59.9f);
+        QTest::newRow("bypass frequency whole") << 36 << 50.0 << 50.0;
+        QTest::newRow("frequency sentinel") << 36 << double(FLT_MAX) << before;
         QTest::newRow("alarm byte sentinel") << 60 << double(0x7F) << before;
         QTest::newRow("alarm byte sign-extended") << 79 << double(0xFF) << -1.0;
         QTest::newRow("alarm byte zero") << 82 << 0.0 << 0.0;

@@ -573,7 +573,7 @@ private slots:
         QTRY_COMPARE(rec->module[1].humidity.load(), 41.0f);
         QCOMPARE(rec->upsCommOk.load(), 1);
         QCOMPARE(rec->battVoltage.load(), 162.0f);
-        QCOMPARE(rec->outputFreq.load(), 50);
+        QCOMPARE(rec->outputFreq.load(), 50.2f);
         QCOMPARE(rec->alarm[0].load(), 1);
         QCOMPARE(rec->agentInfo.get(), QStringLiteral("network card 2.1"));
         QCOMPARE(rec->loca.get(), QStringLiteral("room 5"));

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -131,17 +133,83 @@ private slots:
         QCOMPARE(st.st_mode & 0777, 0600u);
     }
 
+    // The entry is read back and started as a desktop session starts it (GLib's launcher, without this
+    // process's environment): the program runs with the data folder this process uses, whatever the
+    // folder's and the program's paths hold.
+    void autoStartEntry_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("dataFolder"); // VARDELLO_APPDATA, "{root}" the try's folder; "-" unset
+        QTest::newRow("plain") << "bin"
+                               << "{root}/data";
+        QTest::newRow("blanks") << "opt/x y"
+                                << "{root}/my data";
+        QTest::newRow("shell characters") << "a=b;c&d|e"
+                                          << "{root}/$HOME `id` \"q\" 'a' *?#()~<>";
+        QTest::newRow("backslashes and percent") << "back\\slash %f"
+                                                 << "{root}/100% %u \\n \\\\";
+        QTest::newRow("tab and line break") << "t\tab"
+                                            << "{root}/line\nbreak";
+        QTest::newRow("relative data folder") << "bin"
+                                              << "rel/data";
+        QTest::newRow("data folder unset") << "opt/x y"
+                                           << "-";
+    }
     void autoStartEntry()
     {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, dataFolder);
+        const QString root = vtest::tempRoot() + QStringLiteral("/autostart try");
+        QDir(root).removeRecursively();
+        QVERIFY(QDir().mkpath(root + QLatin1Char('/') + programFolder));
+        // A stand-in for the program: it notes its data folder, its path and its argument count.
+        const QString program = root + QLatin1Char('/') + programFolder + QStringLiteral("/Vardello");
+        const QString started = root + QLatin1Char('/') + programFolder + QStringLiteral("/started");
+        {
+            QFile script(program);
+            QVERIFY(script.open(QIODevice::WriteOnly));
+            script.write("#!/bin/sh\nprintf '%s\\0%s\\0%s\\0' \"${VARDELLO_APPDATA-unset}\" \"$0\" \"$#\" "
+                         "> \"$(dirname \"$0\")/started.part\"\n"
+                         "mv \"$(dirname \"$0\")/started.part\" \"$(dirname \"$0\")/started\"\n");
+            QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        }
+        const QByteArray saved = qgetenv("VARDELLO_APPDATA");
+        const auto restore = qScopeGuard([&] { qputenv("VARDELLO_APPDATA", saved); });
+        QString expected = QStringLiteral("unset");
+        if (dataFolder == QLatin1String("-")) {
+            qunsetenv("VARDELLO_APPDATA");
+        } else {
+            const QString folder = QString(dataFolder).replace(QLatin1String("{root}"), root);
+            qputenv("VARDELLO_APPDATA", QFile::encodeName(folder));
+            expected = QDir::current().absoluteFilePath(folder);
+        }
+
         const QString path = platform::autoStartEntryPath(QStringLiteral("Vardello"));
         QVERIFY(path.startsWith(QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME"))));
-        QVERIFY(platform::setAutoStart(QStringLiteral("Vardello"), QStringLiteral("/opt/x y/Vardello"), true));
-        QFile f(path);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray entry = f.readAll();
-        QVERIFY(entry.contains("[Desktop Entry]"));
-        QVERIFY(entry.contains("Exec=\"/opt/x y/Vardello\""));
-        f.close();
+        QVERIFY(platform::setAutoStart(QStringLiteral("Vardello"), program, true));
+        const QList<QByteArray> lines = vtest::readFile(path).split('\n');
+        QCOMPARE(lines.first(), QByteArray("[Desktop Entry]"));
+        QVERIFY(lines.contains("Type=Application"));
+        int execLines = 0;
+        for (const QByteArray &line : lines)
+            execLines += line.startsWith("Exec=") ? 1 : 0;
+        QCOMPARE(execLines, 1);
+
+        QProcess launcher;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("VARDELLO_APPDATA"));
+        launcher.setProcessEnvironment(env);
+        launcher.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(VARDELLO_SOURCE_DIR "/tests/libs/platform/launchentry.py"), path});
+        QVERIFY(launcher.waitForFinished(30000));
+        QVERIFY2(launcher.exitCode() == 0, launcher.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(started), 15000);
+        const QList<QByteArray> seen = vtest::readFile(started).split('\0');
+        QCOMPARE(seen.size(), 4);
+        QCOMPARE(QFile::decodeName(seen.at(0)), expected);
+        QCOMPARE(QFile::decodeName(seen.at(1)), program);
+        QCOMPARE(seen.at(2), QByteArray("0"));
+
         QVERIFY(platform::setAutoStart(QStringLiteral("Vardello"), QString(), false));
         QVERIFY(!QFileInfo::exists(path));
         QVERIFY(platform::setAutoStart(QStringLiteral("Vardello"), QString(), false));
