@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -87,7 +90,74 @@ void tightenFolder(int fd, Walk &walk, int depth)
     ::closedir(d);
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Creates the missing folders of `path` one level at a time, so the level that fails names the reason.
+QString makeFolders(const QByteArray &path)
+{
+    int from = 1;
+    while (from <= path.size()) {
+        int slash = path.indexOf('/', from);
+        if (slash < 0)
+            slash = path.size();
+        const QByteArray level = path.left(slash);
+        struct stat st = {};
+        if (::stat(level.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return QStringLiteral("%1: %2").arg(QFile::decodeName(level), systemError(errno));
+            if (::mkdir(level.constData(), 0700) != 0 && errno != EEXIST)
+                return QStringLiteral("cannot be created (%1: %2)").arg(QFile::decodeName(level), systemError(errno));
+        }
+        from = slash + 1;
+    }
+    return QString();
+}
+
 } // namespace
+
+QString folderProblem(const QString &dir)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir(dir).absolutePath()));
+    QString problem = makeFolders(native);
+    struct stat st = {};
+    if (problem.isEmpty() && ::stat(native.constData(), &st) != 0)
+        problem = systemError(errno);
+    if (problem.isEmpty() && !S_ISDIR(st.st_mode))
+        return QStringLiteral("not a folder");
+    if (problem.isEmpty()) {
+        if (DIR *d = ::opendir(native.constData()))
+            ::closedir(d);
+        else
+            problem = systemError(errno);
+    }
+    if (problem.isEmpty()) {
+        // A file made and removed again: the one test that a read-only mount, an immutable folder and
+        // every permission rule answer alike.
+        static std::atomic<int> probes{0};
+        const QByteArray probe
+            = native + "/.probe-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++probes);
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            problem = systemError(errno);
+        } else {
+            ::close(fd);
+            ::unlink(probe.constData());
+        }
+    }
+    if (problem.isEmpty())
+        return problem;
+    // setfsuid with an invalid id changes nothing and answers the identity the checks above ran as.
+    const uid_t me = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    if (::stat(native.constData(), &st) == 0 && st.st_uid != me) {
+        const passwd *owner = ::getpwuid(st.st_uid);
+        problem += QStringLiteral(" (owned by %1)")
+                       .arg(owner ? QString::fromLocal8Bit(owner->pw_name) : QStringLiteral("user %1").arg(st.st_uid));
+    }
+    return problem;
+}
 
 bool makeOwnerOnly(const QString &dir)
 {
