@@ -2,6 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "core/state/transfer.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/monitoring/maincontrollor.h"
@@ -423,10 +424,11 @@ QString MainWindow::formatRunTime(unsigned seconds)
 
 void MainWindow::StatusTimerOut()
 {
-    areaLabel->setText(tr("Area: %1 ").arg(Globa::curAreaName));
+    areaLabel->setText(tr("Area: %1 ").arg(InputLimit::shownName(Globa::curAreaName)));
     devTotalLabel->setText(tr("Devices Total: %1 ").arg(Globa::devTotal));
     abnormalLabel->setText(tr("Unnormal: %1 ").arg(Globa::devAbnormal));
-    selectedLabel->setText(Globa::curDevId == -1 ? QString() : tr("Selected: %1 ").arg(Globa::curDevName));
+    selectedLabel->setText(Globa::curDevId == -1 ? QString()
+                                                 : tr("Selected: %1 ").arg(InputLimit::shownName(Globa::curDevName)));
 }
 
 void MainWindow::SecondTimerOut()
