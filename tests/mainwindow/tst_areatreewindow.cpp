@@ -250,14 +250,19 @@ private slots:
         const QString shownArea = QString(InputLimit::MaxNameLength, QLatin1Char('A')) + QChar(0x2026);
         const QString shownDevice = QString(InputLimit::MaxNameLength, QLatin1Char('D')) + QChar(0x2026);
         QTRY_VERIFY(treeItem(tree, QStringLiteral("Dev"), dev));
+        // The status bar gives the cut names a bounded width.
+        const auto statusName = [&](const char *label, const QString &words, const QString &name) {
+            const QLabel *l = vtest::child<QLabel>(w.get(), label);
+            return l->text().startsWith(words + name.left(8)) && l->text().endsWith(QChar(0x2026) + QStringLiteral(" "))
+                && l->fontMetrics().horizontalAdvance(l->text()) < 400;
+        };
         tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
-        QTRY_COMPARE(vtest::child<QLabel>(w.get(), "areaLabel")->text(), QStringLiteral("Area: %1 ").arg(shownArea));
+        QTRY_VERIFY(statusName("areaLabel", QStringLiteral("Area: "), shownArea));
         QCOMPARE(shownItems(w->findChild<areaShowForm *>(QStringLiteral("areaView"))),
                  QStringList{"Dev:" + shownDevice});
 
         tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
-        QTRY_COMPARE(vtest::child<QLabel>(w.get(), "selectedLabel")->text(),
-                     QStringLiteral("Selected: %1 ").arg(shownDevice));
+        QTRY_VERIFY(statusName("selectedLabel", QStringLiteral("Selected: "), shownDevice));
         QTRY_COMPARE(vtest::child<QLineEdit>(w.get(), "le_name")->text(), shownDevice);
         w->grab().save(shotDir() + QStringLiteral("/long-names.png"));
         Globa::viewMode = 0;
