@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFile>
 #include <QFont>
 #include <QLocale>
@@ -33,6 +34,22 @@ bool checkSingleInstance()
     return platform::acquireSingleInstance(Globa::dataDir, PRODUCT_NAME);
 }
 
+// Loads and installs the translation the system locale asks for; the language value of Globa.
+int installLanguage(QTranslator &translator, const QString &locale)
+{
+    if (locale == QLatin1String("zh_cn")) {
+        translator.load(QStringLiteral(":/language/lang_cn.qm"));
+        QCoreApplication::installTranslator(&translator);
+        return 1;
+    }
+    if (locale == QLatin1String("zh_tw")) {
+        translator.load(QStringLiteral(":/language/lang_cn_tw.qm"));
+        QCoreApplication::installTranslator(&translator);
+        return 2;
+    }
+    return 0;
+}
+
 void showAlreadyRunning()
 {
     QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QObject::tr("Program is running."),
@@ -54,19 +71,22 @@ int main(int argc, char *argv[])
     Globa::initPaths();
     qInstallMessageHandler(zq::outputMessage);
     QTranslator translator;
-    Globa globa;
-
     const QString locale = systemLanguage();
-    int language = 0;
-    if (locale == QLatin1String("zh_cn")) {
-        translator.load(QStringLiteral(":/language/lang_cn.qm"));
-        QCoreApplication::installTranslator(&translator);
-        language = 1;
-    } else if (locale == QLatin1String("zh_tw")) {
-        translator.load(QStringLiteral(":/language/lang_cn_tw.qm"));
-        QCoreApplication::installTranslator(&translator);
-        language = 2;
+
+    // A folder that cannot be read or written would pass for an empty site and a wrong password, and the
+    // instance lock would not be taken: nothing is started in it.
+    const QPair<QString, QString> unusable = Globa::unusableFolder();
+    if (!unusable.first.isEmpty()) {
+        installLanguage(translator, locale);
+        const QString text = QObject::tr("The data folder %1 cannot be used: %2")
+                                 .arg(QDir::toNativeSeparators(unusable.first), unusable.second);
+        qCritical().noquote() << text;
+        msgCritical(nullptr, PRODUCT_NAME, text, QMessageBox::Ok);
+        return 1;
     }
+
+    Globa globa;
+    const int language = installLanguage(translator, locale);
     qInfo().noquote() << QStringLiteral("system locale %1, language %2").arg(locale).arg(language);
 
     if (!checkSingleInstance()) {

@@ -1,6 +1,7 @@
 #include "events/datalogdialog.h"
 
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "devices/devicelist/devicestore.h"
 #include "dialogs/textfit.h"
 #include "msgboxes/msgbox.h"
@@ -145,7 +146,7 @@ void DataLogDialog::cob_ip_search_changed(int)
     const auto devices = Globa::devices().snapshot();
     for (const auto &rec : devices) {
         if (rec->ip.get() == ip) {
-            device_name_LE->setText(rec->name.get());
+            device_name_LE->setText(InputLimit::shownName(rec->name.get()));
             return;
         }
     }

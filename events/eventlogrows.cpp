@@ -1,6 +1,7 @@
 #include "events/eventlogrows.h"
 
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 
 #include <QCoreApplication>
 #include <QRegExp>
@@ -56,7 +57,7 @@ RowTranslator::RowTranslator(const QStringList &alarmNames, const QHash<QString,
 {
     for (auto it = devicesByIp.cbegin(); it != devicesByIp.cend(); ++it) {
         if (it.value())
-            m_deviceNames.insert(it.key(), it.value()->name.get());
+            m_deviceNames.insert(it.key(), InputLimit::shownName(it.value()->name.get()));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "core/state/mydatabase.h"
 #include "zqface/globaldevunits.h"
 #include "zqpersist/entities.h"
@@ -85,7 +86,7 @@ void EventThread::handleEvent(PersistList list)
         task.time = entity->eventTime;
         task.ip = record->ip.get();
         task.devId = devId;
-        task.name = record->name.get();
+        task.name = InputLimit::shownName(record->name.get());
         const bool cleared = entity->state == 2;
 
         int code = 0;
@@ -152,7 +153,7 @@ void EventThread::handleNoticeConnect(IDeviceUnitPtr unit, bool connected)
     task.time = QDateTime::currentDateTime();
     task.eventId = kAgentLostId;
     task.devId = devId;
-    task.name = record->name.get();
+    task.name = InputLimit::shownName(record->name.get());
 
     if (!connected) {
         emit signalClearAlarm(task.ip);
@@ -186,7 +187,7 @@ void EventThread::slotCancelEvent(int devId)
     ALARMTASK task;
     task.ip = record->ip.get();
     task.devId = record->id;
-    task.name = record->name.get();
+    task.name = InputLimit::shownName(record->name.get());
     task.time = QDateTime::currentDateTime();
     for (int i = 0; i < kUpsCodes; ++i) {
         if (record->alarm[i] == 1) {

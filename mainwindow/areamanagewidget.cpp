@@ -2,6 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/mapsettingdlg.h"
@@ -104,7 +105,7 @@ void areaManageWidget::getAreaName(QString name)
 
 QTreeWidgetItem *areaManageWidget::newAreaItem(QTreeWidgetItem *parent, int id, const QString &name)
 {
-    const QStringList texts{name, kArea, QString::number(id)};
+    const QStringList texts{InputLimit::shownName(name), kArea, QString::number(id)};
     auto *item = parent ? new QTreeWidgetItem(parent, texts) : new QTreeWidgetItem(treeWidget, texts);
     item->setIcon(0, iconArea);
     m_areaItems.insert(id, item);
@@ -166,7 +167,7 @@ void areaManageWidget::addDevNode(int devId)
     if (!rec)
         return;
     const QString label = Globa::sysParam.sys1 == 0 ? rec->ip.get()
-        : Globa::sysParam.sys1 == 1                 ? rec->name.get()
+        : Globa::sysParam.sys1 == 1                 ? InputLimit::shownName(rec->name.get())
                                                     : QString();
     if (QTreeWidgetItem *item = m_devItems.value(rec->id)) {
         item->setText(0, label);

@@ -1,5 +1,6 @@
 #include "mainwindow/iconshowform.h"
 
+#include "core/state/inputlimit.h"
 #include "mainwindow/qcustlabel.h"
 
 #include "ui_iconshowform.h"
@@ -38,7 +39,7 @@ void iconShowForm::loadIcons(const QList<std::shared_ptr<AreaRecord>> &areas,
             const AreaRecord &area = *areas.at(i);
             const bool abnormal = area.abnormal == 1;
             label->setLook(QCustLabel::areaPicture(abnormal), QCustLabel::styleFor(abnormal));
-            label->text = area.name;
+            label->text = InputLimit::shownName(area.name);
             label->id = area.id;
             label->type = QStringLiteral("Area");
             label->fitHeightToText();
@@ -52,7 +53,7 @@ void iconShowForm::loadIcons(const QList<std::shared_ptr<AreaRecord>> &areas,
             else
                 label->setLook(QCustLabel::devicePicture(2), QString());
             label->type = QStringLiteral("Dev");
-            label->name = dev.name.get();
+            label->name = InputLimit::shownName(dev.name.get());
             label->ip = dev.ip.get();
             label->id = dev.id;
             label->fitHeightToText();

@@ -2,6 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "core/state/transfer.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/monitoring/maincontrollor.h"
@@ -44,6 +45,7 @@
 #include <QDebug>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -64,6 +66,8 @@ namespace {
 constexpr int kClearedIdOffset = 200;
 // A quit on a session end that takes longer than this ends the process anyway.
 constexpr int kQuitBoundMs = 30000;
+// The most an area or device name takes in the status bar, in pixels.
+constexpr int kStatusNameWidth = 240;
 
 QString quitOverdueText()
 {
@@ -423,10 +427,15 @@ QString MainWindow::formatRunTime(unsigned seconds)
 
 void MainWindow::StatusTimerOut()
 {
-    areaLabel->setText(tr("Area: %1 ").arg(Globa::curAreaName));
+    // Long names of wide letters would push the clock out of the status bar: past a width they are elided.
+    const QFontMetrics metrics(areaLabel->font());
+    const auto fitted = [&metrics](const QString &name) {
+        return metrics.elidedText(InputLimit::shownName(name), Qt::ElideRight, kStatusNameWidth);
+    };
+    areaLabel->setText(tr("Area: %1 ").arg(fitted(Globa::curAreaName)));
     devTotalLabel->setText(tr("Devices Total: %1 ").arg(Globa::devTotal));
     abnormalLabel->setText(tr("Unnormal: %1 ").arg(Globa::devAbnormal));
-    selectedLabel->setText(Globa::curDevId == -1 ? QString() : tr("Selected: %1 ").arg(Globa::curDevName));
+    selectedLabel->setText(Globa::curDevId == -1 ? QString() : tr("Selected: %1 ").arg(fitted(Globa::curDevName)));
 }
 
 void MainWindow::SecondTimerOut()

@@ -1,18 +1,20 @@
 #include "mainwindow/mapsettingdlg.h"
 
 #include "core/state/globa.h"
+#include "mainwindow/mappictures.h"
 #include "msgboxes/msgbox.h"
 
 #include "ui_mapsettingdlg.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QFileInfo>
-#include <QImageReader>
+#include <QImage>
+#include <QThread>
+
+#include <memory>
 
 mapSettingDlg::mapSettingDlg(int areaId, QWidget *parent)
     : QDialog(parent)
@@ -24,6 +26,10 @@ mapSettingDlg::mapSettingDlg(int areaId, QWidget *parent)
 
 mapSettingDlg::~mapSettingDlg()
 {
+    if (m_job) {
+        m_job->wait();
+        delete m_job;
+    }
     delete ui;
 }
 
@@ -34,64 +40,22 @@ void mapSettingDlg::on_pushButton_clicked()
     ui->lineEdit->setText(file.replace(QLatin1Char('\\'), QLatin1Char('/')));
 }
 
-QByteArray mapSettingDlg::readPicture(const QString &path, QString *reason)
+void mapSettingDlg::setChecking(bool on)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty()) {
-        *reason = QStringLiteral("no file chosen");
-        return {};
-    }
-    if (!info.exists() || !info.isFile()) {
-        *reason = QStringLiteral("not a file");
-        return {};
-    }
-    if (info.size() > MaxMapBytes) {
-        *reason = QStringLiteral("file of %1 bytes, more than %2").arg(info.size()).arg(MaxMapBytes);
-        return {};
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *reason = file.errorString();
-        return {};
-    }
-    const QByteArray data = file.read(MaxMapBytes + 1);
-    if (data.size() > MaxMapBytes || data.isEmpty()) {
-        *reason = QStringLiteral("empty or growing file");
-        return {};
-    }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid()) {
-        *reason = QStringLiteral("not a picture");
-        return {};
-    }
-    if (size.width() > MaxMapSide || size.height() > MaxMapSide
-        || qint64(size.width()) * size.height() > MaxMapPixels) {
-        *reason = QStringLiteral("picture of %1 x %2 pixels is too large").arg(size.width()).arg(size.height());
-        return {};
-    }
-    // The JPEG decoder fills a cut-off picture with grey and reports success: a whole one ends with EOI.
-    if (reader.format() == "jpeg") {
-        const int eoi = data.lastIndexOf(QByteArray("\xFF\xD9", 2));
-        if (eoi < 0 || data.size() - eoi > 1024) {
-            *reason = QStringLiteral("JPEG data cut off");
-            return {};
-        }
-    }
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        *reason = QStringLiteral("picture does not decode: %1").arg(reader.errorString());
-        return {};
-    }
-    return data;
+    ui->lineEdit->setEnabled(!on);
+    ui->pushButton->setEnabled(!on);
+    ui->pushButton_2->setEnabled(!on);
+    ui->pushButton_3->setEnabled(!on);
+    if (on)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
 void mapSettingDlg::on_pushButton_2_clicked()
 {
+    if (m_job)
+        return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("_hh_mm_ss"));
     QString folder = Globa::mapDir;
     folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
@@ -106,28 +70,56 @@ void mapSettingDlg::on_pushButton_2_clicked()
     source.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString target = folder + QStringLiteral("%1%2.jpg").arg(areaId).arg(stamp);
 
-    QString reason;
-    const QByteArray picture = readPicture(source, &reason);
-    bool copied = false;
-    if (!picture.isEmpty()) {
+    // Reading, decoding and writing a picture of up to 64 megapixels takes seconds: a worker does it while
+    // the window goes on. The decoded picture is kept for the map view, so it is decoded once.
+    struct Copy {
+        QString reason;
+        QImage picture;
+        MapPictures::Stamp stamp;
+    };
+    auto copy = std::make_shared<Copy>();
+    m_job = QThread::create([source, target, copy] {
+        const QByteArray data = MapPictures::readPicture(source, &copy->reason, &copy->picture);
+        if (data.isEmpty())
+            return;
         // What was checked is what is written; an existing file of that name is never overwritten.
         QFile out(target);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            reason = QStringLiteral("cannot create %1: %2").arg(target, out.errorString());
-        } else if (out.write(picture) != picture.size() || !out.flush()) {
-            reason = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
+            copy->reason = QStringLiteral("cannot create %1: %2").arg(target, out.errorString());
+        } else if (out.write(data) != data.size() || !out.flush()) {
+            copy->reason = QStringLiteral("cannot write %1: %2").arg(target, out.errorString());
             out.remove();
         } else {
-            copied = true;
+            out.close();
+            copy->stamp = MapPictures::stampOf(target);
+            return;
         }
-    }
-    if (!copied) {
-        qWarning().noquote() << QStringLiteral("map setting of area %1 refused %2: %3").arg(areaId).arg(source, reason);
-        msgCritical(this, tr("Warning"), tr("Map setting failed."), QMessageBox::Ok, QMessageBox::NoButton);
+        copy->picture = QImage();
+    });
+    connect(m_job, &QThread::finished, this, [this, copy, source, target] {
+        m_job->deleteLater();
+        m_job = nullptr;
+        setChecking(false);
+        if (copy->picture.isNull()) {
+            qWarning().noquote()
+                << QStringLiteral("map setting of area %1 refused %2: %3").arg(areaId).arg(source, copy->reason);
+            msgCritical(this, tr("Warning"), tr("Map setting failed."), QMessageBox::Ok, QMessageBox::NoButton);
+            return;
+        }
+        MapPictures::instance().insert(target, copy->stamp, copy->picture);
+        copy->picture = QImage();
+        mapPath = target;
+        accept();
+    });
+    setChecking(true);
+    m_job->start();
+}
+
+void mapSettingDlg::reject()
+{
+    if (m_job)
         return;
-    }
-    mapPath = target;
-    accept();
+    QDialog::reject();
 }
 
 void mapSettingDlg::on_pushButton_3_clicked()

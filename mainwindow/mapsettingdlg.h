@@ -1,8 +1,11 @@
 #pragma once
-// Picks the map picture of an area: the chosen picture is copied into the map folder under a new name.
+// Picks the map picture of an area: the chosen picture is checked, off the GUI thread, and copied into
+// the map folder under a new name.
 
 #include <QDialog>
 #include <QString>
+
+class QThread;
 
 namespace Ui {
 class mapSettingDlg;
@@ -12,20 +15,18 @@ class mapSettingDlg : public QDialog
 {
     Q_OBJECT
 public:
-    // Pictures larger than this, in bytes or in pixels (read from the header before decoding), are refused.
-    static constexpr qint64 MaxMapBytes = 64LL * 1024 * 1024;
-    static constexpr qint64 MaxMapPixels = 64LL * 1000 * 1000;
-    static constexpr int MaxMapSide = 16384;
-
     mapSettingDlg(int areaId, QWidget *parent = nullptr);
     ~mapSettingDlg() override;
 
-    // The picture's bytes when the file holds a whole picture Qt reads within the bounds; else empty and
-    // the reason.
-    static QByteArray readPicture(const QString &path, QString *reason);
+    // OK was pressed and the picture is being checked and copied; the dialog waits for it.
+    bool checking() const { return m_job != nullptr; }
 
     int areaId;
     QString mapPath;
+
+public slots:
+    // Not while a picture is being checked: the copy it makes must be recorded or refused first.
+    void reject() override;
 
 private slots:
     void on_pushButton_clicked();
@@ -33,5 +34,8 @@ private slots:
     void on_pushButton_3_clicked();
 
 private:
+    void setChecking(bool on);
+
     Ui::mapSettingDlg *ui;
+    QThread *m_job = nullptr;
 };

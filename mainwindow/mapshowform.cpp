@@ -1,14 +1,14 @@
 #include "mainwindow/mapshowform.h"
 
 #include "core/state/globa.h"
-#include "mainwindow/mapsettingdlg.h"
+#include "core/state/inputlimit.h"
+#include "mainwindow/mappictures.h"
 #include "mainwindow/qcustlabel.h"
 
 #include <QDataStream>
 #include <QDebug>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QImage>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -31,42 +31,95 @@ void MapShowForm::setAreaId(int id)
 void MapShowForm::loadMap()
 {
     background = QPixmap();
+    m_waitingFor.clear();
     const auto area = Globa::getArea(areaId);
-    if (area && !area->map.isEmpty()) {
-        // The file may have changed since it was chosen: read it within the dialog's bounds.
-        QString reason;
-        const QByteArray data = mapSettingDlg::readPicture(area->map, &reason);
-        if (!data.isEmpty())
-            background = QPixmap::fromImage(QImage::fromData(data));
-        if (background.isNull())
-            qWarning().noquote() << QStringLiteral("map picture %1 of area %2 not shown: %3")
-                                        .arg(area->map)
-                                        .arg(areaId)
-                                        .arg(reason.isEmpty() ? QStringLiteral("does not decode") : reason);
+    const QString path = area ? area->map : QString();
+    if (!path.isEmpty()) {
+        MapPictures &pictures = MapPictures::instance();
+        background = pictures.cached(path);
+        if (background.isNull()) {
+            // The view takes the picture's size from its header at once; the picture itself is decoded
+            // off the GUI thread (the file may have changed since it was chosen: read within the bounds).
+            QSize size;
+            const QString reason = MapPictures::checkHeader(path, &size);
+            if (reason.isEmpty()) {
+                m_waitingFor = path;
+                connect(&pictures, &MapPictures::ready, this, &MapShowForm::pictureReady, Qt::UniqueConnection);
+                connect(&pictures, &MapPictures::failed, this, &MapShowForm::pictureFailed, Qt::UniqueConnection);
+                pictures.request(path);
+                showPicture(size);
+                return;
+            }
+            notShown(path, reason);
+        }
     }
+    showDecoded();
+}
+
+void MapShowForm::pictureReady(const QString &path)
+{
+    if (path != m_waitingFor)
+        return;
+    m_waitingFor.clear();
+    background = MapPictures::instance().cached(path);
+    if (background.isNull())
+        notShown(path, QStringLiteral("changed while it was read"));
+    showDecoded();
+}
+
+void MapShowForm::pictureFailed(const QString &path, const QString &reason)
+{
+    if (path != m_waitingFor)
+        return;
+    m_waitingFor.clear();
+    notShown(path, reason);
+    showDecoded();
+}
+
+void MapShowForm::notShown(const QString &path, const QString &reason) const
+{
+    qWarning().noquote() << QStringLiteral("map picture %1 of area %2 not shown: %3").arg(path).arg(areaId).arg(reason);
+}
+
+void MapShowForm::showDecoded()
+{
     if (background.isNull())
         background = QPixmap(QString::fromLatin1(DefaultPicture));
+    showPicture(background.size());
+}
 
-    setFixedHeight(background.height());
-    setFixedWidth(background.width());
+void MapShowForm::showPicture(const QSize &size)
+{
+    setFixedSize(size);
     setAcceptDrops(true);
 
     QPalette pal = palette();
     for (int group = 0; group < QPalette::NColorGroups; ++group)
         pal.setBrush(QPalette::ColorGroup(group), QPalette::Window, QBrush(Qt::transparent));
+    // Until its picture is decoded the map shows the plain window colour.
+    const QBrush brush = background.isNull() ? QPalette().brush(QPalette::Window) : QBrush(background);
     for (int group = 0; group < QPalette::NColorGroups; ++group)
-        pal.setBrush(QPalette::ColorGroup(group), backgroundRole(), QBrush(background));
+        pal.setBrush(QPalette::ColorGroup(group), backgroundRole(), brush);
     setPalette(pal);
     setAutoFillBackground(true);
+    for (QCustLabel *label : qAsConst(labels))
+        placeIcon(label);
+}
+
+void MapShowForm::placeIcon(QCustLabel *label)
+{
+    const QPoint stored = m_stored.value(label);
+    if (stored.x() >= width() || stored.y() >= height())
+        label->move(10, 10);
+    else
+        label->move(stored);
 }
 
 QCustLabel *MapShowForm::addIcon(int x, int y)
 {
     auto *label = new QCustLabel(this);
-    if (x >= width() || y >= height())
-        label->move(10, 10);
-    else
-        label->move(x, y);
+    m_stored.insert(label, QPoint(x, y));
+    placeIcon(label);
     labels.append(label);
     return label;
 }
@@ -77,7 +130,7 @@ void MapShowForm::loadIcons(const QList<std::shared_ptr<AreaRecord>> &areas,
     for (const auto &area : areas) {
         QCustLabel *label = addIcon(area->px, area->py);
         label->setLook(QCustLabel::areaPicture(area->abnormal), QString());
-        label->text = label->name = label->ip = area->name;
+        label->text = label->name = label->ip = InputLimit::shownName(area->name);
         label->type = QStringLiteral("Area");
         label->id = area->id;
         label->fitHeightToText();
@@ -93,7 +146,7 @@ void MapShowForm::loadIcons(const QList<std::shared_ptr<AreaRecord>> &areas,
             label->setLook(QCustLabel::devicePicture(1), QString());
         else if (comm == 0)
             label->setLook(QCustLabel::devicePicture(2), QString());
-        label->text = label->name = dev->name.get();
+        label->text = label->name = InputLimit::shownName(dev->name.get());
         label->ip = dev->ip.get();
         label->type = QStringLiteral("Dev");
         label->id = dev->id;
@@ -206,6 +259,7 @@ void MapShowForm::dropEvent(QDropEvent *event)
     }
     pressedLabel->setIcon(picture);
     pressedLabel->move(event->pos() - hotSpot);
+    m_stored.insert(pressedLabel, pressedLabel->pos());
     event->setDropAction(Qt::MoveAction);
     emit updatePos(pressedType, pressedId, pressedLabel->x(), pressedLabel->y());
     event->accept();

@@ -5,8 +5,10 @@
 #include "core/records/arearecord.h"
 #include "core/records/ups.h"
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
@@ -28,6 +30,8 @@ public:
     void loadIcons(const QList<std::shared_ptr<AreaRecord>> &areas, const QList<std::shared_ptr<_UPS>> &devices);
     const QList<QCustLabel *> &iconLabels() const { return labels; }
     const QPixmap &backgroundPicture() const { return background; }
+    // The picture is being decoded: the view has its size and icons, not yet its picture.
+    bool pictureLoading() const { return !m_waitingFor.isEmpty(); }
 
 signals:
     void updatePos(QString type, int id, int x, int y);
@@ -46,8 +50,16 @@ protected:
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
+private slots:
+    void pictureReady(const QString &path);
+    void pictureFailed(const QString &path, const QString &reason);
+
 private:
     QCustLabel *addIcon(int x, int y);
+    void placeIcon(QCustLabel *label);
+    void showPicture(const QSize &size);
+    void showDecoded();
+    void notShown(const QString &path, const QString &reason) const;
 
     int areaId = 0;
     QPixmap background;
@@ -58,4 +70,6 @@ private:
     QString pressedText, pressedType, pressedIp, pressedName;
     int pressedId = 0;
     bool dragging = false; // a drag this view started is running
+    QHash<QCustLabel *, QPoint> m_stored; // each icon's stored place; shown at (10, 10) when off the picture
+    QString m_waitingFor;                 // the picture file being decoded for this view
 };

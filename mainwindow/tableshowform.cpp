@@ -2,6 +2,7 @@
 
 #include "core/state/devicetable.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "dialogs/textfit.h"
 
 #include "ui_tableshowform.h"
@@ -154,7 +155,7 @@ void tableShowForm::refreshRows()
     for (const auto &area : qAsConst(areas)) {
         table->setItem(row, 0, iconItem(area->abnormal == 0 ? ":/areaModule/image/area.png"
                                                             : ":/areaModule/image/areaError.png"));
-        auto *item = new QTableWidgetItem(area->name);
+        auto *item = new QTableWidgetItem(InputLimit::shownName(area->name));
         item->setForeground(Qt::black);
         table->setItem(row, 1, item);
         ++row;
@@ -204,7 +205,7 @@ void tableShowForm::slotloadDevInfo(const QModelIndex &index)
     const QString text = item ? item->text() : QString();
     if (row < areas.size()) {
         const auto &area = areas.at(row);
-        if (!item || text != area->name || !Globa::getArea(area->id))
+        if (!item || text != InputLimit::shownName(area->name) || !Globa::getArea(area->id))
             return;
         Globa::curDevId = -1;
         Globa::curDevName.clear();

@@ -2,6 +2,7 @@
 
 #include "core/records/upssnapshot.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "panels/controlform.h"
 #include "panels/devinfoform.h"
 #include "panels/pagetext.h"
@@ -101,7 +102,7 @@ void ShowForm::updateDevHeader()
     const UpsSnapshot &s = *reading;
     if (s.name != Globa::curDevName) {
         Globa::curDevName = s.name;
-        ui->le_name->setText(s.name);
+        ui->le_name->setText(InputLimit::shownName(s.name));
     }
     if (s.online != 1)
         ui->le_stat->setText(tr("Agent Lost"));

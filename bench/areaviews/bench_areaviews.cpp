@@ -1,7 +1,8 @@
 // Times the area views with 1000 devices in one area: a table refresh pass, a sort on every column,
 // building the icon grid, a relay of 1000 state changes into it, building a map of 4000 x 3000 pixels
-// with 1000 icons, and the GUI thread's longest stall while the tree and the table refresh together as
-// another thread changes device states.
+// with 1000 icons (and the time until its picture, decoded off the GUI thread, is on show), and the GUI
+// thread's longest stall while the tree and the table refresh together as another thread changes device
+// states.
 // Usage: bench_areaviews [seconds]
 #include "core/state/devicetable.h"
 #include "core/state/globa.h"
@@ -140,7 +141,15 @@ int main(int argc, char *argv[])
         map.show();
         QCoreApplication::processEvents();
         out << "map view " << map.width() << " x " << map.height() << " with " << map.iconLabels().size()
-            << " icons built: " << ms(t.nsecsElapsed() / 1e6) << "\n";
+            << " icons built: " << ms(t.nsecsElapsed() / 1e6);
+        // The picture itself is decoded off the GUI thread and follows.
+        QElapsedTimer limit;
+        limit.start();
+        while (map.pictureLoading() && limit.elapsed() < 60000) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        out << ", its picture on show after " << ms(t.nsecsElapsed() / 1e6) << "\n";
     }
 
     areaManageWidget tree;

@@ -1,6 +1,7 @@
 #include "core/state/devicetable.h"
 
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -140,10 +141,10 @@ QString cellText(const _UPS &ups, int column)
 {
     switch (column) {
     case 1: return ups.ip.get();
-    case 2: return ups.name.get();
-    case 3: return agentText(ups, ups.agentInfo);
-    case 4: return agentText(ups, ups.loca);
-    case 5: return agentText(ups, ups.admin);
+    case 2: return InputLimit::shownName(ups.name.get());
+    case 3: return InputLimit::shownName(agentText(ups, ups.agentInfo));
+    case 4: return InputLimit::shownName(agentText(ups, ups.loca));
+    case 5: return InputLimit::shownName(agentText(ups, ups.admin));
     case 6:
         if (communicates(ups))
             return tr("Normal");

@@ -411,6 +411,17 @@ void Globa::initPaths()
             QDir().mkpath(dir);
 }
 
+QPair<QString, QString> Globa::unusableFolder()
+{
+    for (const QString &dir :
+         {dataDir, dataDir + QStringLiteral("Real/"), dataDir + QStringLiteral("Real/log/"), dataLogDir, mapDir}) {
+        const QString problem = platform::folderProblem(dir);
+        if (!problem.isEmpty())
+            return {dir, problem};
+    }
+    return {};
+}
+
 void Globa::initAlarmNames()
 {
     alarmNames.clear();

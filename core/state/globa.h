@@ -15,6 +15,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPair>
 #include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,9 @@ public:
     static void resetDevData(std::shared_ptr<_UPS> &record);
 
     static void initPaths();
+    // The first of the data folder and its folders (Real/, Real/log/, datalog/, Map/) that cannot be
+    // listed or written in, with the reason: {folder, reason}; both empty when all of them serve.
+    static QPair<QString, QString> unusableFolder();
     static void initAlarmNames();
     static void initAuthorityNames();
     static void initSelection();

@@ -7,9 +7,20 @@ const char namePattern[] = R"re([^~`!@#\$%\^&\*\(\)\+\-=<>\?,\./:\";'\|\}\{\[\]\
 const char textPattern[] = R"re([^\\/\"']{1,31})re";
 } // namespace
 
+QString InputLimit::shownName(const QString &name)
+{
+    if (name.size() <= MaxNameLength)
+        return name;
+    int keep = MaxNameLength;
+    if (name.at(keep - 1).isHighSurrogate())
+        --keep;
+    return name.left(keep) + QChar(0x2026);
+}
+
 bool InputLimit::isValidName(const QString &name)
 {
-    if (name.isEmpty())
+    // The pattern's own bound, tested first: a name of megabytes is not walked.
+    if (name.isEmpty() || name.size() > 31)
         return false;
     QRegExp rx(QString::fromLatin1(namePattern), Qt::CaseSensitive, QRegExp::RegExp);
     return rx.exactMatch(name);

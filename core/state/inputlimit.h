@@ -10,6 +10,14 @@ class InputLimit : public QObject
 {
     Q_OBJECT
 public:
+    // The longest device or area name a device import takes (the dialogs take 31; hand-made workbooks
+    // carry somewhat longer ones). A row with a longer name is refused.
+    static constexpr int MaxNameLength = 64;
+    // A stored name as views, lists and messages show it: names longer than MaxNameLength (stored before
+    // the bound, or made outside the program) are cut there and end in an ellipsis, so no view ever lays
+    // out a name of any length.
+    static QString shownName(const QString &name);
+
     // 1 to 31 characters, none of ~ ` ! @ # $ % ^ & * ( ) + - = < > ? , . / : " ; ' | } { [ ] and backslash.
     static bool isValidName(const QString &name);
     static bool isValidName(QLineEdit *edit);

@@ -24,6 +24,8 @@
 namespace {
 
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
+// The header of a rollback journal that still holds pages to put back.
+const QByteArray kJournalMagic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
 
 bool hasAll(const QStringList &have, const QStringList &wanted, QStringList *missing)
 {
@@ -160,8 +162,14 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
         if (!wholeNumber(query.value(1), QVariant(), &pid) || !wholeNumber(query.value(4), QVariant(), &px)
             || !wholeNumber(query.value(5), QVariant(), &py))
             return QStringLiteral("area %1: a number field holds text").arg(id.toInt());
+        const QVariant areaName = textCell(query.value(2));
+        if (areaName.toString().size() > InputLimit::MaxNameLength)
+            return QStringLiteral("area %1: name of %2 characters, more than %3")
+                .arg(id.toInt())
+                .arg(areaName.toString().size())
+                .arg(InputLimit::MaxNameLength);
         areaIds.insert(id.toInt());
-        rows->areas.append({id, pid, textCell(query.value(2)), textCell(query.value(3)), px, py});
+        rows->areas.append({id, pid, areaName, textCell(query.value(3)), px, py});
     }
     if (query.lastError().isValid())
         return QStringLiteral("Areas do not read: ") + query.lastError().text();
@@ -189,10 +197,16 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
         if (!wholeNumber(query.value(1), QVariant(), &aid) || aid.isNull() || !wholeNumber(query.value(2), 0, &px)
             || !wholeNumber(query.value(3), 0, &py) || !wholeNumber(query.value(9), QVariant(), &batteries))
             return QStringLiteral("device %1: a number field holds text").arg(id.toInt());
+        const QVariant name = textCell(query.value(5));
+        if (name.toString().size() > InputLimit::MaxNameLength)
+            return QStringLiteral("device %1: name of %2 characters, more than %3")
+                .arg(id.toInt())
+                .arg(name.toString().size())
+                .arg(InputLimit::MaxNameLength);
         deviceIds.insert(id.toInt());
         addresses.insert(ip);
-        rows->devices.append({id, aid, px, py, ip, textCell(query.value(5)), textCell(query.value(6)),
-                              textCell(query.value(7)), textCell(query.value(8)), batteries});
+        rows->devices.append({id, aid, px, py, ip, name, textCell(query.value(6)), textCell(query.value(7)),
+                              textCell(query.value(8)), batteries});
     }
     if (query.lastError().isValid())
         return QStringLiteral("Devices do not read: ") + query.lastError().text();
@@ -228,35 +242,96 @@ QString ImportDeviceThread::buildDeviceDatabase(const QString &path, const Devic
     return QString();
 }
 
-void ImportDeviceThread::importDatabase(const QString &path)
+QString ImportDeviceThread::checkChosenDatabase(const QString &path, QString *wal)
 {
-    // The file is read from a private copy, so what was checked is what is taken, and only its rows come
-    // in: the new "area_device.db" is made with our own statements beside the current one (one file
-    // system for the rename), so no trigger, view or foreign table of the file survives.
-    QTemporaryFile staged(Globa::dataDir + QStringLiteral("area_device.XXXXXX.import"));
-    QFile source(path);
-    if (!staged.open() || !source.open(QIODevice::ReadOnly)) {
-        emit toNoticeImportResult(1, tr("Import failed!"));
-        return;
+    wal->clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("cannot be read: ") + file.errorString();
+    if (file.read(kSqliteMagic.size()) != kSqliteMagic)
+        return QStringLiteral("not an SQLite database");
+    qint64 bytes = file.size();
+    // A reader of the file sees the rows of its "-wal" too, and rolls an interrupted write back from a
+    // "-journal": the "-wal" comes along, a file in the middle of a write is not taken. SQLite looks for
+    // both beside the file a link leads to.
+    const QString real = QFileInfo(path).canonicalFilePath();
+    const QFileInfo walInfo(real + QStringLiteral("-wal"));
+    if (walInfo.exists()) {
+        if (!walInfo.isFile())
+            return QStringLiteral("its -wal is not a file");
+        bytes += walInfo.size();
+        *wal = walInfo.filePath();
     }
+    if (bytes > MaxDatabaseBytes)
+        return QStringLiteral("%1 bytes%2, more than %3")
+            .arg(bytes)
+            .arg(wal->isEmpty() ? QString() : QStringLiteral(" with its -wal"))
+            .arg(MaxDatabaseBytes);
+    QFile journal(real + QStringLiteral("-journal"));
+    if (journal.open(QIODevice::ReadOnly) && journal.read(kJournalMagic.size()) == kJournalMagic)
+        return QStringLiteral("a write to it was interrupted (its -journal is pending)");
+    return QString();
+}
+
+// Copies `from` into `to`, at most `limit` bytes: the bytes copied, or -1 when it fails, holds more, or
+// the import is stopped.
+qint64 ImportDeviceThread::copyBounded(const QString &from, const QString &to, qint64 limit) const
+{
+    QFile source(from);
+    QFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return -1;
+    qint64 copied = 0;
     while (!source.atEnd()) {
         if (stopping())
-            return;
+            return -1;
         const QByteArray chunk = source.read(1 << 20);
-        if (chunk.isEmpty() || staged.write(chunk) != chunk.size()) {
-            emit toNoticeImportResult(1, tr("Import failed!"));
-            return;
-        }
+        copied += chunk.size();
+        if (chunk.isEmpty() || copied > limit || target.write(chunk) != chunk.size())
+            return -1;
     }
-    source.close();
-    if (!staged.flush()) {
+    return target.flush() ? copied : -1;
+}
+
+void ImportDeviceThread::importDatabase(const QString &path)
+{
+    // Checked before anything is copied: a huge or foreign file never reaches the data folder's disk.
+    QString wal;
+    const QString unfit = checkChosenDatabase(path, &wal);
+    if (!unfit.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(path, unfit);
+        emit toNoticeImportResult(1, tr("Please select right file"));
+        return;
+    }
+    // The file is read from a private copy, so what was checked is what is taken, and only its rows come
+    // in: the new "area_device.db" is made with our own statements beside the current one (one file
+    // system for the rename), so no trigger, view or foreign table of the file survives. The copy gets
+    // the file's "-wal" beside it, so SQLite reads the copy as it reads the file.
+    QTemporaryFile staged(Globa::dataDir + QStringLiteral("area_device.XXXXXX.import"));
+    if (!staged.open()) {
         emit toNoticeImportResult(1, tr("Import failed!"));
         return;
     }
     staged.close();
+    const QString stagedPath = staged.fileName();
+    struct Companions {
+        QString path;
+        ~Companions() { removeWithCompanions(path); }
+    } stagedCompanions{stagedPath};
+    const qint64 mainBytes = copyBounded(path, stagedPath, MaxDatabaseBytes);
+    const bool copied = mainBytes >= 0
+        && (wal.isEmpty() || copyBounded(wal, stagedPath + QStringLiteral("-wal"), MaxDatabaseBytes - mainBytes) >= 0);
+    if (stopping())
+        return;
+    if (!copied) {
+        qWarning().noquote()
+            << QStringLiteral("device import of %1 failed: the file could not be copied whole").arg(path);
+        emit toNoticeImportResult(1, tr("Import failed!"));
+        return;
+    }
     DeviceRows rows;
-    const QString refused = readDeviceDatabase(staged.fileName(), &rows);
-    removeWithCompanions(staged.fileName());
+    const QString refused = readDeviceDatabase(stagedPath, &rows);
+    removeWithCompanions(stagedPath);
     if (!refused.isEmpty()) {
         qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(path, refused);
         emit toNoticeImportResult(1, tr("Please select right file"));
@@ -288,6 +363,10 @@ void ImportDeviceThread::importDatabase(const QString &path)
         return;
     }
     built.setAutoRemove(false);
+    qInfo().noquote() << QStringLiteral("device database imported from %1: %2 areas, %3 devices")
+                             .arg(path)
+                             .arg(rows.areas.size())
+                             .arg(rows.devices.size());
     if (stopping())
         return;
     emit toNoticeImportResult(0, tr("Import finished!"));
@@ -326,6 +405,7 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const QMap<QString, QString> protocols = Globa::protocolMap;
 
     int count = 0;
+    int longNames = 0;
     for (int row = 2;; ++row) {
         if (stopping())
             return;
@@ -336,6 +416,10 @@ void ImportDeviceThread::importWorkbook(const QString &path)
             continue;
 
         QString name = cellText(sheet, row, nameColumn);
+        if (name.size() > InputLimit::MaxNameLength) {
+            ++longNames;
+            continue;
+        }
         if (name.isEmpty())
             name = ip;
         const QString aid = areaColumn ? resolveArea(cellText(sheet, row, areaColumn), areaIds)
@@ -358,6 +442,12 @@ void ImportDeviceThread::importWorkbook(const QString &path)
         if (importRow(ip, name, aid, mibCode, batNum))
             ++count;
     }
+    if (longNames)
+        qWarning().noquote() << QStringLiteral("device import of %1: %2 rows refused, their names longer than %3 "
+                                               "characters")
+                                    .arg(path)
+                                    .arg(longNames)
+                                    .arg(InputLimit::MaxNameLength);
     emit toNoticeImportResult(0, tr("Total import %1 device!").arg(count));
 }
 

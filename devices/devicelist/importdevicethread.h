@@ -40,6 +40,14 @@ public:
     // Makes a device database at path, a new or empty file, from rows alone with our own schema.
     static QString buildDeviceDatabase(const QString &path, const DeviceRows &rows);
 
+    // The most a chosen database file and its "-wal" may hold together; the largest database of the
+    // device limit is a small fraction of it.
+    static constexpr qint64 MaxDatabaseBytes = 64LL * 1024 * 1024;
+    // What can be told of a chosen database file before anything of it is copied: the SQLite header,
+    // the size with its "-wal", and no interrupted write beside it. Why the file is refused, or empty;
+    // *wal is the "-wal" to read with it, empty when there is none.
+    static QString checkChosenDatabase(const QString &path, QString *wal);
+
 signals:
     // 0 success, 1 failure; the text is for the operator.
     void toNoticeImportResult(int code, QString text);
@@ -49,6 +57,7 @@ protected:
 
 private:
     void importDatabase(const QString &path);
+    qint64 copyBounded(const QString &from, const QString &to, qint64 limit) const;
     void importWorkbook(const QString &path);
     // True when the row added or changed a device.
     bool importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode, int batNum);

@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -87,7 +90,92 @@ void tightenFolder(int fd, Walk &walk, int depth)
     ::closedir(d);
 }
 
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The owner of a folder, when it is not the identity the checks run as.
+QString otherOwner(const QByteArray &path)
+{
+    // setfsuid with an invalid id changes nothing and answers the identity file access is checked as.
+    const uid_t me = static_cast<uid_t>(::setfsuid(static_cast<uid_t>(-1)));
+    struct stat st = {};
+    if (::stat(path.constData(), &st) != 0 || st.st_uid == me)
+        return QString();
+    const passwd *owner = ::getpwuid(st.st_uid);
+    return owner ? QString::fromLocal8Bit(owner->pw_name) : QStringLiteral("user %1").arg(st.st_uid);
+}
+
+// The system's reason, with the folder that refused when it is not `dir` itself, and its owner when that
+// is another user.
+QString refusal(int error, const QByteArray &refusing, const QByteArray &dir)
+{
+    QString text = systemError(error);
+    const QString owner = otherOwner(refusing);
+    if (refusing != dir)
+        text += QStringLiteral(" in %1").arg(QFile::decodeName(refusing));
+    if (!owner.isEmpty())
+        text += QStringLiteral(" (owned by %1)").arg(owner);
+    return text;
+}
+
+QByteArray parentOf(const QByteArray &path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash > 0 ? path.left(slash) : QByteArray("/");
+}
+
+// Creates the missing folders of `path` one level at a time, so the level that fails names the reason.
+QString makeFolders(const QByteArray &path)
+{
+    int from = 1;
+    while (from <= path.size()) {
+        int slash = path.indexOf('/', from);
+        if (slash < 0)
+            slash = path.size();
+        const QByteArray level = path.left(slash);
+        struct stat st = {};
+        if (::stat(level.constData(), &st) != 0) {
+            const int error = errno;
+            if (error != ENOENT)
+                return refusal(error, parentOf(level), path);
+            if (::mkdir(level.constData(), 0700) != 0 && errno != EEXIST)
+                return QStringLiteral("cannot be made: ") + refusal(errno, parentOf(level), path);
+        }
+        from = slash + 1;
+    }
+    return QString();
+}
+
 } // namespace
+
+QString folderProblem(const QString &dir)
+{
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir(dir).absolutePath()));
+    const QString unmade = makeFolders(native);
+    if (!unmade.isEmpty())
+        return unmade;
+    struct stat st = {};
+    if (::stat(native.constData(), &st) != 0)
+        return refusal(errno, native, native);
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("not a folder");
+    if (DIR *d = ::opendir(native.constData()))
+        ::closedir(d);
+    else
+        return refusal(errno, native, native);
+    // A file made and removed again: the one test that a read-only mount, an immutable folder and every
+    // permission rule answer alike.
+    static std::atomic<int> probes{0};
+    const QByteArray probe = native + "/.probe-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++probes);
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return refusal(errno, native, native);
+    ::close(fd);
+    ::unlink(probe.constData());
+    return QString();
+}
 
 bool makeOwnerOnly(const QString &dir)
 {

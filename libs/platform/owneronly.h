@@ -13,4 +13,10 @@ namespace platform {
 // created or made owner-only.
 bool makeOwnerOnly(const QString &dir);
 
+// Why `dir` cannot serve as one of the program's own folders: it cannot be made, is no folder, cannot
+// be listed, or no file can be created in it (permissions, another owner, a read-only mount). The reason
+// is the system's, with the owner named when it is another user. Empty when the folder is usable; a
+// missing folder is created first. Checked with the calling thread's file-system identity.
+QString folderProblem(const QString &dir);
+
 } // namespace platform

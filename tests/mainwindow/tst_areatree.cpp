@@ -9,6 +9,7 @@
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/areamanagewidget.h"
+#include "mainwindow/mappictures.h"
 #include "mainwindow/mapsettingdlg.h"
 #include "mainwindow/mytreewidget.h"
 #include "mainwindow/newitemdialog.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -130,10 +132,14 @@ public:
             auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
             if (!dialog || !dialog->isVisible())
                 return;
+            // Driven already and still open (refused, or still at work on what it was given): closed.
+            if (dialog == m_last) {
+                dialog->reject();
+                return;
+            }
+            m_last = dialog;
             ++count;
             drive(dialog);
-            if (dialog->isVisible())
-                dialog->reject();
         });
         m_timer.start(5);
     }
@@ -141,6 +147,7 @@ public:
 
 private:
     QTimer m_timer;
+    QPointer<T> m_last;
 };
 
 bool samePicture(const QIcon &icon, const QString &file)
@@ -769,6 +776,7 @@ private slots:
         if (kind != "png")
             QTest::ignoreMessage(QtWarningMsg, QRegularExpression("map setting of area 9 refused .*"));
         vtest::click(&dialog, "pushButton_2");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.checking(), 30000);
         const QStringList files = QDir(Globa::mapDir).entryList(QDir::Files);
         if (kind == "png") {
             QCOMPARE(boxes.texts(), QStringList());
@@ -779,6 +787,30 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"Warning|Map setting failed."});
         QCOMPARE(files, QStringList());
         QVERIFY(dialog.mapPath.isEmpty());
+    }
+
+    // OK hands the picture to a worker: the dialog waits without blocking the window and cannot be left
+    // meanwhile; the picture it decoded is the one the map view shows, without decoding it again.
+    void mapDialogChecksOffTheGuiThread()
+    {
+        const QString picture = writeFile("wide.jpg", jpegBytes(3000, 2000));
+        vtest::BoxRecorder boxes;
+        mapSettingDlg dialog(9);
+        dialog.show();
+        vtest::setText(&dialog, "lineEdit", picture);
+        vtest::click(&dialog, "pushButton_2");
+        QVERIFY(dialog.checking());
+        for (const char *name : {"lineEdit", "pushButton", "pushButton_2", "pushButton_3"})
+            QVERIFY(!vtest::child<QWidget>(&dialog, name)->isEnabled());
+        dialog.reject();
+        QVERIFY(dialog.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.checking(), 30000);
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(vtest::readFile(dialog.mapPath), vtest::readFile(picture));
+        const QPixmap kept = MapPictures::instance().cached(dialog.mapPath);
+        QCOMPARE(kept.size(), QSize(3000, 2000));
+        QVERIFY(!MapPictures::instance().decoding(dialog.mapPath));
     }
 
     // A map file of the same name (same area, same second) is never overwritten: the choice fails.
@@ -797,6 +829,7 @@ private slots:
         vtest::setText(&dialog, "lineEdit", picture);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("map setting of area 4 refused .*"));
         vtest::click(&dialog, "pushButton_2");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.checking(), 30000);
         QCOMPARE(boxes.texts(), QStringList{"Warning|Map setting failed."});
         for (const QString &f : QDir(Globa::mapDir).entryList(QDir::Files))
             QCOMPARE(vtest::readFile(Globa::mapDir + f), QByteArray("older map"));

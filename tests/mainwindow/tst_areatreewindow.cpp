@@ -5,8 +5,10 @@
 
 #include "boxtest.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/deviceinfodialog.h"
+#include "devices/devicelist/devicestore.h"
 #include "devices/devicelist/myconfirmbox.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/areashowform.h"
@@ -233,6 +235,47 @@ private slots:
         tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
         QCOMPARE(shownItems(host), QStringList{"Area:Closet"});
         Globa::viewMode = 0;
+    }
+
+    // Names stored past the import bound are shown cut in the status bar and the device page, as in the
+    // tree and the views; the window keeps refreshing them as usual.
+    void longStoredNamesInTheWindow()
+    {
+        devtest::freshData();
+        Globa::displayTree = 1;
+        Globa::viewMode = 1;
+        Globa::sysParam.sys1 = 1;
+        const QString areaName(1 << 20, QLatin1Char('A'));
+        const QString deviceName(1 << 20, QLatin1Char('D'));
+        const int room = AreaStore::instance().insertArea(1, areaName);
+        QCOMPARE(DeviceStore::instance().addDevice(QStringLiteral("10.8.0.1"), deviceName, QString::number(room),
+                                                   QStringLiteral("0108"), 1),
+                 int(DeviceStore::Done));
+        auto w = makeWindow();
+        const int dev = Globa::getDevByIp(QStringLiteral("10.8.0.1"))->id;
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        auto *tree = w->findChild<areaManageWidget *>();
+        const QString shownArea = QString(InputLimit::MaxNameLength, QLatin1Char('A')) + QChar(0x2026);
+        const QString shownDevice = QString(InputLimit::MaxNameLength, QLatin1Char('D')) + QChar(0x2026);
+        QTRY_VERIFY(treeItem(tree, QStringLiteral("Dev"), dev));
+        // The status bar gives the cut names a bounded width.
+        const auto statusName = [&](const char *label, const QString &words, const QString &name) {
+            const QLabel *l = vtest::child<QLabel>(w.get(), label);
+            return l->text().startsWith(words + name.left(8)) && l->text().endsWith(QChar(0x2026) + QStringLiteral(" "))
+                && l->fontMetrics().horizontalAdvance(l->text()) < 400;
+        };
+        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        QTRY_VERIFY(statusName("areaLabel", QStringLiteral("Area: "), shownArea));
+        QCOMPARE(shownItems(w->findChild<areaShowForm *>(QStringLiteral("areaView"))),
+                 QStringList{"Dev:" + shownDevice});
+
+        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
+        QTRY_VERIFY(statusName("selectedLabel", QStringLiteral("Selected: "), shownDevice));
+        QTRY_COMPARE(vtest::child<QLineEdit>(w.get(), "le_name")->text(), shownDevice);
+        w->grab().save(shotDir() + QStringLiteral("/long-names.png"));
+        Globa::viewMode = 0;
+        Globa::sysParam.sys1 = SysParam().sys1;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "areaworld.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
 #include "mainwindow/areamanagewidget.h"
@@ -13,12 +14,14 @@
 #include "mainwindow/mapshowform.h"
 #include "mainwindow/qcustlabel.h"
 #include "mainwindow/tableshowform.h"
+#include "sqlitetool.h"
 #include "storetest.h"
 #include "testsupport.h"
 
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -131,6 +134,62 @@ private slots:
         tree->refreshTree();
         QTRY_COMPARE_WITH_TIMEOUT(label->styleSheet(), QString("color:rgb(215, 23, 7)"), 1000);
         QCOMPARE(label->icon.toImage(), QPixmap(":/areaModule/image/error.png").toImage());
+    }
+
+    // Names stored past the import bound (an older import, a file made elsewhere) are shown cut in the
+    // tree and in every view: no widget is handed a name of any length.
+    void longStoredNamesShownCut_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("icons") << 0;
+        QTest::newRow("table") << 1;
+        QTest::newRow("map") << 3;
+    }
+    void longStoredNamesShownCut()
+    {
+        QFETCH(int, mode);
+        const QString deviceName = QString(1 << 20, QLatin1Char('D'));
+        const QString areaName = QString(1 << 20, QLatin1Char('A'));
+        const vtest::Sqlite3Run stored = vtest::sqlite3(
+            Globa::areaDevDbPath,
+            QStringLiteral("UPDATE Devices SET name = '%1' WHERE id = %2; UPDATE Areas SET name = '%3' "
+                           "WHERE id = %4;")
+                .arg(deviceName)
+                .arg(dev)
+                .arg(areaName)
+                .arg(hall));
+        QVERIFY2(stored.ok, stored.err.constData());
+        const int sys1 = Globa::sysParam.sys1;
+        Globa::sysParam.sys1 = 1;
+        world.manager->loadDevices();
+        QVERIFY(tree->loadFromSQL());
+        tree->loadDevToArea();
+        const QString shownDevice = QString(InputLimit::MaxNameLength, QLatin1Char('D')) + QChar(0x2026);
+        const QString shownArea = QString(InputLimit::MaxNameLength, QLatin1Char('A')) + QChar(0x2026);
+
+        Globa::viewMode = mode;
+        host->loadArea(room);
+        QStringList texts;
+        if (auto *icons = qobject_cast<iconShowForm *>(host->currentView()))
+            for (QCustLabel *l : icons->iconLabels())
+                texts << l->text;
+        if (auto *map = qobject_cast<MapShowForm *>(host->currentView()))
+            for (QCustLabel *l : map->iconLabels())
+                texts << l->text;
+        if (auto *table = host->currentView()->findChild<QTableWidget *>())
+            texts << table->item(0, 1)->text() << table->item(1, 2)->text();
+        QCOMPARE(texts, (QStringList{shownArea, shownDevice}));
+        QStringList items;
+        for (const int id : {hall, dev})
+            for (QTreeWidgetItem *item :
+                 tree->tree()->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
+                if (item->text(2).toInt() == id && item->text(1) == (id == hall ? "Area" : "Dev"))
+                    items << item->text(0);
+        QCOMPARE(items, (QStringList{shownArea, shownDevice}));
+        // What is stored stays whole.
+        QCOMPARE(Globa::getDev(dev)->name.get(), deviceName);
+        QCOMPARE(Globa::getArea(hall)->name, areaName);
+        Globa::sysParam.sys1 = sys1;
     }
 
     void treeClickShowsArea()

@@ -8,6 +8,7 @@
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
 #include "mainwindow/areamanagewidget.h"
+#include "mainwindow/mappictures.h"
 #include "mainwindow/mapshowform.h"
 #include "mainwindow/qcustlabel.h"
 #include "storetest.h"
@@ -32,13 +33,16 @@ class TestMapShow : public QObject
     std::unique_ptr<areaManageWidget> &tree = world.tree;
     int room = 0, hall = 0, devA = 0, devB = 0;
 
-    std::unique_ptr<MapShowForm> makeMap(int areaId)
+    // As the area view host builds it; by default it is handed back once its picture is decoded.
+    std::unique_ptr<MapShowForm> makeMap(int areaId, bool decoded = true)
     {
         auto map = std::make_unique<MapShowForm>();
         map->setAreaId(areaId);
         map->loadMap();
         map->loadIcons(Globa::getChildAreas(areaId), Globa::getAreaDevs(areaId));
         connect(map.get(), &MapShowForm::updatePos, tree.get(), &areaManageWidget::updatePosToDB);
+        if (decoded && !QTest::qWaitFor([&] { return !map->pictureLoading(); }, 30000))
+            qWarning("the map picture was not decoded in time");
         return map;
     }
 
@@ -207,6 +211,44 @@ private slots:
         QCOMPARE(areas.size(), 1);
     }
 
+    // The picture is decoded off the GUI thread: the view has the picture's size and its icons at once,
+    // the picture follows. A later view of the area shows it at once, decoded no second time, until the
+    // file changes.
+    void pictureDecodedOnce()
+    {
+        const QString path = writePicture("plan.jpg", 2400, 1600);
+        QVERIFY(AreaStore::instance().setAreaMap(room, path));
+        MapPictures &pictures = MapPictures::instance();
+
+        auto first = makeMap(room, false);
+        QVERIFY(first->pictureLoading());
+        QVERIFY(pictures.decoding(path));
+        QCOMPARE(first->size(), QSize(2400, 1600));
+        QVERIFY(first->backgroundPicture().isNull());
+        QCOMPARE(labelOf(*first, "Dev", devA)->pos(), QPoint(20, 30));
+        QCOMPARE(labelOf(*first, "Area", hall)->pos(), QPoint(150, 30));
+        QTRY_VERIFY_WITH_TIMEOUT(!first->pictureLoading(), 30000);
+        QCOMPARE(first->backgroundPicture().toImage().convertToFormat(QImage::Format_RGB32),
+                 QImage(path).convertToFormat(QImage::Format_RGB32));
+
+        auto second = makeMap(room, false);
+        QVERIFY(!second->pictureLoading());
+        QVERIFY(!pictures.decoding(path));
+        QCOMPARE(second->backgroundPicture().cacheKey(), first->backgroundPicture().cacheKey());
+        QCOMPARE(labelOf(*second, "Dev", devA)->pos(), QPoint(20, 30));
+
+        QImage smaller(1200, 20, QImage::Format_RGB32);
+        smaller.fill(Qt::darkCyan);
+        QVERIFY(smaller.save(path, "JPG"));
+        auto third = makeMap(room, false);
+        QVERIFY(third->pictureLoading());
+        QCOMPARE(third->size(), QSize(1200, 20));
+        // Icons stored below the new picture's edge wait at (10, 10).
+        QCOMPARE(labelOf(*third, "Dev", devA)->pos(), QPoint(10, 10));
+        QTRY_VERIFY_WITH_TIMEOUT(!third->pictureLoading(), 30000);
+        QCOMPARE(third->backgroundPicture().size(), QSize(1200, 20));
+    }
+
     void brokenPictures_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -251,6 +293,7 @@ private slots:
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("map picture .* not shown"));
         auto map = makeMap(room);
+        QVERIFY(!map->pictureLoading());
         QCOMPARE(map->size(), QPixmap(MapShowForm::DefaultPicture).size());
         QCOMPARE(map->iconLabels().size(), 3);
         for (QCustLabel *l : map->iconLabels())

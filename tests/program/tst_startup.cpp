@@ -13,6 +13,7 @@
 #include <QSettings>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -22,8 +23,9 @@ namespace {
 const QString refusalLine = QStringLiteral("message box answered 1024: [Error] Program is running.");
 
 // Starts Vardello offscreen in its own data folder, with a chosen locale and optional box answers.
+// A launcher (a program and its arguments) runs it when given.
 std::unique_ptr<QProcess> startProgram(const QString &appData, const QString &locale = QStringLiteral("en_US.UTF-8"),
-                                       const QString &answer = QString())
+                                       const QString &answer = QString(), const QStringList &launcher = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &key : env.keys())
@@ -39,7 +41,11 @@ std::unique_ptr<QProcess> startProgram(const QString &appData, const QString &lo
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(env);
     p->setProcessChannelMode(QProcess::SeparateChannels);
-    p->start(vtest::binDir() + QStringLiteral("/Vardello"), QStringList());
+    const QString program = vtest::binDir() + QStringLiteral("/Vardello");
+    if (launcher.isEmpty())
+        p->start(program, QStringList());
+    else
+        p->start(launcher.first(), launcher.mid(1) + QStringList{program});
     return p;
 }
 
@@ -302,6 +308,62 @@ private slots:
         QCOMPARE(ini.value(QStringLiteral("sys4")).toInt(), 0);
         p->kill();
         QVERIFY(p->waitForFinished(10000));
+    }
+
+    // A data folder the program can neither read nor write in is named, with what is wrong, in a box and
+    // on standard error; the program ends with status 1 before the login and takes no lock.
+    void unusableDataFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("owned by another user") << "owner"
+                                               << "Permission denied (owned by nobody)";
+        QTest::newRow("new, on a read-only mount") << "read-only"
+                                                   << "Read-only file system";
+    }
+    void unusableDataFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (::geteuid() != 0)
+            VTEST_SKIP("another owner and a read-only mount need root");
+        const QString appData = vtest::freshAppData();
+        const QString dir = dataDirOf(appData);
+        QStringList launcher;
+        if (kind == QLatin1String("owner")) {
+            // A data folder made by a first start, then handed to another user; the program runs as root
+            // without root's right to pass permissions, as any other user would.
+            Globa::initPaths();
+            {
+                Globa globa;
+            }
+            QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("nobody"), dir}),
+                     0);
+            launcher = QStringList{QStringLiteral("setpriv"), QStringLiteral("--bounding-set"),
+                                   QStringLiteral("-dac_override,-dac_read_search,-fowner")};
+        } else {
+            launcher = QStringList{QStringLiteral("unshare"),
+                                   QStringLiteral("-m"),
+                                   QStringLiteral("sh"),
+                                   QStringLiteral("-c"),
+                                   QStringLiteral("mount -t tmpfs -o ro tmpfs \"$0\" && exec \"$1\""),
+                                   appData};
+        }
+        const auto before = vtest::folderHashes(dir);
+
+        auto p = startProgram(appData, QStringLiteral("en_US.UTF-8"), QStringLiteral("ok"), launcher);
+        QVERIFY(p->waitForFinished(30000));
+        const QString out = allOutput(*p);
+        QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p->exitCode(), 1);
+        const QString text = QStringLiteral("The data folder %1 cannot be used: ").arg(dir);
+        QCOMPARE(out.count(QStringLiteral("message box answered 1024: [Vardello] ") + text), 1);
+        QCOMPARE(out.count(QStringLiteral("message box answered")), 1);
+        QVERIFY2(out.contains(QStringLiteral("[critical] ") + text), qPrintable(out));
+        QVERIFY2(out.contains(reason), qPrintable(out));
+        QVERIFY(!out.contains(QStringLiteral("login")));
+        QCOMPARE(lockHolder(appData), qint64(0));
+        QCOMPARE(vtest::folderHashes(dir), before);
     }
 
     // A damaged data file is named at start, in a box and in the log, and is left as it is; a damaged

@@ -2,6 +2,7 @@
 // Shared test fixture: every test process runs in its own temporary application-data folder and XDG
 // config folder, so no test ever touches the machine's real data folder or autostart entries.
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QTest>
@@ -46,6 +47,8 @@ QString shotDir(const QString &topic);
 // Whole content of a file (empty when it cannot be read) and its SHA-256, to show a file was left untouched.
 QByteArray readFile(const QString &path);
 QByteArray fileHash(const QString &path);
+// Every file below the folder (hidden ones too), by its path relative to the folder, with its SHA-256.
+QMap<QString, QByteArray> folderHashes(const QString &folder);
 
 // Test data: the values of Globa::language with the sound folder of each, as columns "language" (int)
 // and "folder" (QString).

@@ -1,11 +1,20 @@
 #include "core/state/alarmtask.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "testsupport.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -284,6 +293,102 @@ private slots:
         QCOMPARE(matchesIpv4Pattern(ip), valid);
         QRegExp copy(IPV4_PATTERN);
         QCOMPARE(copy.exactMatch(ip), valid);
+    }
+
+    void shownName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shown");
+        const QString bound(InputLimit::MaxNameLength, QLatin1Char('n'));
+        const QString ellipsis(QChar(0x2026));
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("at the bound") << bound << bound;
+        QTest::newRow("one past it") << bound + "x" << bound + ellipsis;
+        QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('m'))
+                                    << QString(InputLimit::MaxNameLength, QLatin1Char('m')) + ellipsis;
+        // A character outside the basic plane is never split in two.
+        const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+        const QString pairs = bound.left(InputLimit::MaxNameLength - 1) + clef + clef;
+        QTest::newRow("a pair across the bound") << pairs << bound.left(InputLimit::MaxNameLength - 1) + ellipsis;
+    }
+    void shownName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, shown);
+        QCOMPARE(InputLimit::shownName(name), shown);
+    }
+
+    // The data folder and its folders serve when they can be listed and written in; otherwise the first
+    // that cannot is named with the system's reason, and its owner when that is another user.
+    void unusableFolder_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("folder"); // relative to the data folder, empty for none
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("usable") << "usable"
+                                << ""
+                                << "";
+        QTest::newRow("data folder of another user") << "other user"
+                                                     << "."
+                                                     << "Permission denied (owned by root)";
+        QTest::newRow("map folder of another user") << "map of another user"
+                                                    << "Map"
+                                                    << "Permission denied (owned by root)";
+        QTest::newRow("log folder unwritable") << "immutable log"
+                                               << "Real/log"
+                                               << "Operation not permitted";
+        QTest::newRow("a file in place of datalog") << "file"
+                                                    << "datalog"
+                                                    << "not a folder";
+    }
+    void unusableFolder()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, folder);
+        QFETCH(QString, reason);
+        vtest::freshAppData();
+        Globa::initPaths();
+        const QString dir = Globa::dataDir;
+        if (kind != QLatin1String("usable") && kind != QLatin1String("file") && ::geteuid() != 0)
+            VTEST_SKIP("another user's folder and an immutable one need root");
+        const bool otherUser = kind.contains(QLatin1String("other user"));
+        if (otherUser) {
+            // The user checked as may pass the folders above the data folder, as in a real installation.
+            const QString appData = QDir::cleanPath(dir + QStringLiteral("../.."));
+            for (const QString &above : {vtest::tempRoot(), appData, appData + QStringLiteral("/Brenmoor")})
+                QCOMPARE(::chmod(QFile::encodeName(above).constData(), 0711), 0);
+            QVERIFY(QDir().mkpath(dir + QStringLiteral("Real/log")));
+        }
+        if (kind == QLatin1String("map of another user"))
+            QCOMPARE(QProcess::execute(QStringLiteral("chown"),
+                                       {QStringLiteral("nobody"), dir, dir + QStringLiteral("Real"),
+                                        dir + QStringLiteral("Real/log"), dir + QStringLiteral("datalog")}),
+                     0);
+        if (kind == QLatin1String("immutable log")) {
+            QVERIFY(QDir().mkpath(dir + QStringLiteral("Real/log")));
+            if (!vtest::setImmutable(dir + QStringLiteral("Real/log"), true))
+                VTEST_SKIP("chattr +i does not work here");
+        }
+        if (kind == QLatin1String("file")) {
+            QVERIFY(QDir(dir).rmdir(QStringLiteral("datalog")));
+            QFile f(dir + QStringLiteral("datalog"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const auto before = vtest::folderHashes(dir);
+        QPair<QString, QString> found;
+        {
+            std::unique_ptr<vtest::AsOtherUser> other;
+            if (otherUser)
+                other = std::make_unique<vtest::AsOtherUser>();
+            found = Globa::unusableFolder();
+        }
+        if (kind == QLatin1String("immutable log"))
+            vtest::setImmutable(dir + QStringLiteral("Real/log"), false);
+        const QString expected = folder.isEmpty() ? QString() : QDir::cleanPath(dir + folder) + QLatin1Char('/');
+        QCOMPARE(found.first.isEmpty() ? QString() : QDir::cleanPath(found.first) + QLatin1Char('/'), expected);
+        QCOMPARE(found.second, reason);
+        // Nothing is left behind by the checks.
+        QCOMPARE(vtest::folderHashes(dir), before);
     }
 
     void alarmTaskSurvivesQueuedHandOver()

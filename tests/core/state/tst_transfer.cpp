@@ -9,7 +9,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
@@ -25,18 +24,6 @@
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
-
-// Every file below the folder (hidden ones too) with its SHA-256.
-QMap<QString, QByteArray> folderHashes(const QString &folder)
-{
-    QMap<QString, QByteArray> result;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        result.insert(QDir(folder).relativeFilePath(path), vtest::fileHash(path));
-    }
-    return result;
-}
 
 void writeFile(const QString &path, const QByteArray &content)
 {
@@ -151,11 +138,11 @@ private slots:
         const QByteArray param = vtest::readFile(Globa::paramPath);
         const QByteArray smtp = vtest::readFile(Globa::smtpUsersPath);
         const QByteArray sms = vtest::readFile(Globa::smsUsersPath);
-        const auto before = folderHashes(Globa::dataDir);
+        const auto before = vtest::folderHashes(Globa::dataDir);
         const QString target = outside(QStringLiteral("carry.ovcx"));
         QFile::remove(target);
         QCOMPARE(transfer::exportSettings(target), 0);
-        QCOMPARE(folderHashes(Globa::dataDir), before);
+        QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
         QCOMPARE(QFileInfo(target).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFileDevice::Permissions());
 
         installation(false);
@@ -183,9 +170,9 @@ private slots:
         installation();
         // An older copy of that name stays as it was too.
         writeFile(Globa::dataDir + name, "older copy");
-        const auto before = folderHashes(Globa::dataDir);
+        const auto before = vtest::folderHashes(Globa::dataDir);
         QVERIFY(transfer::importSettings(m_files + QLatin1Char('/') + name) > 0);
-        QCOMPARE(folderHashes(Globa::dataDir), before);
+        QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
         QVERIFY(!QFileInfo::exists(vtest::tempRoot() + QStringLiteral("/param.ini")));
     }
 
@@ -225,7 +212,7 @@ private slots:
     {
         installation();
         QVERIFY(transfer::exportDeviceDatabase(Globa::areaDevDbPath) == false);
-        const auto before = folderHashes(Globa::dataDir);
+        const auto before = vtest::folderHashes(Globa::dataDir);
         QVERIFY(transfer::exportSettings(Globa::paramPath) != 0);
         QVERIFY(transfer::exportSettings(Globa::dataDir + QStringLiteral("Real/../user.db")) != 0);
         QVERIFY(!transfer::exportDeviceDatabase(Globa::areaDevDbPath));
@@ -237,7 +224,7 @@ private slots:
         QFile::remove(link);
         QVERIFY(QFile::link(QDir::cleanPath(Globa::dataDir), link));
         QVERIFY(transfer::exportSettings(link + QStringLiteral("/smsusers.txt")) != 0);
-        QCOMPARE(folderHashes(Globa::dataDir), before);
+        QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
     }
 
     void suffixes_data()
@@ -300,7 +287,7 @@ private slots:
                        == transfer::WorkbookSaved;
             return transfer::exportSettings(target) == 0;
         };
-        const auto before = folderHashes(Globa::dataDir);
+        const auto before = vtest::folderHashes(Globa::dataDir);
 
         // Onto a folder's name, and into a folder that does not exist.
         const QString folder = outside(QStringLiteral("afolder"));
@@ -330,7 +317,7 @@ private slots:
         QCOMPARE(afterFull, QByteArray("older export"));
         QCOMPARE(afterReadOnly, QByteArray("older export"));
         QCOMPARE(left, (QStringList{QStringLiteral("export.bin"), QStringLiteral("filler")}));
-        QCOMPARE(folderHashes(Globa::dataDir), before);
+        QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
     }
 
     void workbook()

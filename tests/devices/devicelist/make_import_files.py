@@ -66,13 +66,20 @@ workbook("duplicates.xlsx", [
     ["10.4.0.1", "first name", "UPS-MIB", "Ostrel", 1],
     ["10.4.0.2", "other", "UPS-MIB", "Ostrel", 1],
     ["10.4.0.1", "second name", "Three-phase UPS", "Floor9", 3]])
-LONG_NAME = "L" * 5000
+LONG_NAME = "L" * 64  # the longest name an import takes
 workbook("awkward_names.xlsx", [
     ["10.5.0.1", "O'Brien \"quoted\"; DROP TABLE Devices; --"],
     ["10.5.0.2", LONG_NAME],
     ["10.5.0.3", 12345],
     ["10.5.0.4", "Ünïcødé ✓"]])
 (out / "awkward_long_name.txt").write_text(LONG_NAME)
+# Names past the bound refuse their rows; the rows around them come in.
+MEGA_NAME = "M" * (1 << 20)
+workbook("long_names.xlsx", [
+    ["10.5.1.1", "N" * 64],
+    ["10.5.1.2", "N" * 65],
+    ["10.5.1.3", MEGA_NAME],
+    ["10.5.1.4", "after them"]])
 
 streamed_workbook(out / "rows10k.xlsx", (["10.%d.%d.%d" % (100 + i // 60000, i // 250 % 240, i % 250 + 1),
                                           "ups-%d" % i, "UPS-MIB", "Floor%d" % (i % 10), 1] for i in range(10000)),
@@ -159,5 +166,68 @@ for name, ip in (("dotdot_ip.db", "../../x"), ("path_ip.db", "127.0.0.77/../../x
 database("duplicate_ip.db", [AREAS, ROOT, DEVICES_SQL],
          [GOOD_ROWS[0], (5, 1, 0, 0, GOOD_ROWS[0][4], "again", "", "", "0108", 1)])
 database("text_area.db", [AREAS, ROOT, DEVICES_SQL], [(5, "one", 0, 0, "10.0.0.5", "x", "", "", "0108", 1)])
+# Names past the bound refuse the file; names at it are taken.
+database("long_device_name.db", [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1, 0, 0, "10.0.0.5", "N" * 65, "", "", "0108", 1)])
+database("mega_device_name.db", [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1, 0, 0, "10.0.0.5", MEGA_NAME, "", "", "0108", 1)])
+database("long_area_name.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'%s','',0,0);" % ("A" * 65),
+                               DEVICES_SQL], [GOOD_ROWS[0]])
+database("bound_names.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'%s','',0,0);" % ("A" * 64),
+                            DEVICES_SQL], [(5, 7, 0, 0, "10.0.0.5", "N" * 64, "", "", "0108", 1)])
+
+
+def wal_database(name, rows):
+    """A database in WAL mode whose device rows are still in its -wal (not checkpointed), as a program that
+    keeps it open leaves it."""
+    path, live = out / name, out / ("live-" + name)
+    for p in (path, live):
+        for suffix in ("", "-wal", "-shm"):
+            Path(str(p) + suffix).unlink(missing_ok=True)
+    con = sqlite3.connect(live)
+    con.execute("PRAGMA journal_mode=WAL")
+    con.execute("PRAGMA wal_autocheckpoint=0")
+    for s in (AREAS, ROOT, SUB, DEVICES_SQL):
+        con.execute(s)
+    con.commit()
+    con.execute("PRAGMA wal_checkpoint(TRUNCATE)")
+    for r in rows:
+        con.execute("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) VALUES(?,?,?,?,?,?,?,?,?,?)", r)
+    con.commit()
+    Path(path).write_bytes(live.read_bytes())
+    Path(str(path) + "-wal").write_bytes(Path(str(live) + "-wal").read_bytes())
+    con.close()
+    for suffix in ("", "-wal", "-shm"):
+        Path(str(live) + suffix).unlink(missing_ok=True)
+    # The main file alone holds no device: the rows live in the -wal only.
+    check = sqlite3.connect("file:%s?immutable=1" % path, uri=True)
+    assert check.execute("SELECT COUNT(*) FROM Devices").fetchone()[0] == 0
+    check.close()
+
+
+wal_database("wal.db", [(20 + i, 7 if i % 2 else 1, 0, 0, "172.16.2.%d" % (i + 1), "wal %d" % i, "", "", "0108", 1)
+                        for i in range(5)])
+
+
+def interrupted_database(name):
+    """A database copied while a write to it was under way: its -journal still holds the pages to put back."""
+    live = out / ("live-" + name)
+    database(live.name, [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS)
+    con = sqlite3.connect(live, isolation_level=None)
+    con.execute("PRAGMA cache_size=10")
+    con.execute("BEGIN")
+    con.execute("UPDATE Devices SET name='half written'")
+    con.execute("CREATE TABLE Filler(b BLOB)")
+    for _ in range(40):
+        con.execute("INSERT INTO Filler VALUES(randomblob(65536))")  # more than the cache: pages spill
+    (out / name).write_bytes(live.read_bytes())
+    journal = Path(str(live) + "-journal").read_bytes()
+    assert journal[:8] == bytes.fromhex("d9d505f920a163d7")
+    Path(str(out / name) + "-journal").write_bytes(journal)
+    con.execute("ROLLBACK")
+    con.close()
+    live.unlink()
+
+
+interrupted_database("interrupted.db")
+
 database("devices_view.db", [AREAS, ROOT, DEVICES_SQL.replace("TABLE Devices", "TABLE Hidden"),
                              "CREATE VIEW Devices AS SELECT * FROM Hidden;"])

@@ -2,6 +2,7 @@
 // sqlite3 (tests/devices/devicelist/make_import_files.py), with the real device manager and area tree.
 #include "devmgr_fixture.h"
 
+#include "core/state/inputlimit.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
@@ -16,6 +17,9 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using vtest::queryRows;
 
@@ -78,7 +82,62 @@ QString ourSchema()
 
 QStringList leftovers()
 {
-    return QDir(Globa::dataDir).entryList({QStringLiteral("*.import"), QStringLiteral("*.part")}, QDir::Files);
+    return QDir(Globa::dataDir).entryList({QStringLiteral("*.import*"), QStringLiteral("*.part")}, QDir::Files);
+}
+
+// Every file of the data folder but the device database and the copy an import keeps of it.
+QMap<QString, QByteArray> otherDataFiles()
+{
+    QMap<QString, QByteArray> files = vtest::folderHashes(Globa::dataDir);
+    files.remove(QStringLiteral("area_device.db"));
+    files.remove(QStringLiteral("area_device.db.bak"));
+    return files;
+}
+
+// The names of the files created in a folder (not below it) while the object lives.
+class CreatedFiles
+{
+public:
+    explicit CreatedFiles(const QString &folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0)
+            ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~CreatedFiles()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    bool watching() const { return m_fd >= 0; }
+    QStringList names() const
+    {
+        QStringList result;
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return result;
+            for (ssize_t at = 0; at < n;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if (event->len)
+                    result << QFile::decodeName(event->name);
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+    }
+
+private:
+    int m_fd;
+};
+
+// A file of `size` bytes whose first bytes are `head` and the rest a hole.
+QString sparseFile(const QString &path, const QByteArray &head, qint64 size)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(head) != head.size() || !f.resize(size))
+        return QString();
+    return path;
 }
 
 } // namespace
@@ -174,6 +233,10 @@ private slots:
         QTest::newRow("inline strings, numbers, booleans")
             << "inline.xlsx" << "Total import 2 device!"
             << QStringList{"10.6.0.1|inline & name|0111|3|Ostrel.Floor7", "10.6.0.2|true|0108|1|Ostrel"};
+        QTest::newRow("names past the bound refuse their rows")
+            << "long_names.xlsx" << "Total import 2 device!"
+            << QStringList{"10.5.1.1|" + QString(InputLimit::MaxNameLength, QLatin1Char('N')) + "|0108|1|Ostrel",
+                           "10.5.1.4|after them|0108|1|Ostrel"};
         QTest::newRow("area paths") << "areas.xlsx" << "Total import 9 device!"
                                     << QStringList{"10.1.0.1|a|0108|1|Ostrel.Floor1.Room2",
                                                    "10.1.0.2|b|0108|1|Ostrel.Floor1.Room3",
@@ -288,7 +351,8 @@ private slots:
                                  "upper.XLSX", "upper.DB", "not_sqlite.db", "empty.db", "truncated.db",
                                  "no_devices.db", "no_areas.db", "other_devices.db", "missing_column.db",
                                  "too_many.db", "dotdot_ip.db", "path_ip.db", "network_ip.db", "spaced_ip.db",
-                                 "null_ip.db", "duplicate_ip.db", "text_area.db", "devices_view.db"})
+                                 "null_ip.db", "duplicate_ip.db", "text_area.db", "devices_view.db",
+                                 "long_device_name.db", "mega_device_name.db", "long_area_name.db"})
             QTest::newRow(name) << QString::fromLatin1(name);
     }
     // A refused file leaves the device database byte for byte as it was, and the device list too.
@@ -377,6 +441,83 @@ private slots:
         QVERIFY(MyDatabase(Globa::areaDevDbPath).getTableColumns(QStringLiteral("Devices")).contains(QStringLiteral("batNum")));
         QCOMPARE(storedDevices(), QStringList{"172.16.1.4|old|0108||Ostrel"});
         QCOMPARE(Globa::getDev(4)->batNum.load(), 1);
+    }
+
+    // A database in WAL mode brings the rows its "-wal" holds, as every reader of the file sees them. The
+    // chosen files are only read, and the other files of the data folder stay as they were.
+    void walDatabase()
+    {
+        const QString source = file(QStringLiteral("wal.db"));
+        const QByteArray main = vtest::fileHash(source);
+        const QByteArray wal = vtest::fileHash(source + QStringLiteral("-wal"));
+        const auto others = otherDataFiles();
+
+        QCOMPARE(runImport(source), result(0, QStringLiteral("Import finished!")));
+
+        QVERIFY(tree->loadFromSQL());
+        QCOMPARE(storedDevices(),
+                 (QStringList{"172.16.2.1|wal 0|0108|1|Ostrel", "172.16.2.2|wal 1|0108|1|Ostrel.Hall 'B'",
+                              "172.16.2.3|wal 2|0108|1|Ostrel", "172.16.2.4|wal 3|0108|1|Ostrel.Hall 'B'",
+                              "172.16.2.5|wal 4|0108|1|Ostrel"}));
+        QCOMPARE(Globa::devCount(), 5);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(schemaOf(Globa::areaDevDbPath), ourSchema());
+        QCOMPARE(vtest::fileHash(source), main);
+        QCOMPARE(vtest::fileHash(source + QStringLiteral("-wal")), wal);
+        QVERIFY(!QFile::exists(source + QStringLiteral("-shm")));
+        QCOMPARE(leftovers(), QStringList());
+        QCOMPARE(otherDataFiles(), others);
+    }
+
+    // What the chosen file shows before a byte of it is copied refuses it: nothing is made in the data
+    // folder, nothing in it changes.
+    void refusedBeforeCopy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("2 GB of zeros") << "zeros.db";
+        QTest::newRow("2 GB behind an SQLite header") << "sparse.db";
+        QTest::newRow("a -wal of 100 MB") << "big_wal.db";
+        QTest::newRow("a write to it interrupted") << "interrupted.db";
+    }
+    void refusedBeforeCopy()
+    {
+        QFETCH(QString, name);
+        const QString folder = vtest::tempRoot() + QStringLiteral("/chosen");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + name;
+        const QByteArray good = vtest::readFile(file(QStringLiteral("good.db")));
+        if (name == QLatin1String("zeros.db")) {
+            QVERIFY(!sparseFile(path, QByteArray(), 2LL << 30).isEmpty());
+        } else if (name == QLatin1String("sparse.db")) {
+            QVERIFY(!sparseFile(path, good, 2LL << 30).isEmpty());
+        } else if (name == QLatin1String("big_wal.db")) {
+            QVERIFY(!sparseFile(path, good, good.size()).isEmpty());
+            QVERIFY(!sparseFile(path + QStringLiteral("-wal"), QByteArray(), 100LL << 20).isEmpty());
+        } else {
+            QVERIFY(QFile::copy(file(name), path));
+            QVERIFY(QFile::copy(file(name) + QStringLiteral("-journal"), path + QStringLiteral("-journal")));
+        }
+        QCOMPARE(manager->addDeviceRecord("10.15.0.1", "kept", "1", "0108", 1), 0);
+        const auto before = vtest::folderHashes(Globa::dataDir);
+        CreatedFiles created(Globa::dataDir);
+        QVERIFY(created.watching());
+
+        QCOMPARE(runImport(path), result(1, kRefused));
+
+        QCOMPARE(created.names(), QStringList());
+        QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        for (const char *suffix : {"", "-wal", "-journal"})
+            QFile::remove(path + QLatin1String(suffix));
+    }
+
+    // Names at the bound come in whole.
+    void namesAtTheBound()
+    {
+        QCOMPARE(runImport(file(QStringLiteral("bound_names.db"))), result(0, QStringLiteral("Import finished!")));
+        QCOMPARE(Globa::getDev(5)->name.get(), QString(InputLimit::MaxNameLength, QLatin1Char('N')));
+        QCOMPARE(areaRows(),
+                 (QStringList{"1|0|Ostrel", "7|1|" + QString(InputLimit::MaxNameLength, QLatin1Char('A'))}));
     }
 
     void journalBesideDatabaseBlocksSwap()
