@@ -24,8 +24,10 @@ constexpr qint64 kReplyBacklog = 64 * 1024;
 constexpr qint64 kSendWindow = 256 * 1024;
 constexpr int kChunk = 8192;
 constexpr int kBatch = 64 * 1024;
-// How often a running download looks at what the client has acknowledged.
+// How often a running download looks at what the client has acknowledged; once the whole file is queued,
+// how often it looks for the last acknowledgement.
 constexpr int kCheckEveryMs = 50;
+constexpr int kLastCheckEveryMs = 2;
 // The pause after PASV that lets the client connect before its next command.
 constexpr int kPassivePauseMs = 10;
 
@@ -122,7 +124,6 @@ MyMiniFtpClient::MyMiniFtpClient(qintptr socketDescriptor, QObject *parent)
     connect(m_dataServer.get(), SIGNAL(newConnection()), this, SLOT(DataServNewConn()));
     m_pause.setSingleShot(true);
     connect(&m_pause, SIGNAL(timeout()), this, SLOT(DataRecv()));
-    m_downloadCheck.setInterval(kCheckEveryMs);
     connect(&m_downloadCheck, SIGNAL(timeout()), this, SLOT(checkDownload()));
 }
 
@@ -567,7 +568,7 @@ void MyMiniFtpClient::cmdRETR(const QString &argument)
         m_download->total = m_download->file.bytesAvailable();
     m_download->remaining = m_download->total;
     m_download->sinceAck.start();
-    m_downloadCheck.start();
+    m_downloadCheck.start(kCheckEveryMs);
     // The file goes out as the connection drains, so memory stays bounded whatever its size.
     connect(data, SIGNAL(bytesWritten(qint64)), this, SLOT(sendChunks()));
     sendChunks();
@@ -611,7 +612,10 @@ void MyMiniFtpClient::sendChunks()
         failDownload(tr("the file could not be read to its end"));
         return;
     }
-    checkDownload();
+    if (d.remaining <= 0) {
+        m_downloadCheck.setInterval(kLastCheckEveryMs);
+        checkDownload();
+    }
 }
 
 void MyMiniFtpClient::checkDownload()
