@@ -1,7 +1,10 @@
 // Benchmark of the finder's FTP server on loopback: curl downloads of a 16 MB file and a 1 GiB sparse
 // file, then ten 16 MB downloads at once; prints MB/s and this process's peak resident memory (the server
-// runs here, curl in its own processes). As root it runs in a network namespace of its own, so the
-// server listens on no address of the machine.
+// runs here, curl in its own processes). Then one client downloads at a steady pace while another sends
+// 500 PASV lines in one write: prints the longest gap in the download during that burst. As root it runs
+// in a network namespace of its own, so the server listens on no address of the machine, and the burst
+// runs there with small socket buffers, so that a stall of the server shows as a gap instead of being
+// bridged by what the kernels hold.
 //   bench_ftp [rounds of the 16 MB download, default 5]
 
 #include "ftptestkit.h"
@@ -12,14 +15,22 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -70,6 +81,126 @@ void report(const char *what, const Result &r)
     std::fflush(stdout);
 }
 
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b)
+{
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// A download read at a steady pace on a thread of its own, the time of every arrival kept.
+class PacedReader
+{
+public:
+    bool connectTo(quint16 port)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int buffer = 64 * 1024;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVBUF, &buffer, sizeof buffer);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        return ::connect(m_fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    }
+    void start(double bytesPerSecond)
+    {
+        m_thread = std::thread([this, bytesPerSecond] {
+            std::vector<char> buffer(64 * 1024);
+            const Clock::time_point begin = Clock::now();
+            qint64 total = 0;
+            while (!m_stop) {
+                const ssize_t got = ::recv(m_fd, buffer.data(), buffer.size(), 0);
+                if (got <= 0)
+                    break;
+                total += got;
+                m_arrivals.push_back(Clock::now());
+                std::this_thread::sleep_until(begin + std::chrono::duration<double>(total / bytesPerSecond));
+            }
+        });
+    }
+    // Stops reading and closes the data connection; the arrivals are then the caller's.
+    const std::vector<Clock::time_point> &stop()
+    {
+        m_stop = true;
+        ::shutdown(m_fd, SHUT_RDWR);
+        m_thread.join();
+        ::close(m_fd);
+        return m_arrivals;
+    }
+
+private:
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+    std::vector<Clock::time_point> m_arrivals;
+};
+
+// The longest time between two arrivals of data within [from, to].
+double longestGap(const std::vector<Clock::time_point> &arrivals, Clock::time_point from, Clock::time_point to)
+{
+    double longest = 0;
+    for (size_t i = 1; i < arrivals.size(); ++i) {
+        if (arrivals[i] < from || arrivals[i - 1] > to)
+            continue;
+        longest = std::max(longest, msBetween(std::max(arrivals[i - 1], from), std::min(arrivals[i], to)));
+    }
+    return longest;
+}
+
+void smallSocketBuffers()
+{
+    for (const char *name : {"/proc/sys/net/ipv4/tcp_rmem", "/proc/sys/net/ipv4/tcp_wmem"}) {
+        QFile f(QString::fromLatin1(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write("4096 65536 65536\n");
+    }
+}
+
+// One client downloads the 1 GiB file at 50 MB/s; once it runs, another sends 500 PASV lines in one write
+// and reads the 500 replies.
+void passiveBurst(quint16 port)
+{
+    constexpr int kBurst = 500;
+    constexpr double kPace = 50e6;
+    FtpSession reader(port);
+    if (!reader.login()) {
+        std::printf("PASV burst: FAILED to log in\n");
+        return;
+    }
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral(",(\\d+),(\\d+)\\)")).match(QString::fromLatin1(reader.ask("PASV")));
+    PacedReader data;
+    if (!m.hasMatch() || !data.connectTo(quint16(m.captured(1).toInt() * 256 + m.captured(2).toInt()))) {
+        std::printf("PASV burst: FAILED to open the data connection\n");
+        return;
+    }
+    reader.send("RETR huge.bin\r\n");
+    if (!reader.line().startsWith("150")) {
+        std::printf("PASV burst: FAILED, the download did not start\n");
+        return;
+    }
+    data.start(kPace);
+    QTest::qWait(500);
+    FtpSession burst(port);
+    burst.login();
+    const Clock::time_point before = Clock::now();
+    QTest::qWait(500);
+    const Clock::time_point begin = Clock::now();
+    burst.send(QByteArray("PASV\r\n").repeated(kBurst));
+    int replies = 0;
+    while (replies < kBurst && burst.line(20000).startsWith("227 "))
+        ++replies;
+    const Clock::time_point end = Clock::now();
+    QTest::qWait(200);
+    const std::vector<Clock::time_point> &arrivals = data.stop();
+    std::printf("%d-PASV burst on one connection   %s %7.3f s; another client's download at %.0f MB/s: longest "
+                "gap %.1f ms during the burst, %.1f ms in the 0.5 s before it\n",
+                kBurst, replies == kBurst ? "ok    " : "FAILED", msBetween(begin, end) / 1000, kPace / 1e6,
+                longestGap(arrivals, begin, end), longestGap(arrivals, before, begin));
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -116,6 +247,16 @@ int main(int argc, char *argv[])
     report("1 GiB sparse download", download(server.port(), QStringLiteral("huge.bin"), 1));
     report("ten parallel 16 MB downloads", download(server.port(), QStringLiteral("firmware16.bin"), 10));
     report("ten parallel 1 GiB downloads", download(server.port(), QStringLiteral("huge.bin"), 10));
+    server.stop();
+    if (!qEnvironmentVariableIsEmpty("FTP_BENCH_OWN_NETNS"))
+        smallSocketBuffers();
+    else
+        std::printf("PASV burst with the machine's socket buffers: a stall shorter than they bridge is not seen\n");
+    if (!server.start(root.path())) {
+        std::fprintf(stderr, "server did not start again: %s\n", qPrintable(server.errors.join(QLatin1Char(' '))));
+        return 1;
+    }
+    passiveBurst(server.port());
     server.stop();
     return 0;
 }

@@ -1,14 +1,17 @@
 #include "finder/dialogs/ftpdlg.h"
 
+#include "finder/ftp/firmwarestage.h"
 #include "msgboxes/msgbox.h"
 #include "ui_ftpdlg.h"
 
 #include <QCloseEvent>
+#include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileSystemModel>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QTextCursor>
 
 const QStringList &ftpdlg::familyNames()
 {
@@ -45,6 +48,8 @@ ftpdlg::ftpdlg(QWidget *parent)
                             "upgraded, to avoid unpredictable \nfailures."));
 
     connect(&m_waitTimer, &QTimer::timeout, this, &ftpdlg::UpdatePrecessBarAfter20);
+    // A copy left by a finder that was killed during an update goes now, not at the next update.
+    FirmwareStage::clear();
 }
 
 ftpdlg::~ftpdlg()
@@ -81,43 +86,51 @@ void ftpdlg::on_tree_doubleClicked(const QModelIndex &index)
 
 void ftpdlg::on_UploadButton_clicked()
 {
-    // The card fetches the file of its family name. A chosen file of another name is copied under that
-    // name beside itself; a file that already holds the name is never overwritten nor removed later.
+    // The card fetches the file of its family name: the chosen file is copied under that name (under its
+    // own name when it begins with none) into the private folder that is served. Without a choice the
+    // empty folder name is handed on and the server refuses it.
     m_family.clear();
-    const QString name = m_selected.fileName();
-    for (const QString &family : familyNames()) {
-        if (!name.startsWith(family, Qt::CaseSensitive))
-            continue;
-        m_family = family;
-        if (name == family)
-            break;
-        const QString target = m_folder + QLatin1Char('/') + family;
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+    removeFamilyCopy();
+    QString served = m_folder;
+    if (m_selected.isFile()) {
+        const QString name = m_selected.fileName();
+        for (const QString &family : familyNames()) {
+            if (name.startsWith(family, Qt::CaseSensitive)) {
+                m_family = family;
+                break;
+            }
+        }
+        QString error;
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_copyPath
+            = FirmwareStage::prepare(m_selected.absoluteFilePath(), m_family.isEmpty() ? name : m_family, &error);
+        QGuiApplication::restoreOverrideCursor();
+        if (m_copyPath.isEmpty()) {
+            qWarning().noquote() << "firmware copy failed:" << error;
             msgWarning(this, QStringLiteral("Ftp"),
-                       tr("The folder already holds a file named %1. Move or rename it, then choose the firmware "
-                          "file again.")
-                           .arg(family));
+                       tr("The firmware file could not be copied to %1.").arg(FirmwareStage::folder())
+                           + QLatin1Char('\n') + error);
             m_family.clear();
             return;
         }
-        if (!QFile::copy(m_selected.absoluteFilePath(), target)) {
-            msgWarning(this, QStringLiteral("Ftp"), tr("The firmware file could not be copied to %1.").arg(target));
-            m_family.clear();
-            return;
-        }
-        m_copyPath = target;
-        break;
+        served = FirmwareStage::folder();
     }
     ui->CancelButton->setEnabled(false);
     ui->UploadButton->setEnabled(false);
     ui->UploadProgressBar->setValue(0);
     ui->UploadLabel->setText(tr("Uploading..."));
     m_ready = false;
-    emit FilePath(m_folder);
+    m_running = true;
+    m_ownLines.clear();
+    showLog();
+    emit FilePath(served);
 }
 
 void ftpdlg::UpdatePrecessBar(int value)
 {
+    // The card installs during the wait: a further download does not start it again.
+    if (m_waitTimer.isActive())
+        return;
     if (value > 0) {
         m_upgrading = true;
         ui->UploadLabel->setText(tr("Upgrading..."));
@@ -140,12 +153,13 @@ void ftpdlg::UpdatePrecessBarAfter20()
         return;
     }
     m_upgrading = false;
+    m_running = false;
     m_waitTimer.stop();
     ui->CancelButton->setEnabled(true);
     ui->CancelButton->setText(tr("Finish"));
     ui->UploadLabel->setText(tr("Complated"));
     ui->UploadLabel->show();
-    ui->dlg_msg->append(tr("Upgrade has complated."));
+    addOwnLine(tr("Upgrade has complated."));
     msgInformation(this, QStringLiteral("Ftp"), tr("Upgrade has complated."));
     emit updateSuccess();
     close();
@@ -155,9 +169,50 @@ void ftpdlg::UpdatePrecessBarAfter20()
     m_family.clear();
 }
 
+void ftpdlg::UpdateFailed(const QString &reason)
+{
+    // Only a run whose download is under way can fail; once the wait runs the card has the whole file.
+    if (!m_running || m_waitTimer.isActive())
+        return;
+    m_running = false;
+    m_upgrading = false;
+    removeFamilyCopy();
+    m_family.clear();
+    ui->UploadProgressBar->setValue(0);
+    ui->UploadLabel->setText(tr("Failed"));
+    ui->UploadLabel->show();
+    ui->CancelButton->setEnabled(true);
+    ui->CancelButton->setText(tr("Cancel"));
+    ui->UploadButton->setEnabled(true);
+    m_ready = true;
+    addOwnLine(tr("Upgrade has failed."));
+    msgWarning(this, QStringLiteral("Ftp"),
+               tr("Upgrade has failed: the card did not receive the whole firmware file.\n%1").arg(reason));
+}
+
 void ftpdlg::PaintMessage(const QString &text)
 {
-    ui->dlg_msg->setText(text);
+    m_transcript = text;
+    showLog();
+}
+
+void ftpdlg::addOwnLine(const QString &line)
+{
+    m_ownLines << line;
+    showLog();
+}
+
+void ftpdlg::showLog()
+{
+    // Plain text: names that clients sent are in it, and none of them may turn into markup.
+    QString text = m_transcript;
+    for (const QString &line : qAsConst(m_ownLines)) {
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+            text += QLatin1Char('\n');
+        text += line + QLatin1Char('\n');
+    }
+    ui->dlg_msg->setPlainText(text);
+    ui->dlg_msg->moveCursor(QTextCursor::End);
 }
 
 void ftpdlg::clean_UpdateFileBrowser(const QString &version)
@@ -169,6 +224,7 @@ void ftpdlg::clean_UpdateFileBrowser(const QString &version)
 
 void ftpdlg::abandonUpload()
 {
+    m_running = false;
     removeFamilyCopy();
     m_family.clear();
     m_ready = true;
@@ -180,7 +236,7 @@ void ftpdlg::removeFamilyCopy()
 {
     if (m_copyPath.isEmpty())
         return;
-    QFile::remove(m_copyPath);
+    FirmwareStage::clear();
     m_copyPath.clear();
 }
 
@@ -198,10 +254,13 @@ void ftpdlg::closeEvent(QCloseEvent *event)
     }
     emit StopFtp();
     // The server has stopped: a copy made for a run that never finished is not left behind.
+    m_running = false;
     removeFamilyCopy();
     ui->UploadProgressBar->setValue(0);
     ui->UploadLabel->hide();
     ui->CancelButton->setText(tr("Cancel"));
+    m_transcript.clear();
+    m_ownLines.clear();
     ui->dlg_msg->clear();
     event->accept();
     QDialog::reject();

@@ -1,11 +1,13 @@
 #pragma once
-// The firmware update window: the user picks a firmware file, the window names the folder to serve and
-// follows the card's download and the fixed wait while the card installs it. It sends nothing itself.
+// The firmware update window: the user picks a firmware file, the window puts a copy of it in the private
+// folder to serve and names that folder, and follows the card's download and the fixed wait while the
+// card installs it. It sends nothing itself.
 
 #include <QDialog>
 #include <QFileInfo>
 #include <QModelIndex>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 class QCloseEvent;
@@ -29,7 +31,7 @@ public:
 
     bool isUpgrading() const { return m_upgrading; }
     QString folder() const { return m_folder; }
-    // The file of the family name this window made for the running update, or empty.
+    // The copy this window made in the served folder for the running update, or empty.
     QString familyCopy() const { return m_copyPath; }
 
     // Device families, in the order a file name is compared with them.
@@ -44,6 +46,9 @@ public slots:
     void on_CancelButton_clicked();
     void on_UploadButton_clicked();
     void UpdatePrecessBar(int value);
+    // The card's download ended without the whole file: the run ends, the window can be closed or the
+    // upload tried again.
+    void UpdateFailed(const QString &reason);
     void PaintMessage(const QString &text);
     void on_tree_doubleClicked(const QModelIndex &index);
     void UpdatePrecessBarAfter20();
@@ -54,17 +59,24 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Takes the file of the family name out of the folder, but only the copy this window made.
+    // Takes the served copy away with its folder.
     void removeFamilyCopy();
+    // A line of this window's own in the log, kept below the transcript the main window sends.
+    void addOwnLine(const QString &line);
+    void showLog();
 
     Ui::ftpdlg *ui;
     QFileSystemModel *m_model;
     QTimer m_waitTimer;
     bool m_upgrading = false;
     bool m_ready = false;
+    // From Upload until the run completes, fails or the window closes.
+    bool m_running = false;
     int m_step = 0;
     QFileInfo m_selected;
     QString m_folder;
     QString m_family;
     QString m_copyPath;
+    QString m_transcript;
+    QStringList m_ownLines;
 };

@@ -4,10 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTcpServer>
-#include <QThread>
 
 #include <functional>
 #include <map>
+
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -21,8 +24,82 @@ constexpr qint64 kReplyBacklog = 64 * 1024;
 constexpr qint64 kSendWindow = 256 * 1024;
 constexpr int kChunk = 8192;
 constexpr int kBatch = 64 * 1024;
+// How often a running download looks at what the client has acknowledged; once the whole file is queued,
+// how often it looks for the last acknowledgement.
+constexpr int kCheckEveryMs = 50;
+constexpr int kLastCheckEveryMs = 2;
+// The pause after PASV that lets the client connect before its next command.
+constexpr int kPassivePauseMs = 10;
+
+// Bytes of a connection that the peer's TCP has acknowledged; when the kernel cannot tell, what was
+// handed to it.
+qint64 acknowledgedBytes(const QTcpSocket *socket, qint64 handedOver)
+{
+    tcp_info info{};
+    socklen_t size = sizeof info;
+    const qintptr fd = socket->socketDescriptor();
+    if (fd >= 0 && ::getsockopt(int(fd), IPPROTO_TCP, TCP_INFO, &info, &size) == 0
+        && size >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+        return qint64(info.tcpi_bytes_acked);
+    return handedOver;
+}
+
+void appendEscaped(QString *out, uint code)
+{
+    switch (code) {
+    case '\\':
+        *out += QLatin1String("\\\\");
+        return;
+    case '\r':
+        *out += QLatin1String("\\r");
+        return;
+    case '\n':
+        *out += QLatin1String("\\n");
+        return;
+    case '\t':
+        *out += QLatin1String("\\t");
+        return;
+    default:
+        break;
+    }
+    *out += code < 0x100 ? QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
+                         : QStringLiteral("\\u{%1}").arg(code, 4, 16, QLatin1Char('0'));
+}
+
+bool shownAsIs(uint code)
+{
+    if (code == '\\')
+        return false;
+    switch (QChar::category(code)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return false;
+    default:
+        return true;
+    }
+}
 
 } // namespace
+
+QString ftpShownName(const QString &name, int length)
+{
+    QString shown;
+    const QVector<uint> codes = name.toUcs4();
+    for (int i = 0; i < codes.size(); ++i) {
+        QString piece;
+        if (shownAsIs(codes.at(i)))
+            piece = QString::fromUcs4(&codes.at(i), 1);
+        else
+            appendEscaped(&piece, codes.at(i));
+        if (shown.size() + piece.size() > length)
+            return shown + QChar(0x2026);
+        shown += piece;
+    }
+    return shown;
+}
 
 QString ftpAddressText(const QHostAddress &address)
 {
@@ -45,6 +122,9 @@ MyMiniFtpClient::MyMiniFtpClient(qintptr socketDescriptor, QObject *parent)
     // Commands held back behind unsent replies go on once the replies have left.
     connect(this, SIGNAL(bytesWritten(qint64)), this, SLOT(DataRecv()));
     connect(m_dataServer.get(), SIGNAL(newConnection()), this, SLOT(DataServNewConn()));
+    m_pause.setSingleShot(true);
+    connect(&m_pause, SIGNAL(timeout()), this, SLOT(DataRecv()));
+    connect(&m_downloadCheck, SIGNAL(timeout()), this, SLOT(checkDownload()));
 }
 
 MyMiniFtpClient::~MyMiniFtpClient()
@@ -76,7 +156,13 @@ void MyMiniFtpClient::reply(const QByteArray &text, bool flushNow)
 
 bool MyMiniFtpClient::busy() const
 {
-    return m_download || m_quitting || state() != QAbstractSocket::ConnectedState || bytesToWrite() > kReplyBacklog;
+    return m_download || m_quitting || m_pause.isActive() || state() != QAbstractSocket::ConnectedState
+        || bytesToWrite() > kReplyBacklog;
+}
+
+void MyMiniFtpClient::pauseCommands(int ms)
+{
+    m_pause.start(ms);
 }
 
 void MyMiniFtpClient::DataRecv()
@@ -233,7 +319,8 @@ void MyMiniFtpClient::cmdPASV()
     const QString text
         = QStringLiteral("227 Entering Passive Mode (%1,%2,%3).\r\n").arg(address).arg(port / 256).arg(port % 256);
     reply(text.toLatin1(), false);
-    QThread::msleep(10);
+    // A burst of PASV lines slows down only the connection that sends it.
+    pauseCommands(kPassivePauseMs);
 }
 
 void MyMiniFtpClient::cmdFEAT()
@@ -255,6 +342,8 @@ void MyMiniFtpClient::DataServNewConn()
         m_dataSocket = socket;
         connect(socket, SIGNAL(readyRead()), this, SLOT(DataClientRecv()));
         connect(socket, SIGNAL(disconnected()), this, SLOT(DataServDisConn()));
+        connect(socket, SIGNAL(stateChanged(QAbstractSocket::SocketState)), this,
+                SLOT(DataStateChanged(QAbstractSocket::SocketState)));
         connect(socket, SIGNAL(disconnected()), socket, SLOT(deleteLater()));
         // One data connection per PASV: nobody else gets in afterwards.
         m_dataServer->close();
@@ -274,15 +363,25 @@ QTcpSocket *MyMiniFtpClient::dataConnection()
     return nullptr;
 }
 
-void MyMiniFtpClient::closeDataConnection()
+void MyMiniFtpClient::closeDataConnection(bool atOnce)
 {
     if (!m_dataSocket)
         return;
     QTcpSocket *socket = m_dataSocket;
     m_dataSocket = nullptr;
-    // Its late disconnection must not end a later transfer.
+    // Its late disconnection must not end a later transfer; its own disconnected() deletes it.
     socket->disconnect(this);
-    socket->disconnectFromHost();
+    if (atOnce)
+        socket->abort();
+    else
+        socket->disconnectFromHost();
+}
+
+void MyMiniFtpClient::DataStateChanged(QAbstractSocket::SocketState state)
+{
+    // The last moment the connection can still say what the client acknowledged: it closes next.
+    if (state == QAbstractSocket::ClosingState && m_download && sender() == m_dataSocket)
+        m_download->ackedAtClose = acknowledgedBytes(m_dataSocket, m_download->sent - m_dataSocket->bytesToWrite());
 }
 
 void MyMiniFtpClient::DataClientRecv()
@@ -305,10 +404,15 @@ void MyMiniFtpClient::DataServDisConn()
     }
     m_dataSocket = nullptr;
     if (m_download) {
-        // The client left before the file was out: that is no complete transfer.
-        m_download.reset();
-        reply("426 Connection closed; transfer aborted.\r\n");
-        QMetaObject::invokeMethod(this, "DataRecv", Qt::QueuedConnection);
+        const Download &d = *m_download;
+        if (d.remaining <= 0 && !d.readFailed && qMax(d.acked, d.ackedAtClose) >= d.total) {
+            // The client had every byte and closed first.
+            finishDownload();
+        } else {
+            // The client left before it had the file: that is no complete transfer.
+            reply("426 Connection closed; transfer aborted.\r\n");
+            failDownload(tr("the data connection was closed"));
+        }
     }
     if (m_uploadFile.isOpen()) {
         m_uploadFile.close();
@@ -381,8 +485,17 @@ void MyMiniFtpClient::cmdSIZE(const QString &argument)
         reply("213 " + QByteArray::number(QFileInfo(path).size()) + "\r\n");
 }
 
+bool MyMiniFtpClient::writeRefused()
+{
+    if (m_readOnly)
+        reply("550 Permission denied.\r\n");
+    return m_readOnly;
+}
+
 void MyMiniFtpClient::cmdDELE(const QString &argument)
 {
+    if (writeRefused())
+        return;
     const QString path = m_root.existing(m_currentDir, argument);
     if (path.isEmpty())
         reply("550 file don't exist.\r\n");
@@ -403,6 +516,8 @@ void MyMiniFtpClient::cmdMDTM(const QString &argument)
 
 void MyMiniFtpClient::cmdSetMDTM(const QString &time, const QString &argument)
 {
+    if (writeRefused())
+        return;
     const QDateTime local = QDateTime::fromString(time, QStringLiteral("yyyyMMddhhmmss"));
     const QString path = m_root.existing(m_currentDir, argument);
     if (path.isEmpty()) {
@@ -420,6 +535,8 @@ void MyMiniFtpClient::cmdSTOR(const QString &argument)
 {
     if (m_uploadFile.isOpen())
         m_uploadFile.close();
+    if (writeRefused())
+        return;
     const QString path = m_root.writable(m_currentDir, argument);
     if (!path.isEmpty()) {
         m_uploadFile.setFileName(path);
@@ -433,21 +550,25 @@ void MyMiniFtpClient::cmdSTOR(const QString &argument)
 
 void MyMiniFtpClient::cmdRETR(const QString &argument)
 {
-    emit response(tr("RETR ") + argument);
+    const QString shown = ftpShownName(argument);
+    emit response(tr("RETR ") + shown);
     const QString path = m_root.existing(m_currentDir, argument);
     QTcpSocket *data = dataConnection();
     if (path.isEmpty() || !data) {
         reply("550 Failed to open file.\r\n");
-        QThread::msleep(1);
         closeDataConnection();
+        pauseCommands(1);
         return;
     }
     reply("150 Opening BINARY mode data connection.\r\n");
     m_download = std::make_unique<Download>();
+    m_download->name = shown;
     m_download->file.setFileName(path);
     if (m_download->file.open(QIODevice::ReadOnly))
         m_download->total = m_download->file.bytesAvailable();
     m_download->remaining = m_download->total;
+    m_download->sinceAck.start();
+    m_downloadCheck.start(kCheckEveryMs);
     // The file goes out as the connection drains, so memory stays bounded whatever its size.
     connect(data, SIGNAL(bytesWritten(qint64)), this, SLOT(sendChunks()));
     sendChunks();
@@ -472,21 +593,57 @@ void MyMiniFtpClient::sendChunks()
             const qint64 count = d.file.read(batch.data() + at, kChunk);
             batch.resize(at + int(qMax<qint64>(count, 0)));
             if (count <= 0) {
-                d.remaining = 0;
+                d.readFailed = true;
                 break;
             }
             d.sent += count;
             d.remaining -= count;
         }
+        if (d.readFailed)
+            break;
         if (!batch.isEmpty())
             m_dataSocket->write(batch);
     }
-    if (d.remaining <= 0)
+    if (d.readFailed) {
+        // The file ended before the size it had when the transfer began: the client must not take what
+        // it got for the whole file.
+        closeDataConnection(true);
+        reply("451 Requested action aborted: local error in processing.\r\n");
+        failDownload(tr("the file could not be read to its end"));
+        return;
+    }
+    if (d.remaining <= 0) {
+        m_downloadCheck.setInterval(kLastCheckEveryMs);
+        checkDownload();
+    }
+}
+
+void MyMiniFtpClient::checkDownload()
+{
+    if (!m_download || !m_dataSocket)
+        return;
+    Download &d = *m_download;
+    const qint64 acked = acknowledgedBytes(m_dataSocket, d.sent - m_dataSocket->bytesToWrite());
+    if (acked != d.acked) {
+        d.acked = acked;
+        d.sinceAck.restart();
+    }
+    if (d.remaining <= 0 && d.acked >= d.total && m_dataSocket->bytesToWrite() == 0) {
         finishDownload();
+        return;
+    }
+    if (d.sinceAck.elapsed() >= m_stallTimeoutMs) {
+        // A card pulled from the network never closes its connections: nothing it acknowledges for so long
+        // ends the transfer.
+        closeDataConnection(true);
+        reply("426 Connection closed; transfer aborted.\r\n");
+        failDownload(tr("nothing acknowledged for %1 s").arg(m_stallTimeoutMs / 1000.0));
+    }
 }
 
 void MyMiniFtpClient::finishDownload()
 {
+    m_downloadCheck.stop();
     emit uploadState(100);
     m_download.reset();
     closeDataConnection();
@@ -495,7 +652,25 @@ void MyMiniFtpClient::finishDownload()
     QMetaObject::invokeMethod(this, "DataRecv", Qt::QueuedConnection);
 }
 
+void MyMiniFtpClient::failDownload(const QString &reason)
+{
+    m_downloadCheck.stop();
+    const Download &d = *m_download;
+    // One pass of arg(): a "%1" in the client's name stays as it is.
+    const QString text = tr("RETR %1 broke off after %2 of %3 bytes: %4")
+                             .arg(d.name, QString::number(qMin(qMax(d.acked, d.ackedAtClose), d.total)),
+                                  QString::number(d.total), reason);
+    m_download.reset();
+    emit response(text);
+    emit transferFailed(text);
+    QMetaObject::invokeMethod(this, "DataRecv", Qt::QueuedConnection);
+}
+
 void MyMiniFtpClient::DisConnect()
 {
+    if (m_download) {
+        closeDataConnection(true);
+        failDownload(tr("the control connection was closed"));
+    }
     emit clientDisConnect(m_slot, m_peerText, m_peerPort);
 }

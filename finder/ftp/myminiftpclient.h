@@ -6,12 +6,14 @@
 #include "finder/ftp/ftproot.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QPointer>
 #include <QQueue>
 #include <QString>
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <memory>
 
@@ -22,6 +24,11 @@ class QTcpServer;
 // "a.b.c.d"), so that it can be compared, printed and put in a PASV reply.
 QString ftpAddressText(const QHostAddress &address);
 
+// A name a client gave, as the window's logs show it: control characters (line ends included), format
+// characters and backslashes escaped, so that no name can begin a line of its own or turn the text
+// around, and cut after `length` characters with "…" (32 fit a line of the update window's log).
+QString ftpShownName(const QString &name, int length = 32);
+
 class MyMiniFtpClient : public QTcpSocket
 {
     Q_OBJECT
@@ -29,7 +36,12 @@ public:
     MyMiniFtpClient(qintptr socketDescriptor, QObject *parent);
     ~MyMiniFtpClient() override;
 
+    static constexpr int DefaultStallTimeoutMs = 30000;
+
     void setRoot(const QString &root);
+    // Nothing in the folder can be stored, deleted or re-dated: the firmware a card fetches stays as chosen.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     int slotIndex() const { return m_slot; }
     void setSlotIndex(int slot) { m_slot = slot; }
     // Texts of the peer as it was when the connection came in (kept past its disconnection).
@@ -40,6 +52,7 @@ signals:
     void response(QString text);
     void clientDisConnect(int slot, QString address, int port);
     void uploadState(int value);
+    void transferFailed(QString text);
 
 public slots:
     void DataRecv();
@@ -50,6 +63,8 @@ public slots:
 
 private slots:
     void sendChunks();
+    void checkDownload();
+    void DataStateChanged(QAbstractSocket::SocketState state);
 
 private:
     void handleLine(const FtpCommandIntake::Line &line);
@@ -57,6 +72,10 @@ private:
     void parseCommand(const FtpCommand &command);
     void reply(const QByteArray &text, bool flushNow = true);
     bool busy() const;
+    // Answers a command that would change the folder when it is read-only; true then.
+    bool writeRefused();
+    // This connection's next command waits `ms`; the other connections go on meanwhile.
+    void pauseCommands(int ms);
 
     void cmdCWD(const QString &argument);
     void cmdCDUP();
@@ -72,10 +91,12 @@ private:
     void cmdRETR(const QString &argument);
 
     QTcpSocket *dataConnection();
-    void closeDataConnection();
+    // Closes the data connection once what it holds has gone, or at once, whatever it still holds.
+    void closeDataConnection(bool atOnce = false);
     // The current directory's entries, one line each, on the data connection.
     void sendListing(QString (*lineOf)(const QFileInfo &));
     void finishDownload();
+    void failDownload(const QString &reason);
 
     int m_slot = -1;
     QString m_peerText;
@@ -86,6 +107,9 @@ private:
     bool m_loggedIn = false;
     bool m_quitting = false;
     bool m_inDataRecv = false;
+    bool m_readOnly = false;
+    int m_stallTimeoutMs = DefaultStallTimeoutMs;
+    QTimer m_pause;
     QString m_currentDir;
     QString m_rootFolder;
     FtpRoot m_root;
@@ -95,12 +119,19 @@ private:
     FtpCommandIntake m_intake;
     QQueue<FtpCommandIntake::Line> m_lines;
 
-    // A download runs across event-loop turns, a bounded amount queued at a time; command lines wait.
+    // A download runs across event-loop turns, a bounded amount queued at a time; command lines wait. It
+    // is complete once the client's TCP has acknowledged every byte, not when the last one is queued.
     struct Download {
         QFile file;
+        QString name; // as shown in the logs
         qint64 total = 0;
         qint64 remaining = 0;
-        qint64 sent = 0;
+        qint64 sent = 0;          // read from the file and queued
+        qint64 acked = 0;         // acknowledged by the client
+        qint64 ackedAtClose = -1; // when the client closed the data connection
+        bool readFailed = false;
+        QElapsedTimer sinceAck;
     };
     std::unique_ptr<Download> m_download;
+    QTimer m_downloadCheck;
 };

@@ -2,6 +2,12 @@
 
 #include "finder/ftp/myminiftpclient.h"
 
+namespace {
+
+constexpr int kRefusalsReported = 16;
+
+} // namespace
+
 MyMiniFtpServ::MyMiniFtpServ(QObject *parent)
     : QTcpServer(parent)
 {
@@ -10,6 +16,17 @@ MyMiniFtpServ::MyMiniFtpServ(QObject *parent)
 void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
 {
     auto *client = new MyMiniFtpClient(socketDescriptor, this);
+    if (!m_onlyPeer.isEmpty() && client->peerText() != m_onlyPeer) {
+        // Deleted once its peer is gone; it never holds a slot, so it cannot keep the card out.
+        client->write("421 Only the card being updated may connect.\r\n");
+        client->disconnectFromHost();
+        if (m_refusedReported.size() < kRefusalsReported && !m_refusedReported.contains(client->peerText())) {
+            m_refusedReported.insert(client->peerText());
+            emit response(tr("Refused a connection from %1: only %2 may connect during the update")
+                              .arg(client->peerText(), m_onlyPeer));
+        }
+        return;
+    }
     if (m_clientCount >= MaxClients) {
         // Deleted once its peer is gone (its own disconnected() signal).
         client->write("**** reach max user.\r\n");
@@ -24,9 +41,13 @@ void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
     ++m_clientCount;
     client->setSlotIndex(slot);
     client->setRoot(m_root);
+    client->setReadOnly(m_readOnly);
+    if (m_stallTimeoutMs > 0)
+        client->setStallTimeout(m_stallTimeoutMs);
     emit clientConnected(client->peerText(), client->peerPortNumber(), slot);
     connect(client, SIGNAL(response(QString)), this, SIGNAL(response(QString)));
     connect(client, SIGNAL(uploadState(int)), this, SIGNAL(uploadState(int)));
+    connect(client, SIGNAL(transferFailed(QString)), this, SIGNAL(transferFailed(QString)));
     connect(client, SIGNAL(clientDisConnect(int, QString, int)), this, SLOT(DeleteClient(int, QString, int)));
     connect(client, SIGNAL(clientDisConnect(int, QString, int)), this, SIGNAL(clientDisconn(int, QString, int)));
     client->write("220 ftp server ready\r\n");

@@ -1,8 +1,10 @@
 #pragma once
 // The listener of the finder's FTP server: ten client slots, the lowest free one taken first; the
-// eleventh connection is told so and closed. Lives in the server thread.
+// eleventh connection is told so and closed. During a firmware update only the card's address gets a
+// slot: any other connection is answered and closed before it can take one. Lives in the server thread.
 
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QTcpServer>
 
@@ -17,6 +19,9 @@ public:
     explicit MyMiniFtpServ(QObject *parent = nullptr);
 
     void setRoot(const QString &root) { m_root = root; }
+    void setOnlyPeer(const QString &address) { m_onlyPeer = address; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     void closeAllClients();
     int clientCount() const { return m_clientCount; }
 
@@ -26,6 +31,7 @@ signals:
     void clientConnected(QString address, int port, int slot);
     void clientDisconn(int slot, QString address, int port);
     void uploadState(int value);
+    void transferFailed(QString text);
 
 public slots:
     void DeleteClient(int slot, QString address, int port);
@@ -38,4 +44,9 @@ private:
     bool m_slotUsed[MaxClients] = {};
     QPointer<MyMiniFtpClient> m_clients[MaxClients];
     QString m_root;
+    QString m_onlyPeer;
+    bool m_readOnly = false;
+    int m_stallTimeoutMs = 0; // 0: the client's own default
+    // Addresses whose refusal was reported: one line each, and only so many, whatever a flood sends.
+    QSet<QString> m_refusedReported;
 };

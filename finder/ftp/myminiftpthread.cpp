@@ -50,6 +50,9 @@ void MyMiniFtpThread::run()
     }
     MyMiniFtpServ server;
     server.setRoot(m_root);
+    server.setOnlyPeer(m_onlyPeer);
+    server.setReadOnly(m_readOnly);
+    server.setStallTimeout(m_stallTimeoutMs);
     if (!server.listen(QHostAddress::Any, m_port)) {
         emit error(tr("Ftp Server cannot listen on port %1: %2").arg(m_port).arg(server.errorString()));
         return;
@@ -57,6 +60,7 @@ void MyMiniFtpThread::run()
     connect(&server, SIGNAL(error(QString)), this, SIGNAL(error(QString)));
     connect(&server, SIGNAL(response(QString)), this, SIGNAL(response(QString)));
     connect(&server, SIGNAL(uploadState(int)), this, SIGNAL(uploadState(int)));
+    connect(&server, SIGNAL(transferFailed(QString)), this, SIGNAL(transferFailed(QString)));
     connect(&server, SIGNAL(clientConnected(QString, int, int)), this, SLOT(ClientConn(QString, int, int)));
     connect(&server, SIGNAL(clientDisconn(int, QString, int)), this, SLOT(ClientDisconn(int, QString, int)));
     m_boundPort = server.serverPort();

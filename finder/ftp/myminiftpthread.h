@@ -17,6 +17,15 @@ public:
     void startServer(const QString &root);
     void stopServer();
 
+    // For a firmware update, from the next start: only connections from this address (IPv4 text) are
+    // served, others are answered and closed at once. Empty: anyone may connect.
+    void setOnlyPeer(const QString &address) { m_onlyPeer = address; }
+    // From the next start: nothing in the folder can be stored, deleted or re-dated.
+    void setReadOnly(bool on) { m_readOnly = on; }
+    // How long a download may go without the client acknowledging a byte before it counts as broken
+    // (a card pulled from the network never says so); from the next start. 0: the default, 30 s.
+    void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+
     // For tests only: the port to listen on from the next start (0: any free port).
     void setPort(quint16 port) { m_port = port; }
     // The port listened on, once "Ftp Server Start" is out; 0 before.
@@ -26,6 +35,8 @@ signals:
     void response(QString text);
     void error(QString text);
     void uploadState(int value);
+    // A download that ended without the client having every byte, with the reason.
+    void transferFailed(QString text);
 
 public slots:
     void ClientConn(QString address, int port, int slot);
@@ -36,6 +47,9 @@ protected:
 
 private:
     QString m_root;
+    QString m_onlyPeer;
+    bool m_readOnly = false;
+    int m_stallTimeoutMs = 0;
     quint16 m_port = 21;
     std::atomic<quint16> m_boundPort{0};
 };

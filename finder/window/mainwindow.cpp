@@ -2,6 +2,7 @@
 
 #include "configframe/configframe.h"
 #include "finder/dialogs/uilanguage.h"
+#include "finder/ftp/myminiftpclient.h"
 #include "finder/ftp/myminiftpthread.h"
 #include "finder/search/mypcaplistenthread.h"
 #include "msgboxes/msgbox.h"
@@ -13,6 +14,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QHostAddress>
 #include <QIcon>
 #include <QMessageBox>
 #include <QSqlDatabase>
@@ -665,6 +667,7 @@ void MainWindow::on_pbn_update_clicked()
     connect(&m_ftpDlg, &ftpdlg::FilePath, this, &MainWindow::UpdateProcess, Qt::UniqueConnection);
     connect(&m_ftpDlg, &ftpdlg::StopFtp, this, &MainWindow::StopFtp, Qt::UniqueConnection);
     connect(m_ftpThread, &MyMiniFtpThread::uploadState, &m_ftpDlg, &ftpdlg::UpdatePrecessBar, Qt::UniqueConnection);
+    connect(m_ftpThread, &MyMiniFtpThread::transferFailed, &m_ftpDlg, &ftpdlg::UpdateFailed, Qt::UniqueConnection);
     connect(this, &MainWindow::ftpMsg, &m_ftpDlg, &ftpdlg::PaintMessage,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     const QModelIndex index = ui->tableV_card->currentIndex();
@@ -683,13 +686,19 @@ void MainWindow::UpdateProcess(QString folder)
     m_firmwareRequestPending = false;
     m_ftpThread->stopServer();
     QSqlQuery q = query(kMemoryDb);
-    exec(q, QStringLiteral("SELECT adapterstr,companystr FROM cardinfo_t WHERE macstr = ?"), {m_updateMacText});
-    QString adapter, company;
+    exec(q, QStringLiteral("SELECT adapterstr,companystr,ipstr FROM cardinfo_t WHERE macstr = ?"), {m_updateMacText});
+    QString adapter, company, cardIp;
     if (q.next()) {
         adapter = q.value(0).toString();
         company = q.value(1).toString();
+        cardIp = q.value(2).toString();
     }
     m_firmwareRequestPending = true;
+    // Only the card may fetch, and nobody may put another file in place of the one it fetches. A card
+    // without a readable address lets nobody in, not everybody.
+    const QHostAddress card(cardIp);
+    m_ftpThread->setOnlyPeer(card.isNull() ? QStringLiteral("none") : ftpAddressText(card));
+    m_ftpThread->setReadOnly(true);
     m_ftpThread->startServer(folder);
     if (company != kCompany) {
         m_firmwareRequestPending = false;
@@ -739,6 +748,7 @@ void MainWindow::StopFtp()
     disconnect(&m_ftpDlg, &ftpdlg::FilePath, this, &MainWindow::UpdateProcess);
     disconnect(&m_ftpDlg, &ftpdlg::StopFtp, this, &MainWindow::StopFtp);
     disconnect(m_ftpThread, &MyMiniFtpThread::uploadState, &m_ftpDlg, &ftpdlg::UpdatePrecessBar);
+    disconnect(m_ftpThread, &MyMiniFtpThread::transferFailed, &m_ftpDlg, &ftpdlg::UpdateFailed);
     disconnect(this, &MainWindow::ftpMsg, &m_ftpDlg, &ftpdlg::PaintMessage);
 }
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Tries Quillby the way a new user would, on a virtual X display, against a simulated card, and keeps
-# screenshots: the card list, the details, a static IP change, a reset, a firmware update, the about box
-# and a refused second start.
-# Quillby runs in a network namespace of its own joined to the card simulator's by a veth pair, never in
-# the machine's own: the machine's adapter counts as a PCI card. Needs root.
+# screenshots: the card list, the details, a static IP change, a reset, a firmware update whose card is
+# pulled from the network in the middle of its download while a stranger tries to replace the firmware,
+# a firmware update that completes, the about box and a refused second start.
+# Quillby runs in a network namespace of its own joined to the card simulator's by a veth pair, and to a
+# stranger's by another, never in the machine's own: the machine's adapter counts as a PCI card. Needs
+# root.
 # Usage: tests/finder/try-quillby-as-user.sh [build dir] [screenshot dir]
 set -euo pipefail
 
@@ -14,9 +16,10 @@ quillby=$build/bin/Quillby
 tag=qt$$
 hostns=${tag}h
 cardns=${tag}c
+strangerns=${tag}s
 work=$(mktemp -d /tmp/quillby-try-XXXXXX)
 cleanup() {
-    for ns in "$hostns" "$cardns"; do
+    for ns in "$hostns" "$cardns" "$strangerns"; do
         for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
         ip netns del "$ns" 2>/dev/null || true
     done
@@ -24,27 +27,49 @@ cleanup() {
 }
 trap cleanup EXIT
 
-step "a private Ethernet with one simulated card"
+step "a private Ethernet with one simulated card and a stranger on a segment of its own"
 ip netns add "$hostns"
 ip netns add "$cardns"
+ip netns add "$strangerns"
 ip link add "${tag}a" netns "$hostns" type veth peer name "${tag}b" netns "$cardns"
+ip link add "${tag}x" netns "$hostns" type veth peer name "${tag}y" netns "$strangerns"
 ip -n "$hostns" addr add 10.213.60.1/24 dev "${tag}a"
 ip -n "$cardns" addr add 10.213.60.2/24 dev "${tag}b"
-ip -n "$hostns" link set "${tag}a" up
-ip -n "$cardns" link set "${tag}b" up
-ip -n "$hostns" link set lo up
+ip -n "$hostns" addr add 10.213.61.1/24 dev "${tag}x"
+ip -n "$strangerns" addr add 10.213.61.2/24 dev "${tag}y"
+for link in "$hostns ${tag}a" "$cardns ${tag}b" "$hostns ${tag}x" "$strangerns ${tag}y" "$hostns lo"; do
+    set -- $link
+    ip -n "$1" link set "$2" up
+done
+ip -n "$strangerns" route add default via 10.213.61.1
 mkdir -p "$work/run" "$work/fetched"
-head -c 200000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
-ip netns exec "$cardns" "$build/bin/cardsim" --interface "${tag}b" --ip 192.168.1.100 --family tamrix-A \
-    --firmware-dir "$work/fetched" --system "Rack 4 UPS" --contact "ops@example.org" --location "Basement" \
-    --user admin --password admin >"$work/cardsim.log" &
-sleep 1
+head -c 2000000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
+head -c 14000 /dev/zero >"$work/theirs.bin"
+# The card answers with the address it fetches from; a reset brings that address back.
+card_args=(--interface "${tag}b" --ip 10.213.60.2 --factory-ip 10.213.60.2 --factory-netmask 255.255.255.0
+    --family tamrix-A --firmware-dir "$work/fetched" --system "Rack 4 UPS" --contact "ops@example.org"
+    --location "Basement" --user admin --password admin)
+start_card() {
+    ip netns exec "$cardns" "$build/bin/cardsim" "${card_args[@]}" "$@" >>"$work/cardsim.log" &
+    card=$!
+    sleep 1
+}
+start_card
 
 run_quillby() {
     (cd "$work/run" && exec ip netns exec "$hostns" env VARDELLO_APPDATA="$work" VARDELLO_PCI_ADAPTERS="${tag}a" \
         "$quillby") 2>>"$work/quillby.err" &
 }
 click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.4; }
+# Opens the update window for the selected card (in $upd) and double-clicks the firmware file.
+open_update_with_firmware() {
+    click "$main" 580 150
+    upd=$(window '^Fireware Update$')
+    [ -n "$upd" ] || fail "no update dialog"
+    sleep 1
+    xdotool mousemove --window "$upd" 70 147 click --repeat 2 --delay 80 1
+    sleep 0.5
+}
 
 step "start: the cards after the first search"
 run_quillby
@@ -86,34 +111,63 @@ shot 06-reset-done
 xdotool key Return
 grep -q "factory-reset .* accepted" "$work/cardsim.log" || fail "the card was not reset"
 
-step "a firmware update"
-sleep 6
-click "$main" 580 150
-upd=$(window '^Fireware Update$')
-[ -n "$upd" ] || fail "no update dialog"
-sleep 1
-xdotool mousemove --window "$upd" 70 147 click --repeat 2 --delay 80 1
-sleep 0.5
+step "a firmware update: a stranger tries to replace the firmware, then the card is pulled mid-download"
+# The reset changed the card's address back: a search lists it as it is now.
+click "$main" 478 100
+sleep 3
+kill "$card"; wait "$card" 2>/dev/null || true
+start_card --fetch-rate 200000
+open_update_with_firmware
 shot 07-update-chosen
+click "$upd" 450 420
+timeout 20 bash -c "until grep -q 'firmware-request' '$work/cardsim.log'; do sleep 0.2; done" \
+    || fail "the card was not asked to update"
+ip netns exec "$strangerns" curl -sS -v --connect-timeout 10 --disable-epsv -u rovor:rovor -T "$work/theirs.bin" \
+    ftp://10.213.60.1/tamrix-A 2>"$work/stranger.err" && fail "the stranger stored a file"
+grep -q "421" "$work/stranger.err" || { cat "$work/stranger.err"; fail "the stranger was not answered 421"; }
+sleep 2
+shot 08-update-upgrading
+ip -n "$cardns" link set "${tag}b" down
+echo "   cable pulled; the server gives the card 30 s"
+failed_box=$(timeout 60 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
+[ -n "$failed_box" ] || fail "no failure box"
+shot 09-update-failed-box
+xdotool key Return
+sleep 1
+shot 10-update-failed-window
+[ ! -e "$work/Brenmoor/Quillby/firmware" ] || fail "the copy is still there after the failure"
+click "$upd" 519 421
+sleep 1
+xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
+shot 11-update-window-closed
+
+step "a firmware update that completes, the card back on the network"
+ip -n "$cardns" link set "${tag}b" up
+# The pulled card's fetch would wait for its own time-out: it is gone for good.
+kill -9 "$card"; wait "$card" 2>/dev/null || true
+start_card
+sleep 6
+open_update_with_firmware
 click "$upd" 450 420
 timeout 40 bash -c "until grep -q 'firmware-update .* fetched' '$work/cardsim.log'; do sleep 0.5; done" \
     || fail "the card fetched nothing"
 sleep 2
-shot 08-update-waiting
+shot 12-update-waiting
 cmp <(sha256sum <"$work/run/tamrix-A_2.0.1.bin" | cut -d' ' -f1) \
     <(grep -o 'sha256 [0-9a-f]*' "$work/cardsim.log" | tail -1 | cut -d' ' -f2) || fail "fetched file differs"
 echo "   waiting out the 80 s install wait"
-done_box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1)
+done_box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
 [ -n "$done_box" ] || fail "no completion box"
-shot 09-update-complete
+shot 13-update-complete
 xdotool key Return
 sleep 1
-[ ! -e "$work/run/tamrix-A" ] || fail "the family copy is still there"
+[ ! -e "$work/Brenmoor/Quillby/firmware" ] || fail "the copy is still there"
+[ "$(ls "$work/run")" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] || fail "the firmware's folder was written"
 
 step "the about box"
 click "$main" 478 200
 about=$(window '^About$')
-shot 10-about
+shot 14-about
 xdotool key Escape
 
 step "a second start is refused"
@@ -121,13 +175,15 @@ run_quillby
 second=$!
 refusal=$(window '^Error$')
 [ -n "$refusal" ] || fail "no refusal box"
-shot 11-second-start
+shot 15-second-start
 xdotool windowfocus --sync "$refusal"; xdotool key Return
 wait $second || fail "second start exited $?"
 kill -0 $first || fail "first finder died"
 
-step "the operation log"
+step "the operation log: one update, the one that completed"
 sqlite3 "$work/run/dbSetting.db" "select timestr, macstr, opreate from settinginfo_t"
+[ "$(sqlite3 "$work/run/dbSetting.db" "select count(*) from settinginfo_t where opreate = 'updateSuccess'")" = 1 ] \
+    || fail "not one success logged"
 # Without a window manager nothing can ask the window to close; the exit question is in the window's tests.
 kill "$first"
 echo "all steps passed; screenshots in $shots"

@@ -1,5 +1,6 @@
 #include "ftptestkit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -12,6 +13,8 @@ FtpTestServer::FtpTestServer()
     QObject::connect(&thread, &MyMiniFtpThread::response, &m_receiver, [this](const QString &t) { responses << t; });
     QObject::connect(&thread, &MyMiniFtpThread::error, &m_receiver, [this](const QString &t) { errors << t; });
     QObject::connect(&thread, &MyMiniFtpThread::uploadState, &m_receiver, [this](int v) { progress << v; });
+    QObject::connect(&thread, &MyMiniFtpThread::transferFailed, &m_receiver,
+                     [this](const QString &t) { failures << t; });
 }
 
 FtpTestServer::~FtpTestServer()
@@ -161,6 +164,19 @@ bool writeFile(const QString &path, const QByteArray &content)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+QByteArray pattern(int size)
+{
+    QByteArray data(size, '\0');
+    for (int i = 0; i < size; ++i)
+        data[i] = char((i * 37 + i / 1021) & 0xff);
+    return data;
+}
+
+QByteArray sha256Hex(const QByteArray &data)
+{
+    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
 }
 
 int openDescriptors()

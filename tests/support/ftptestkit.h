@@ -33,6 +33,7 @@ public:
     QStringList responses;
     QStringList errors;
     QVector<int> progress;
+    QStringList failures; // transferFailed texts
 };
 
 class FtpSession
@@ -71,6 +72,9 @@ private:
 namespace ftptest {
 // Writes the file whole; false when it cannot.
 bool writeFile(const QString &path, const QByteArray &content);
+// Firmware-like content: bytes that do not repeat in short runs, so that a misplaced chunk shows.
+QByteArray pattern(int size);
+QByteArray sha256Hex(const QByteArray &data);
 // Open descriptors of this process.
 int openDescriptors();
 // Resident and peak resident memory of this process, in KiB.

@@ -177,10 +177,58 @@ void NetLab::stopAllCards()
     m_cards.clear();
 }
 
+bool NetLab::addStranger(const QString &hostAddress, const QString &strangerAddress, QString *error)
+{
+    const QString hostIf = m_prefix + QStringLiteral("sh");
+    const QString strangerIf = m_prefix + QStringLiteral("ss");
+    m_stranger = true;
+    const QList<QStringList> steps = {
+        {"netns", "add", strangerNs()},
+        {"link", "add", hostIf, "netns", hostNs(), "type", "veth", "peer", "name", strangerIf, "netns", strangerNs()},
+        {"-n", hostNs(), "addr", "add", hostAddress, "dev", hostIf},
+        {"-n", strangerNs(), "addr", "add", strangerAddress, "dev", strangerIf},
+        {"-n", hostNs(), "link", "set", hostIf, "up"},
+        {"-n", strangerNs(), "link", "set", strangerIf, "up"},
+        {"-n", strangerNs(), "route", "add", "default", "via", hostAddress.section(QLatin1Char('/'), 0, 0)},
+    };
+    for (const QStringList &step : steps) {
+        if (!ip(step, error))
+            return false;
+    }
+    return true;
+}
+
+int NetLab::runIn(const QString &ns, const QString &program, const QStringList &arguments, QByteArray *output,
+                  int timeoutMs)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(ipTool(), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), ns, program} + arguments);
+    QByteArray out;
+    const bool done = p.waitForStarted(10000)
+        && QTest::qWaitFor(
+                          [&] {
+                              out += p.readAll();
+                              return p.state() == QProcess::NotRunning;
+                          },
+                          timeoutMs);
+    if (!done) {
+        p.kill();
+        p.waitForFinished();
+    }
+    out += p.readAll();
+    if (output)
+        *output = out;
+    return done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
 void NetLab::destroy()
 {
     stopAllCards();
     leaveHost();
+    if (m_stranger)
+        ip({QStringLiteral("netns"), QStringLiteral("del"), strangerNs()});
+    m_stranger = false;
     if (m_created) {
         ip({QStringLiteral("netns"), QStringLiteral("del"), hostNs()});
         ip({QStringLiteral("netns"), QStringLiteral("del"), cardNs()});

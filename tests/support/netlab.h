@@ -41,6 +41,14 @@ public:
     const QVector<Pair> &pairs() const { return m_pairs; }
     QString hostNs() const { return m_prefix + QStringLiteral("h"); }
     QString cardNs() const { return m_prefix + QStringLiteral("c"); }
+    // A third host on a segment of its own, routed to nothing but the host namespace: a stranger to the
+    // cards. `hostAddress` and `strangerAddress` are given with their prefix length ("10.1.2.1/24").
+    bool addStranger(const QString &hostAddress, const QString &strangerAddress, QString *error = nullptr);
+    QString strangerNs() const { return m_prefix + QStringLiteral("s"); }
+    // Runs a command in a namespace of the lab (hostNs(), cardNs(), strangerNs()) to its end, at most
+    // `timeoutMs`; its exit code (-1 when it did not end) with standard output and error in *output.
+    static int runIn(const QString &ns, const QString &program, const QStringList &arguments,
+                     QByteArray *output = nullptr, int timeoutMs = 60000);
 
     // Runs `ip` with the arguments; false (with its output in *error) when it fails.
     static bool ip(const QStringList &args, QString *error = nullptr);
@@ -64,6 +72,7 @@ private:
     QString m_prefix;
     QVector<Pair> m_pairs;
     bool m_created = false;
+    bool m_stranger = false;
     int m_originalNs = -1;
     std::vector<std::unique_ptr<QProcess>> m_cards;
 };

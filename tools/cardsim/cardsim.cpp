@@ -2,7 +2,9 @@
 // configuration frames as a card does: search requests with its identity and IP settings, set-IP
 // requests addressed to it by taking the new settings, factory-reset requests by checking the
 // credentials, and firmware update requests by fetching the firmware file over FTP (passive mode) from
-// the address in the request with the account it carries.
+// the address in the request with the account it carries. A card fetches from its own address when that
+// address is configured in the simulator's namespace, as a real card does, else from whatever address
+// the system picks.
 //
 // Every event is written as one line on standard output; "ready <interface>" comes first, once the
 // interface is open. SIGTERM or SIGINT ends it; so does the end of the process that started it.
@@ -22,11 +24,15 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -63,6 +69,7 @@ struct Options {
     QString family;
     QString firmwareDir;
     bool fetch = true;
+    qint64 fetchRate = 0; // bytes per second, 0: as fast as it comes
 };
 
 QByteArray addToMac(QByteArray mac, quint32 n)
@@ -94,8 +101,32 @@ size_t collect(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
+// A slow card also fetches through a small receive window, so that what it has acknowledged follows what
+// it has taken in.
+int smallReceiveWindow(void *, curl_socket_t fd, curlsocktype)
+{
+    const int size = 32 * 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+    return CURL_SOCKOPT_OK;
+}
+
+bool isLocalAddress(const QByteArray &ip)
+{
+    ifaddrs *list = nullptr;
+    if (ip.size() != 4 || ::getifaddrs(&list) != 0)
+        return false;
+    bool found = false;
+    for (ifaddrs *a = list; a && !found; a = a->ifa_next) {
+        if (a->ifa_addr && a->ifa_addr->sa_family == AF_INET)
+            found = std::memcmp(&reinterpret_cast<sockaddr_in *>(a->ifa_addr)->sin_addr, ip.constData(), 4) == 0;
+    }
+    ::freeifaddrs(list);
+    return found;
+}
+
 // Fetches the firmware file as the card does after a firmware update request.
-void fetchFirmware(const ConfigFrame::FirmwareUpdateRequestInfo request, const Options &options)
+void fetchFirmware(const ConfigFrame::FirmwareUpdateRequestInfo request, const QByteArray cardIp,
+                   const Options &options)
 {
     const QString server = ConfigFrame::ipToText(request.serverIp);
     const QString head = QStringLiteral("firmware-update %1 server %2 account %3 file %4")
@@ -122,6 +153,13 @@ void fetchFirmware(const ConfigFrame::FirmwareUpdateRequestInfo request, const O
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &file);
+    const QByteArray from = "host!" + ConfigFrame::ipToText(cardIp).toLatin1();
+    if (isLocalAddress(cardIp))
+        curl_easy_setopt(curl, CURLOPT_INTERFACE, from.constData());
+    if (options.fetchRate > 0) {
+        curl_easy_setopt(curl, CURLOPT_MAX_RECV_SPEED_LARGE, curl_off_t(options.fetchRate));
+        curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, smallReceiveWindow);
+    }
     const CURLcode rc = curl_easy_perform(curl);
     curl_easy_cleanup(curl);
     if (rc != CURLE_OK) {
@@ -208,10 +246,12 @@ private:
             return false;
         }
         ConfigFrame::FirmwareUpdateRequestInfo update;
-        if (ConfigFrame::parseFirmwareUpdateRequest(frame, &update) && find(update.cardMac)) {
-            say(QStringLiteral("firmware-request %1 server %2")
-                    .arg(ConfigFrame::macToText(update.cardMac), ConfigFrame::ipToText(update.serverIp)));
-            m_fetches.emplace_back(fetchFirmware, update, m_options);
+        if (ConfigFrame::parseFirmwareUpdateRequest(frame, &update)) {
+            if (Card *card = find(update.cardMac)) {
+                say(QStringLiteral("firmware-request %1 server %2")
+                        .arg(ConfigFrame::macToText(update.cardMac), ConfigFrame::ipToText(update.serverIp)));
+                m_fetches.emplace_back(fetchFirmware, update, card->info.ip, m_options);
+            }
         }
         return false;
     }
@@ -318,18 +358,23 @@ int main(int argc, char *argv[])
         {QStringLiteral("count"), QStringLiteral("Number of cards."), QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("ip"), QStringLiteral("IPv4 address (further cards count up)."), QStringLiteral("ip"),
          QStringLiteral("192.168.1.100")},
-        {QStringLiteral("netmask"), QStringLiteral("Subnet mask."), QStringLiteral("ip"), QStringLiteral("255.255.255.0")},
-        {QStringLiteral("gateway"), QStringLiteral("Default gateway."), QStringLiteral("ip"), QStringLiteral("192.168.1.1")},
+        {QStringLiteral("netmask"), QStringLiteral("Subnet mask."), QStringLiteral("ip"),
+         QStringLiteral("255.255.255.0")},
+        {QStringLiteral("gateway"), QStringLiteral("Default gateway."), QStringLiteral("ip"),
+         QStringLiteral("192.168.1.1")},
         {QStringLiteral("method"), QStringLiteral("static, dhcp, or the method byte in hex."), QStringLiteral("m"),
          QStringLiteral("static")},
-        {QStringLiteral("model"), QStringLiteral("Hardware version text."), QStringLiteral("text"), QStringLiteral("ZQ50-NMC")},
-        {QStringLiteral("software"), QStringLiteral("Firmware version text."), QStringLiteral("text"), QStringLiteral("V1.0.0")},
-        {QStringLiteral("serial"), QStringLiteral("Serial number (further cards get a suffix)."), QStringLiteral("text"),
-         QStringLiteral("SN0000001")},
+        {QStringLiteral("model"), QStringLiteral("Hardware version text."), QStringLiteral("text"),
+         QStringLiteral("ZQ50-NMC")},
+        {QStringLiteral("software"), QStringLiteral("Firmware version text."), QStringLiteral("text"),
+         QStringLiteral("V1.0.0")},
+        {QStringLiteral("serial"), QStringLiteral("Serial number (further cards get a suffix)."),
+         QStringLiteral("text"), QStringLiteral("SN0000001")},
         {QStringLiteral("system"), QStringLiteral("System name."), QStringLiteral("text"), QString()},
         {QStringLiteral("contact"), QStringLiteral("Administrator contact."), QStringLiteral("text"), QString()},
         {QStringLiteral("location"), QStringLiteral("Location."), QStringLiteral("text"), QString()},
-        {QStringLiteral("user"), QStringLiteral("User name for a factory reset."), QStringLiteral("text"), QStringLiteral("admin")},
+        {QStringLiteral("user"), QStringLiteral("User name for a factory reset."), QStringLiteral("text"),
+         QStringLiteral("admin")},
         {QStringLiteral("password"), QStringLiteral("Password for a factory reset."), QStringLiteral("text"),
          QStringLiteral("admin")},
         {QStringLiteral("factory-ip"), QStringLiteral("Address after a factory reset."), QStringLiteral("ip"),
@@ -342,14 +387,17 @@ int main(int argc, char *argv[])
          QStringLiteral("tamrix-A")},
         {QStringLiteral("firmware-dir"), QStringLiteral("Folder to keep fetched firmware in."), QStringLiteral("dir")},
         {QStringLiteral("no-fetch"), QStringLiteral("Only record firmware update requests.")},
+        {QStringLiteral("fetch-rate"),
+         QStringLiteral("Fetch the firmware at most this many bytes a second, through a small receive window."),
+         QStringLiteral("bytes"), QStringLiteral("0")},
         {QStringLiteral("reply-length"), QStringLiteral("Cut search replies to this many bytes."), QStringLiteral("n"),
          QString::number(ConfigFrame::SearchReplySize)},
         {QStringLiteral("reply-delay-ms"), QStringLiteral("Wait before answering a search."), QStringLiteral("ms"),
          QStringLiteral("0")},
         {QStringLiteral("reply-interval-us"), QStringLiteral("Pause between the cards' replies."), QStringLiteral("us"),
          QStringLiteral("0")},
-        {QStringLiteral("repeat-every-ms"), QStringLiteral("Keep repeating the last search reply."), QStringLiteral("ms"),
-         QStringLiteral("0")},
+        {QStringLiteral("repeat-every-ms"), QStringLiteral("Keep repeating the last search reply."),
+         QStringLiteral("ms"), QStringLiteral("0")},
         {QStringLiteral("extra-frame"), QStringLiteral("Raw frame (hex) sent after each search reply; repeatable."),
          QStringLiteral("hex")},
     };
@@ -374,6 +422,7 @@ int main(int argc, char *argv[])
     opt.family = parser.value(QStringLiteral("family"));
     opt.firmwareDir = parser.value(QStringLiteral("firmware-dir"));
     opt.fetch = !parser.isSet(QStringLiteral("no-fetch"));
+    opt.fetchRate = parser.value(QStringLiteral("fetch-rate")).toLongLong();
 
     quint8 methodByte = ConfigFrame::MethodByteStatic;
     const QString method = parser.value(QStringLiteral("method"));

@@ -228,6 +228,33 @@ Please check up your network setting.</source>
         <source>RETR </source>
         <translation>RETR </translation>
     </message>
+    <message>
+        <source>the data connection was closed</source>
+        <translation>数据连接已关闭</translation>
+    </message>
+    <message>
+        <source>the file could not be read to its end</source>
+        <translation>文件无法读到末尾</translation>
+    </message>
+    <message>
+        <source>nothing acknowledged for %1 s</source>
+        <translation>%1 秒内未收到任何确认</translation>
+    </message>
+    <message>
+        <source>RETR %1 broke off after %2 of %3 bytes: %4</source>
+        <translation>RETR %1 在 %3 字节中传送了 %2 字节后中断：%4</translation>
+    </message>
+    <message>
+        <source>the control connection was closed</source>
+        <translation>控制连接已关闭</translation>
+    </message>
+</context>
+<context>
+    <name>MyMiniFtpServ</name>
+    <message>
+        <source>Refused a connection from %1: only %2 may connect during the update</source>
+        <translation>已拒绝来自 %1 的连接：升级期间只允许 %2 连接</translation>
+    </message>
 </context>
 <context>
     <name>MyMiniFtpThread</name>
@@ -339,10 +366,6 @@ failures.</source>
 故障。</translation>
     </message>
     <message>
-        <source>The folder already holds a file named %1. Move or rename it, then choose the firmware file again.</source>
-        <translation>该文件夹中已有名为 %1 的文件。请移走或重命名它，然后重新选择固件文件。</translation>
-    </message>
-    <message>
         <source>The firmware file could not be copied to %1.</source>
         <translation>无法将固件文件复制到 %1。</translation>
     </message>
@@ -365,6 +388,20 @@ failures.</source>
     <message>
         <source>Fireware upgrading, please wait</source>
         <translation>固件正在升级，请稍候</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>Upgrade has failed.</source>
+        <translation>升级失败。</translation>
+    </message>
+    <message>
+        <source>Upgrade has failed: the card did not receive the whole firmware file.
+%1</source>
+        <translation>升级失败：卡未收到完整的固件文件。
+%1</translation>
     </message>
 </context>
 <context>

@@ -228,6 +228,33 @@ Please check up your network setting.</source>
         <source>RETR </source>
         <translation>RETR </translation>
     </message>
+    <message>
+        <source>the data connection was closed</source>
+        <translation>資料連線已關閉</translation>
+    </message>
+    <message>
+        <source>the file could not be read to its end</source>
+        <translation>檔案無法讀到結尾</translation>
+    </message>
+    <message>
+        <source>nothing acknowledged for %1 s</source>
+        <translation>%1 秒內未收到任何確認</translation>
+    </message>
+    <message>
+        <source>RETR %1 broke off after %2 of %3 bytes: %4</source>
+        <translation>RETR %1 在 %3 位元組中傳送了 %2 位元組後中斷：%4</translation>
+    </message>
+    <message>
+        <source>the control connection was closed</source>
+        <translation>控制連線已關閉</translation>
+    </message>
+</context>
+<context>
+    <name>MyMiniFtpServ</name>
+    <message>
+        <source>Refused a connection from %1: only %2 may connect during the update</source>
+        <translation>已拒絕來自 %1 的連線：更新期間只允許 %2 連線</translation>
+    </message>
 </context>
 <context>
     <name>MyMiniFtpThread</name>
@@ -339,10 +366,6 @@ failures.</source>
 故障。</translation>
     </message>
     <message>
-        <source>The folder already holds a file named %1. Move or rename it, then choose the firmware file again.</source>
-        <translation>該資料夾中已有名為 %1 的檔案。請移走或重新命名它，然後重新選擇韌體檔案。</translation>
-    </message>
-    <message>
         <source>The firmware file could not be copied to %1.</source>
         <translation>無法將韌體檔案複製到 %1。</translation>
     </message>
@@ -365,6 +388,20 @@ failures.</source>
     <message>
         <source>Fireware upgrading, please wait</source>
         <translation>韌體正在更新，請稍候</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>失敗</translation>
+    </message>
+    <message>
+        <source>Upgrade has failed.</source>
+        <translation>更新失敗。</translation>
+    </message>
+    <message>
+        <source>Upgrade has failed: the card did not receive the whole firmware file.
+%1</source>
+        <translation>更新失敗：卡未收到完整的韌體檔案。
+%1</translation>
     </message>
 </context>
 <context>

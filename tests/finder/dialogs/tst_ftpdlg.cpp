@@ -2,11 +2,13 @@
 
 #include "boxtest.h"
 #include "finder/dialogs/ftpdlg.h"
+#include "finder/ftp/firmwarestage.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,13 +23,19 @@ class TestFtpDlg : public QObject
     Q_OBJECT
 private slots:
     void init() { Q_INIT_RESOURCE(quillby); }
-    void familyCopyServedAndRemoved();
+    void familyCopyServedFromPrivateFolderAndRemoved();
     void progressThenWait();
-    void existingFamilyFileIsKept();
-    void fileOfTheFamilyNameIsServedItself();
-    void otherNameServedUnchanged();
+    void familyFileBesideTheChoiceIsLeftAlone();
+    void fileOfTheFamilyNameIsCopiedToo();
+    void otherNameServedUnderItsOwnName();
+    void leftoverOfAKilledRunNeverBlocks();
     void closeRefusedWhileUpgrading();
     void closeBeforeProgressStopsAndRemovesCopy();
+    void brokenDownloadEndsTheRun_data();
+    void brokenDownloadEndsTheRun();
+    void failureOutsideADownloadIgnored();
+    void progressDuringTheWaitIgnored();
+    void logIsPlainText();
     void uploadWithoutChoice();
     void readyFlagGatesUpload();
     void textsFit();
@@ -74,25 +82,54 @@ int bar(ftpdlg &dlg)
     return vtest::child<QProgressBar>(&dlg, "UploadProgressBar")->value();
 }
 
+QString logText(ftpdlg &dlg)
+{
+    return vtest::child<QTextBrowser>(&dlg, "dlg_msg")->toPlainText();
+}
+
+// Name and content of every file in a folder.
+QStringList folderState(const QString &folder)
+{
+    QStringList state;
+    for (const QFileInfo &e :
+         QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name))
+        state << e.fileName() + QLatin1Char('=') + QString::fromLatin1(vtest::readFile(e.filePath()));
+    return state;
+}
+
+QString staged(const QString &name)
+{
+    return FirmwareStage::folder() + QLatin1Char('/') + name;
+}
+
 } // namespace
 
-// A file named with a family prefix is copied under the family name beside itself, the folder is served,
-// and after the completed update only that copy goes: the chosen file stays whole.
-void TestFtpDlg::familyCopyServedAndRemoved()
+// A file named with a family prefix is copied under the family name into a private folder, which is what
+// is served; after the completed update the copy goes with its folder, and the chosen folder is never
+// written.
+void TestFtpDlg::familyCopyServedFromPrivateFolderAndRemoved()
 {
     QTemporaryDir dir;
     const QByteArray firmware = QByteArray("tamrix firmware ").repeated(1000);
     const QString chosen = writeFile(dir.filePath(QStringLiteral("tamrix-B_v2.3.bin")), firmware);
+    QVERIFY(!writeFile(dir.filePath(QStringLiteral("dbSetting.db")), "operation log").isEmpty());
+    const QStringList chosenFolder = folderState(dir.path());
     vtest::BoxRecorder boxes;
     Opened o;
     choose(o.dlg, chosen);
     QCOMPARE(vtest::child<QLineEdit>(&o.dlg, "UpdateFileBrowser")->text(), chosen);
     vtest::click(&o.dlg, "UploadButton");
     QCOMPARE(o.filePath.count(), 1);
-    QCOMPARE(o.filePath.at(0).at(0).toString(), QDir(dir.path()).absolutePath());
-    const QString copy = dir.filePath(QStringLiteral("tamrix-B"));
-    QCOMPARE(vtest::readFile(copy), firmware);
-    QCOMPARE(o.dlg.familyCopy(), copy);
+    QCOMPARE(o.filePath.at(0).at(0).toString(), FirmwareStage::folder());
+    QCOMPARE(folderState(FirmwareStage::folder()),
+             QStringList{QStringLiteral("tamrix-B=") + QString::fromLatin1(firmware)});
+    // Nobody but the finder's user can put another file in its place.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+        | QFile::WriteOther | QFile::ExeOther;
+    QVERIFY(!(QFileInfo(FirmwareStage::folder()).permissions() & others));
+    QVERIFY(!(QFileInfo(staged(QStringLiteral("tamrix-B"))).permissions() & others));
+    QCOMPARE(o.dlg.familyCopy(), staged(QStringLiteral("tamrix-B")));
+    QCOMPARE(folderState(dir.path()), chosenFolder);
 
     o.dlg.UpdatePrecessBar(5);
     o.dlg.UpdatePrecessBar(100);
@@ -102,8 +139,8 @@ void TestFtpDlg::familyCopyServedAndRemoved()
     QCOMPARE(o.success.count(), 1);
     QCOMPARE(o.stop.count(), 1);
     QVERIFY(!o.dlg.isVisible());
-    QVERIFY(!QFileInfo::exists(copy));
-    QCOMPARE(vtest::readFile(chosen), firmware);
+    QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
+    QCOMPARE(folderState(dir.path()), chosenFolder);
 }
 
 // Values 3, 7, 9, 100 show 0, 1, 1, 20; then one step a second up to 100; the 81st step completes.
@@ -136,9 +173,9 @@ void TestFtpDlg::progressThenWait()
     QCOMPARE(vtest::child<QPushButton>(&o.dlg, "CancelButton")->text(), QStringLiteral("Cancel"));
 }
 
-// Another file already holds the family name: nothing is served, that file is neither overwritten nor
-// removed, and the user is told why.
-void TestFtpDlg::existingFamilyFileIsKept()
+// Another file beside the chosen one already holds the family name (a copy an older finder left there):
+// it neither blocks the update nor is served, overwritten or removed.
+void TestFtpDlg::familyFileBesideTheChoiceIsLeftAlone()
 {
     QTemporaryDir dir;
     const QString chosen = writeFile(dir.filePath(QStringLiteral("lumora-3.1.img")), "new firmware");
@@ -147,17 +184,15 @@ void TestFtpDlg::existingFamilyFileIsKept()
     Opened o;
     choose(o.dlg, chosen);
     vtest::click(&o.dlg, "UploadButton");
-    QCOMPARE(o.filePath.count(), 0);
-    QCOMPARE(boxes.boxes().size(), 1);
-    QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Ftp"));
-    QVERIFY(boxes.boxes().at(0).text.contains(QStringLiteral("lumora")));
-    QCOMPARE(vtest::readFile(older), QByteArray("somebody's older file"));
-    QCOMPARE(vtest::readFile(chosen), QByteArray("new firmware"));
+    QCOMPARE(o.filePath.count(), 1);
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(vtest::readFile(staged(QStringLiteral("lumora"))), QByteArray("new firmware"));
     o.dlg.close();
     QCOMPARE(vtest::readFile(older), QByteArray("somebody's older file"));
+    QCOMPARE(vtest::readFile(chosen), QByteArray("new firmware"));
 }
 
-void TestFtpDlg::fileOfTheFamilyNameIsServedItself()
+void TestFtpDlg::fileOfTheFamilyNameIsCopiedToo()
 {
     QTemporaryDir dir;
     const QString chosen = writeFile(dir.filePath(QStringLiteral("tamrix-A")), "exact");
@@ -166,15 +201,16 @@ void TestFtpDlg::fileOfTheFamilyNameIsServedItself()
     choose(o.dlg, chosen);
     vtest::click(&o.dlg, "UploadButton");
     QCOMPARE(o.filePath.count(), 1);
-    QVERIFY(o.dlg.familyCopy().isEmpty());
+    QCOMPARE(folderState(FirmwareStage::folder()), QStringList{QStringLiteral("tamrix-A=exact")});
     o.dlg.UpdatePrecessBar(100);
     for (int i = 0; i < 81; ++i)
         o.dlg.UpdatePrecessBarAfter20();
     QCOMPARE(o.success.count(), 1);
     QCOMPARE(vtest::readFile(chosen), QByteArray("exact"));
+    QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
 }
 
-void TestFtpDlg::otherNameServedUnchanged()
+void TestFtpDlg::otherNameServedUnderItsOwnName()
 {
     QTemporaryDir dir;
     const QString chosen = writeFile(dir.filePath(QStringLiteral("Tamrix-A.bin")), "case differs");
@@ -182,7 +218,33 @@ void TestFtpDlg::otherNameServedUnchanged()
     choose(o.dlg, chosen);
     vtest::click(&o.dlg, "UploadButton");
     QCOMPARE(o.filePath.count(), 1);
+    QCOMPARE(folderState(FirmwareStage::folder()), QStringList{QStringLiteral("Tamrix-A.bin=case differs")});
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tamrix-A.bin")});
+}
+
+// A finder killed during an update leaves its copy: the next start clears it, and one planted after that
+// neither blocks the next upload nor is served with it.
+void TestFtpDlg::leftoverOfAKilledRunNeverBlocks()
+{
+    QVERIFY(QDir().mkpath(FirmwareStage::folder()));
+    QVERIFY(!writeFile(staged(QStringLiteral("tamrix-A")), QByteArray(200000, 'o')).isEmpty());
+    {
+        ftpdlg fresh;
+        QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
+    }
+    QTemporaryDir dir;
+    const QString chosen = writeFile(dir.filePath(QStringLiteral("tamrix-A_3.0.bin")), "three");
+    vtest::BoxRecorder boxes;
+    Opened o;
+    QVERIFY(QDir().mkpath(FirmwareStage::folder()));
+    QVERIFY(!writeFile(staged(QStringLiteral("tamrix-A")), "stale").isEmpty());
+    QVERIFY(!writeFile(staged(QStringLiteral("other")), "stale").isEmpty());
+    choose(o.dlg, chosen);
+    vtest::click(&o.dlg, "UploadButton");
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(o.filePath.count(), 1);
+    QCOMPARE(folderState(FirmwareStage::folder()), QStringList{QStringLiteral("tamrix-A=three")});
+    o.dlg.close();
 }
 
 void TestFtpDlg::closeRefusedWhileUpgrading()
@@ -208,12 +270,113 @@ void TestFtpDlg::closeBeforeProgressStopsAndRemovesCopy()
     Opened o;
     choose(o.dlg, chosen);
     vtest::click(&o.dlg, "UploadButton");
-    QVERIFY(QFileInfo::exists(dir.filePath(QStringLiteral("tamrix-A"))));
+    QVERIFY(QFileInfo::exists(staged(QStringLiteral("tamrix-A"))));
     o.dlg.close();
     QVERIFY(!o.dlg.isVisible());
     QCOMPARE(o.stop.count(), 1);
-    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("tamrix-A"))));
+    QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
     QCOMPARE(vtest::readFile(chosen), QByteArray("fw"));
+}
+
+// The card's download breaks off, before any progress or while the bar shows it: the run ends with a line
+// in the log and a box, the copy goes, the window can be closed or the upload tried again.
+void TestFtpDlg::brokenDownloadEndsTheRun_data()
+{
+    QTest::addColumn<QList<int>>("progress");
+    QTest::newRow("before any progress") << QList<int>{};
+    QTest::newRow("while upgrading") << QList<int>{1, 3};
+}
+void TestFtpDlg::brokenDownloadEndsTheRun()
+{
+    QFETCH(QList<int>, progress);
+    QTemporaryDir dir;
+    const QString chosen = writeFile(dir.filePath(QStringLiteral("lumora-2.img")), "two");
+    vtest::BoxRecorder boxes;
+    Opened o;
+    choose(o.dlg, chosen);
+    vtest::click(&o.dlg, "UploadButton");
+    o.dlg.PaintMessage(QStringLiteral("Ftp Server Start\nRETR lumora\n"));
+    for (int value : progress)
+        o.dlg.UpdatePrecessBar(value);
+    QCOMPARE(o.dlg.isUpgrading(), !progress.isEmpty());
+    const QString reason
+        = QStringLiteral("RETR lumora broke off after 9000 of 20000 bytes: the data connection was closed");
+    o.dlg.UpdateFailed(reason);
+    QCOMPARE(boxes.texts(),
+             QStringList{QStringLiteral("Ftp|Upgrade has failed: the card did not receive the whole "
+                                        "firmware file.\n")
+                         + reason});
+    QVERIFY(!o.dlg.isUpgrading());
+    QCOMPARE(bar(o.dlg), 0);
+    QCOMPARE(vtest::child<QLabel>(&o.dlg, "UploadLabel")->text(), QStringLiteral("Failed"));
+    QVERIFY(vtest::child<QPushButton>(&o.dlg, "CancelButton")->isEnabled());
+    QVERIFY(vtest::child<QPushButton>(&o.dlg, "UploadButton")->isEnabled());
+    QCOMPARE(logText(o.dlg), QStringLiteral("Ftp Server Start\nRETR lumora\nUpgrade has failed.\n"));
+    // The transcript grows; the window's own line stays below it.
+    o.dlg.PaintMessage(QStringLiteral("Ftp Server Start\nRETR lumora\n") + reason + QLatin1Char('\n'));
+    QVERIFY(logText(o.dlg).endsWith(reason + QStringLiteral("\nUpgrade has failed.\n")));
+    QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
+    QCOMPARE(o.success.count(), 0);
+
+    // Tried again, it serves a fresh copy.
+    vtest::click(&o.dlg, "UploadButton");
+    QCOMPARE(o.filePath.count(), 2);
+    QCOMPARE(folderState(FirmwareStage::folder()), QStringList{QStringLiteral("lumora=two")});
+    o.dlg.UpdateFailed(reason);
+    boxes.clear();
+    o.dlg.close();
+    QVERIFY(!o.dlg.isVisible());
+    QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(o.stop.count(), 1);
+    QCOMPARE(vtest::readFile(chosen), QByteArray("two"));
+}
+
+// No run, or a card that already has the whole file and installs it: a failure report changes nothing.
+void TestFtpDlg::failureOutsideADownloadIgnored()
+{
+    QTemporaryDir dir;
+    const QString chosen = writeFile(dir.filePath(QStringLiteral("tamrix-B")), "b");
+    vtest::BoxRecorder boxes;
+    Opened o;
+    o.dlg.UpdateFailed(QStringLiteral("before any upload"));
+    choose(o.dlg, chosen);
+    vtest::click(&o.dlg, "UploadButton");
+    o.dlg.UpdatePrecessBar(100);
+    o.dlg.UpdateFailed(QStringLiteral("a second connection"));
+    QVERIFY(o.dlg.isUpgrading());
+    QCOMPARE(boxes.boxes().size(), 0);
+    for (int i = 0; i < 81; ++i)
+        o.dlg.UpdatePrecessBarAfter20();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(o.success.count(), 1);
+}
+
+// Once the download is complete the wait runs on: further downloads neither restart it nor add a
+// completion.
+void TestFtpDlg::progressDuringTheWaitIgnored()
+{
+    vtest::BoxRecorder boxes;
+    Opened o;
+    o.dlg.UpdatePrecessBar(100);
+    for (int i = 0; i < 10; ++i)
+        o.dlg.UpdatePrecessBarAfter20();
+    QCOMPARE(bar(o.dlg), 30);
+    o.dlg.UpdatePrecessBar(5);
+    o.dlg.UpdatePrecessBar(100);
+    QCOMPARE(bar(o.dlg), 30);
+    for (int i = 0; i < 71; ++i)
+        o.dlg.UpdatePrecessBarAfter20();
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(o.success.count(), 1);
+}
+
+// Texts from the network are shown as they are, never as markup.
+void TestFtpDlg::logIsPlainText()
+{
+    Opened o;
+    const QString text = QStringLiteral("RETR <b>bold</b><img src=x>&amp;\n");
+    o.dlg.PaintMessage(text);
+    QCOMPARE(logText(o.dlg), text);
 }
 
 void TestFtpDlg::uploadWithoutChoice()

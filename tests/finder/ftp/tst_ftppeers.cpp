@@ -46,19 +46,6 @@ Run runClient(const QString &program, const QStringList &arguments, int timeoutM
     return run;
 }
 
-QByteArray pattern(int size)
-{
-    QByteArray data(size, '\0');
-    for (int i = 0; i < size; ++i)
-        data[i] = char((i * 7919 + i / 4099) & 0xff);
-    return data;
-}
-
-QByteArray sha256Hex(const QByteArray &data)
-{
-    return QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex();
-}
-
 } // namespace
 
 class TestFtpPeers : public QObject
@@ -84,7 +71,7 @@ private slots:
         m_outside = m_base.path() + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(m_root + QStringLiteral("/sub")));
         QVERIFY(QDir().mkpath(m_outside));
-        m_firmware = pattern(3 * 1000 * 1000 + 17);
+        m_firmware = ftptest::pattern(3 * 1000 * 1000 + 17);
         QVERIFY(ftptest::writeFile(m_root + QStringLiteral("/firmware.bin"), m_firmware));
         QVERIFY(ftptest::writeFile(m_root + QStringLiteral("/sub/inner.txt"), "inner"));
         QVERIFY(ftptest::writeFile(m_outside + QStringLiteral("/sentinel"), "sentinel"));
@@ -102,7 +89,7 @@ private slots:
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QVERIFY(run.err.contains("> EPSV"));
         QVERIFY(run.err.contains("> PASV"));
-        QCOMPARE(sha256Hex(vtest::readFile(out)), sha256Hex(m_firmware));
+        QCOMPARE(ftptest::sha256Hex(vtest::readFile(out)), ftptest::sha256Hex(m_firmware));
         QTRY_VERIFY(m_server.progress.contains(100));
         QCOMPARE(m_server.progress.last(), 100);
         QVERIFY(m_server.responses.contains(QStringLiteral("RETR firmware.bin")));
@@ -112,13 +99,14 @@ private slots:
     void curlUploads()
     {
         const QString upload = m_base.path() + QStringLiteral("/upload.bin");
-        const QByteArray content = pattern(700001);
+        const QByteArray content = ftptest::pattern(700001);
         QVERIFY(ftptest::writeFile(upload, content));
         const Run run = runClient(QStringLiteral("curl"),
                                   {QStringLiteral("-sS"), QStringLiteral("--user"), QStringLiteral("rovor:rovor"),
                                    QStringLiteral("-T"), upload, url(QStringLiteral("sub/up.bin"))});
         QVERIFY2(run.exitCode == 0, run.err.constData());
-        QCOMPARE(sha256Hex(vtest::readFile(m_root + QStringLiteral("/sub/up.bin"))), sha256Hex(content));
+        QCOMPARE(ftptest::sha256Hex(vtest::readFile(m_root + QStringLiteral("/sub/up.bin"))),
+                 ftptest::sha256Hex(content));
     }
 
     void curlRefusals_data()
@@ -155,7 +143,7 @@ private slots:
         if (!QFileInfo::exists(python))
             QSKIP("Debian's python3 is not installed");
         const QString upload = m_base.path() + QStringLiteral("/py-upload.bin");
-        const QByteArray content = pattern(123457);
+        const QByteArray content = ftptest::pattern(123457);
         QVERIFY(ftptest::writeFile(upload, content));
         const Run run = runClient(python,
                                   {QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/ftplib_session.py"),
@@ -172,7 +160,7 @@ private slots:
                                     "cdup 250 Directory successfully changed.\n"
                                     "size 3000017\n"
                                     "retr-sha256 "
-            + sha256Hex(m_firmware)
+            + ftptest::sha256Hex(m_firmware)
             + "\n"
               "stor 226 Transfer complete.\n"
               "size-uploaded 123457\n"

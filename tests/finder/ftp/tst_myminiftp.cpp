@@ -2,6 +2,7 @@
 // downloads with their progress, uploads, the folder it must not leave, the ten slots, slow and
 // hostile clients. Each test serves a fresh folder; a sentinel folder beside it must stay untouched.
 
+#include "finder/ftp/myminiftpclient.h"
 #include "finder/ftp/myminiftpserv.h"
 
 #include "ftptestkit.h"
@@ -107,6 +108,14 @@ class TestMyMiniFtp : public QObject
             replies += text;
         }
         return replies;
+    }
+
+    // A 1 GiB file in the served folder that takes no room on the disk; its path, empty when it cannot be made.
+    QString hugeFile() const
+    {
+        const QString path = m_root + QStringLiteral("/huge.bin");
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 30) ? path : QString();
     }
 
     // The next `count` lines, in order.
@@ -767,12 +776,7 @@ private slots:
     // client logs in and lists meanwhile; the transfer broken off is reported, not called complete.
     void slowReaderOfAHugeFile()
     {
-        const QString big = m_root + QStringLiteral("/huge.bin");
-        {
-            QFile f(big);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(qint64(1) << 30));
-        }
+        QVERIFY(!hugeFile().isEmpty());
         auto reader = loggedIn();
         QVERIFY(reader);
         auto data = reader->passive();
@@ -810,6 +814,125 @@ private slots:
         QCOMPARE(reader->ask("NOOP"), kNoopReply);
         QTest::qWait(100);
         QVERIFY(!m_server->progress.contains(100));
+    }
+
+    // 500 PASV lines in one write: the 10 ms pause after each holds only that connection. Another client
+    // is answered while the burst has just begun.
+    void passiveBurstHoldsOnlyItsConnection()
+    {
+        auto other = loggedIn();
+        QVERIFY(other);
+        auto burst = loggedIn();
+        QVERIFY(burst);
+        const int count = 500;
+        burst->send(QByteArray("PASV\r\n").repeated(count));
+        QVERIFY(burst->line().startsWith("227 Entering Passive Mode (127,0,0,1,"));
+        QCOMPARE(other->ask("NOOP"), kNoopReply);
+        const int seenMeanwhile = 1 + burst->pending().count("227 ");
+        QVERIFY2(seenMeanwhile < count, qPrintable(QString::number(seenMeanwhile)));
+        int replies = seenMeanwhile;
+        QByteArray rest;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                burst->socket.waitForReadyRead(50);
+                rest += burst->pending();
+                return replies + rest.count("227 ") >= count;
+            },
+            60000));
+        QCOMPARE(replies + rest.count("227 "), count);
+        QCOMPARE(burst->ask("NOOP"), kNoopReply);
+    }
+
+    // A download that ends without the client having the whole file is reported as failed, with what it
+    // had; it is never reported complete.
+    void brokenDownloadReported_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("data connection closed")
+            << "data" << QByteArray("426 Connection closed; transfer aborted.\r\n") << "the data connection was closed";
+        QTest::newRow("control connection closed") << "control" << QByteArray() << "the control connection was closed";
+        QTest::newRow("client stops reading")
+            << "stall" << QByteArray("426 Connection closed; transfer aborted.\r\n") << "nothing acknowledged for 1 s";
+        QTest::newRow("file shrinks") << "shrink"
+                                      << QByteArray("451 Requested action aborted: local error in processing.\r\n")
+                                      << "the file could not be read to its end";
+    }
+    void brokenDownloadReported()
+    {
+        QFETCH(QString, how);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, reason);
+        m_server->stop();
+        m_server->thread.setStallTimeout(1000);
+        QVERIFY(m_server->start(m_root));
+        const QString big = hugeFile();
+        QVERIFY(!big.isEmpty());
+        auto s = loggedIn();
+        QVERIFY(s);
+        auto data = s->passive();
+        QVERIFY(data);
+        data->setReadBufferSize(65536);
+        s->send("RETR huge.bin\r\n");
+        QCOMPARE(s->line(), QByteArray("150 Opening BINARY mode data connection.\r\n"));
+        QVERIFY(data->waitForReadyRead(10000));
+        if (how == QLatin1String("data"))
+            data->abort();
+        else if (how == QLatin1String("control"))
+            s->socket.abort();
+        else if (how == QLatin1String("shrink"))
+            QVERIFY(QFile(big).resize(1 << 20));
+        // "stall": the client reads no more, its window closes, nothing more is acknowledged. Otherwise it
+        // reads on, so that only the cause under test can end the transfer.
+        const bool reading = how != QLatin1String("stall");
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                if (reading)
+                    data->readAll();
+                return !m_server->failures.isEmpty();
+            },
+            30000));
+        QTest::qWait(100);
+        QCOMPARE(m_server->failures.size(), 1);
+        const QString failure = m_server->failures.first();
+        QVERIFY2(failure.startsWith(QStringLiteral("RETR huge.bin broke off after ")), qPrintable(failure));
+        QVERIFY2(failure.endsWith(QStringLiteral(" of 1073741824 bytes: ") + reason), qPrintable(failure));
+        QVERIFY(m_server->responses.contains(failure));
+        if (!reply.isEmpty()) {
+            // Data already queued may still arrive; the reply names the transfer broken.
+            QByteArray got;
+            QVERIFY(QTest::qWaitFor([&] { return (got += s->line(200)).endsWith("\r\n"); }, 10000));
+            QCOMPARE(got, reply);
+            QCOMPARE(s->ask("NOOP"), kNoopReply);
+        }
+        QVERIFY(!m_server->progress.contains(100));
+    }
+
+    // Names show in the server's texts (the update window's log) with their control characters escaped
+    // and cut to a length that fits: no name can start a line of its own there.
+    void namesShownEscapedAndCut_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("carriage return") << QByteArray("a\rUpgrade_has_complated.")
+                                         << QStringLiteral("a\\rUpgrade_has_complated.");
+        QTest::newRow("tab and escape") << QByteArray("x\ty\x1b[2Jz") << QStringLiteral("x\\ty\\x1b[2Jz");
+        QTest::newRow("delete and backslash") << QByteArray("d\x7f\\e") << QStringLiteral("d\\x7f\\\\e");
+        QTest::newRow("plain") << QByteArray("tamrix-B") << QStringLiteral("tamrix-B");
+        QTest::newRow("long") << QByteArray(4000, 'n') << QString(32, QLatin1Char('n')) + QChar(0x2026);
+        QTest::newRow("escape at the cut")
+            << QByteArray(30, 'k') + "\r\rk" << QString(30, QLatin1Char('k')) + QStringLiteral("\\r") + QChar(0x2026);
+    }
+    void namesShownEscapedAndCut()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, shown);
+        auto s = loggedIn();
+        QVERIFY(s);
+        QCOMPARE(s->ask("RETR " + name), QByteArray("550 Failed to open file.\r\n"));
+        QTRY_VERIFY(m_server->responses.contains(QStringLiteral("RETR ") + shown));
+        QCOMPARE(ftpShownName(QString::fromLatin1(name)), shown);
     }
 };
 

@@ -7,7 +7,10 @@
 #include "finder/dialogs/authdialog.h"
 #include "finder/dialogs/ftpdlg.h"
 #include "finder/dialogs/ipsetdlg.h"
+#include "finder/ftp/firmwarestage.h"
+#include "finder/ftp/myminiftpthread.h"
 #include "finder/window/mainwindow.h"
+#include "ftptestkit.h"
 #include "netlab.h"
 #include "testsupport.h"
 
@@ -28,6 +31,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
@@ -40,6 +44,19 @@ namespace {
 const QString kCard1 = QStringLiteral("00-1A-2B-00-00-01");
 const QString kHostIp = QStringLiteral("10.213.9.1");
 const QString kCardIp = QStringLiteral("10.213.9.2");
+const QString kStrangerIp = QStringLiteral("10.213.10.2");
+const QString kProbe = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/ftp_probe.py");
+
+// The file written whole, or an empty path.
+QString writeFirmware(const QString &path, const QByteArray &content)
+{
+    return ftptest::writeFile(path, content) ? path : QString();
+}
+
+QString sha256Text(const QByteArray &data)
+{
+    return QString::fromLatin1(ftptest::sha256Hex(data));
+}
 
 QStringList column(QStandardItemModel *model, int c)
 {
@@ -117,8 +134,12 @@ private slots:
     void foreignCompany();
     void setIpUnderTraditionalChinese();
     void firmwareUpdate();
+    void strangersDuringUpdate();
+    void cardPulledMidUpdate_data();
+    void cardPulledMidUpdate();
+    void namesShownEscapedInRemoteBrowser();
     void uploadWithoutFile();
-    void folderRemovedWhileServed();
+    void servedFolderRemovedWhileServed();
     void closeQuestionAndPause();
     void logKeeps300();
     void noPciAdapter();
@@ -133,6 +154,8 @@ private:
     void select(const QString &mac);
     // Opens the IP dialog for the selected card and lets `drive` fill it.
     void setIp(std::function<void(IPSetDlg *)> drive);
+    // The update window of the selected card, driven by `drive` while it is open.
+    void update(std::function<void(ftpdlg *)> drive, int timeoutMs = 60000);
     QString logPath() const { return m_work.filePath(QStringLiteral("dbSetting.db")); }
 
     NetLab m_lab;
@@ -151,6 +174,8 @@ void TestMainWindow::initTestCase()
     if (!reason.isEmpty())
         QSKIP(qPrintable(reason));
     QString error;
+    QVERIFY2(m_lab.addStranger(QStringLiteral("10.213.10.1/24"), kStrangerIp + QStringLiteral("/24"), &error),
+             qPrintable(error));
     // The first link carries IPv4 for the firmware download; the frames
     // themselves need none.
     QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "addr", "add", kHostIp + "/24", "dev", pair(0).hostIf}, &error),
@@ -184,6 +209,8 @@ void TestMainWindow::cleanup()
     m_window.reset();
     m_boxes.reset();
     m_lab.stopAllCards();
+    // A test that pulled the card's cable may have ended before putting it back.
+    NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "up"});
 }
 
 void TestMainWindow::cleanupTestCase()
@@ -226,6 +253,40 @@ void TestMainWindow::setIp(std::function<void(IPSetDlg *)> drive)
     vtest::click(m_window.get(), "pbn_setip");
     QVERIFY(driver.driven);
 }
+
+void TestMainWindow::update(std::function<void(ftpdlg *)> drive, int timeoutMs)
+{
+    vtest::ModalDriver<ftpdlg> driver(std::move(drive), timeoutMs);
+    vtest::click(m_window.get(), "pbn_update");
+    QVERIFY(driver.driven);
+}
+
+namespace {
+
+void chooseFile(ftpdlg *dlg, const QString &path)
+{
+    auto *model = qobject_cast<QFileSystemModel *>(vtest::child<QTreeView>(dlg, "tree")->model());
+    dlg->on_tree_doubleClicked(model->index(path));
+}
+
+void driveWaitToItsEnd(ftpdlg *dlg)
+{
+    for (int i = 0; i < 81 && dlg->isVisible(); ++i)
+        dlg->UpdatePrecessBarAfter20();
+}
+
+QString remoteLog(ftpdlg *dlg)
+{
+    return vtest::child<QTextBrowser>(dlg, "dlg_msg")->toPlainText();
+}
+
+// The download's end puts the bar at 20, and the wait moves it on once a second.
+bool waitBegun(ftpdlg *dlg)
+{
+    return QTest::qWaitFor([&] { return vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() >= 20; }, 10000);
+}
+
+} // namespace
 
 // Every card of every adapter is listed after the first search, in the text
 // order of its address; a card that answers on two adapters keeps one row;
@@ -484,101 +545,243 @@ void TestMainWindow::setIpUnderTraditionalChinese()
     QCoreApplication::removeTranslator(&finder);
 }
 
-// The whole update: the window serves the chosen file's folder, the card
-// fetches its family's file, the download's end puts the bar at 20, the wait is
-// driven to its end, the update is logged, the copy goes.
+// The whole update: the window serves a private folder holding a copy of the
+// chosen file under the family name, the card fetches it from its own address,
+// the download's end puts the bar at 20, the wait is driven to its end, the
+// update is logged, the copy goes. Copies left beside the file or by a killed
+// run block nothing.
 void TestMainWindow::firmwareUpdate()
 {
     QTemporaryDir folder;
-    QByteArray firmware;
-    for (int i = 0; i < 300000; ++i)
-        firmware.append(char((i * 13 + i / 512) & 0xFF));
-    const QString chosen = folder.filePath(QStringLiteral("tamrix-B_2.1.0.bin"));
-    {
-        QFile f(chosen);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(firmware);
-    }
+    const QByteArray firmware = ftptest::pattern(300000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-B_2.1.0.bin")), firmware);
+    QVERIFY(!writeFirmware(folder.filePath(QStringLiteral("tamrix-B")), "an older copy").isEmpty());
+    QVERIFY(QDir().mkpath(FirmwareStage::folder()));
+    QVERIFY(!writeFirmware(FirmwareStage::folder() + QStringLiteral("/tamrix-B"), "left by a killed run").isEmpty());
     QTemporaryDir kept;
-    QProcess *sim = cards(0, {"--family", "tamrix-B", "--firmware-dir", kept.path()});
+    QProcess *sim = cards(0, {"--ip", kCardIp, "--family", "tamrix-B", "--firmware-dir", kept.path()});
     QVERIFY(sim);
     openWindow(1);
     select(kCard1);
     QString fetched;
-    QStringList bars;
-    vtest::ModalDriver<ftpdlg> driver(
-        [&](ftpdlg *dlg) {
-            auto *tree = vtest::child<QTreeView>(dlg, "tree");
-            auto *model = qobject_cast<QFileSystemModel *>(tree->model());
-            dlg->on_tree_doubleClicked(model->index(chosen));
-            vtest::click(dlg, "UploadButton");
-            fetched = NetLab::waitLine(sim, QStringLiteral("firmware-update"), 30000);
-            auto *bar = vtest::child<QProgressBar>(dlg, "UploadProgressBar");
-            QVERIFY(QTest::qWaitFor([&] { return bar->value() == 20; }, 10000));
-            bars << QString::number(bar->value());
-            QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("tamrix-B"))));
-            for (int i = 0; i < 81 && dlg->isVisible(); ++i)
-                dlg->UpdatePrecessBarAfter20();
-        },
-        60000);
-    vtest::click(m_window.get(), "pbn_update");
-    QVERIFY(driver.driven);
+    update([&](ftpdlg *dlg) {
+        chooseFile(dlg, chosen);
+        vtest::click(dlg, "UploadButton");
+        QCOMPARE(m_boxes->boxes().size(), 0);
+        fetched = NetLab::waitLine(sim, QStringLiteral("firmware-update"), 30000);
+        QVERIFY(waitBegun(dlg));
+        QCOMPARE(QDir(FirmwareStage::folder()).entryList(QDir::Files), QStringList{QStringLiteral("tamrix-B")});
+        driveWaitToItsEnd(dlg);
+    });
     QCOMPARE(fetched,
              QStringLiteral("firmware-update %1 server %2 account rovor "
                             "file tamrix-B fetched %3 sha256 %4")
                  .arg(kCard1, kHostIp)
                  .arg(firmware.size())
-                 .arg(QString::fromLatin1(QCryptographicHash::hash(firmware, QCryptographicHash::Sha256).toHex())));
-    QCOMPARE(bars, QStringList{QStringLiteral("20")});
+                 .arg(sha256Text(firmware)));
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
     QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
-    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("tamrix-B"))));
+    QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
     QCOMPARE(vtest::readFile(chosen), firmware);
+    QCOMPARE(vtest::readFile(folder.filePath(QStringLiteral("tamrix-B"))), QByteArray("an older copy"));
     QVERIFY(m_window->searchTimer()->isActive());
     const QString messages = vtest::child<QPlainTextEdit>(m_window.get(), "pte_msg")->toPlainText();
     QVERIFY2(messages.contains(QStringLiteral("Ftp Server Start")), qPrintable(messages));
     // The transcript the update window was given holds every line since it
     // opened.
-    QVERIFY2(m_window->ftpTranscript().startsWith(QStringLiteral("Ftp Server Start\nClient connect at ")),
+    QVERIFY2(m_window->ftpTranscript().startsWith(QStringLiteral("Ftp Server Start\nClient connect at ") + kCardIp),
              qPrintable(m_window->ftpTranscript()));
     QVERIFY(m_window->ftpTranscript().contains(QStringLiteral("RETR tamrix-B\n")));
 }
 
-// The served folder disappears while the server runs: the card's fetch fails,
-// the window goes on.
-void TestMainWindow::folderRemovedWhileServed()
+// While a slow card fetches, a host on another segment tries to put its own
+// file in place of the firmware, to fetch the operation log and to take every
+// slot: it is turned away and noted once; the card gets the chosen file, and
+// one completion comes, logged once.
+void TestMainWindow::strangersDuringUpdate()
 {
-    auto folder = std::make_unique<QTemporaryDir>();
-    const QString chosen = folder->filePath(QStringLiteral("lumora-1.0.img"));
-    {
-        QFile f(chosen);
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'f'));
-    }
-    QProcess *sim = cards(0, {"--family", "lumora", "--no-fetch"});
+    QTemporaryDir folder;
+    const QByteArray firmware = ftptest::pattern(1000000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-A-5.bin")), firmware);
+    const QString theirs = writeFirmware(m_work.filePath(QStringLiteral("theirs.bin")), QByteArray(14000, 'E'));
+    QProcess *sim = cards(0, {"--ip", kCardIp, "--family", "tamrix-A", "--fetch-rate", "400000"});
     QVERIFY(sim);
     openWindow(1);
     select(kCard1);
+    QString fetched;
+    QByteArray attempts;
+    update([&](ftpdlg *dlg) {
+        chooseFile(dlg, chosen);
+        vtest::click(dlg, "UploadButton");
+        QVERIFY(!NetLab::waitLine(sim, QStringLiteral("firmware-request"), 10000).isEmpty());
+        const QString server = QStringLiteral("ftp://%1/").arg(kHostIp);
+        for (const QStringList &arguments : {QStringList{"-T", theirs, server + "tamrix-A"},
+                                             QStringList{"-o", "/dev/null", server + "dbSetting.db"}}) {
+            QByteArray output;
+            QVERIFY(NetLab::runIn(m_lab.strangerNs(), QStringLiteral("curl"),
+                                  QStringList{"-sS", "-v", "--disable-epsv", "-u", "rovor:rovor"} + arguments, &output)
+                    > 0);
+            attempts += output;
+        }
+        QByteArray held;
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        holder.start(QStringLiteral("ip"),
+                     {"netns", "exec", m_lab.strangerNs(), "/usr/bin/python3", kProbe, "hold", kHostIp, "10"});
+        QVERIFY(QTest::qWaitFor([&] { return (held += holder.readAll()).contains("holding\n"); }, 20000));
+        attempts += held;
+        fetched = NetLab::waitLine(sim, QStringLiteral("firmware-update"), 30000);
+        QVERIFY(waitBegun(dlg));
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+        driveWaitToItsEnd(dlg);
+    });
+    QCOMPARE(attempts.count("421 Only the card being updated may connect."), 12);
+    QVERIFY(!attempts.contains("230 Login successful."));
+    QCOMPARE(fetched,
+             QStringLiteral("firmware-update %1 server %2 account rovor file tamrix-A fetched %3 sha256 %4")
+                 .arg(kCard1, kHostIp)
+                 .arg(firmware.size())
+                 .arg(sha256Text(firmware)));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
+    const QString refusal = QStringLiteral("Refused a connection from %1: only %2 may connect during the update")
+                                .arg(kStrangerIp, kCardIp);
+    QCOMPARE(m_window->ftpTranscript().count(refusal), 1);
+    QCOMPARE(m_window->ftpTranscript().count(QStringLiteral("Client connect at ")), 1);
+    QCOMPARE(vtest::readFile(chosen), firmware);
+}
+
+// The card goes away in the middle of its download: its process ends (its
+// connections close) or its cable is pulled (nothing more is acknowledged).
+// The run ends with a line in the log and a box, the window can be closed, the
+// copy goes, nothing is logged as a success; a second run then succeeds.
+void TestMainWindow::cardPulledMidUpdate_data()
+{
+    QTest::addColumn<bool>("cablePulled");
+    QTest::newRow("card's process ends") << false;
+    QTest::newRow("cable pulled") << true;
+}
+void TestMainWindow::cardPulledMidUpdate()
+{
+    QFETCH(bool, cablePulled);
+    QTemporaryDir folder;
+    const QByteArray firmware = ftptest::pattern(2000000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("lumora-7.img")), firmware);
+    QProcess *sim = cards(0, {"--ip", kCardIp, "--family", "lumora", "--fetch-rate", "200000"});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    m_window->ftpThread()->setStallTimeout(3000);
+    QString error;
+    QString fetched;
+    QStringList failedState;
+    update([&](ftpdlg *dlg) {
+        chooseFile(dlg, chosen);
+        vtest::click(dlg, "UploadButton");
+        QVERIFY(QTest::qWaitFor([&] { return dlg->isUpgrading(); }, 20000));
+        if (cablePulled)
+            QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "down"}, &error),
+                     qPrintable(error));
+        else
+            sim->kill();
+        QVERIFY(QTest::qWaitFor([&] { return !m_boxes->boxes().isEmpty(); }, 20000));
+        failedState << QString::number(dlg->isUpgrading())
+                    << QString::number(vtest::child<QPushButton>(dlg, "CancelButton")->isEnabled())
+                    << QString::number(QFileInfo::exists(FirmwareStage::folder()));
+        // The server's line reaches the log through the window's transcript, after the box.
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return remoteLog(dlg).contains(QStringLiteral("RETR lumora broke off after ")); }, 5000),
+                 qPrintable(remoteLog(dlg)));
+        QVERIFY2(remoteLog(dlg).endsWith(QStringLiteral("Upgrade has failed.\n")), qPrintable(remoteLog(dlg)));
+
+        // The card comes back; the same window tries again.
+        m_lab.stopAllCards();
+        if (cablePulled)
+            QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "up"}, &error),
+                     qPrintable(error));
+        sim = cards(0, {"--ip", kCardIp, "--family", "lumora"});
+        QVERIFY(sim);
+        vtest::click(dlg, "UploadButton");
+        fetched = NetLab::waitLine(sim, QStringLiteral("firmware-update"), 30000);
+        QVERIFY(waitBegun(dlg));
+        driveWaitToItsEnd(dlg);
+    });
+    // Not upgrading, Cancel enabled, copy gone.
+    QCOMPARE(failedState, (QStringList{"0", "1", "0"}));
+    QCOMPARE(m_boxes->boxes().size(), 2);
+    QVERIFY2(m_boxes->texts().at(0).startsWith(QStringLiteral("Ftp|Upgrade has failed: the card did not receive the "
+                                                              "whole firmware file.\nRETR lumora broke off after ")),
+             qPrintable(m_boxes->texts().at(0)));
+    if (cablePulled)
+        QVERIFY(m_boxes->texts().at(0).endsWith(QStringLiteral("nothing acknowledged for 3 s")));
+    QCOMPARE(m_boxes->texts().at(1), QStringLiteral("Ftp|Upgrade has complated."));
+    QVERIFY2(fetched.endsWith(QStringLiteral("fetched %1 sha256 %2").arg(firmware.size()).arg(sha256Text(firmware))),
+             qPrintable(fetched));
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
+    QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
+}
+
+// A client at the card's address sends names made to fake lines of the update
+// window's log and to flood it: the log shows them escaped and cut.
+void TestMainWindow::namesShownEscapedInRemoteBrowser()
+{
+    QTemporaryDir folder;
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-A")), "fw");
+    QProcess *sim = cards(0, {"--ip", kCardIp, "--family", "tamrix-A", "--no-fetch"});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    QString log;
+    update([&](ftpdlg *dlg) {
+        chooseFile(dlg, chosen);
+        vtest::click(dlg, "UploadButton");
+        QVERIFY(!NetLab::waitLine(sim, QStringLiteral("firmware-request"), 10000).isEmpty());
+        QByteArray output;
+        QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                               {kProbe, QStringLiteral("commands"), kHostIp, QStringLiteral("USER rovor"),
+                                QStringLiteral("PASS rovor"), QStringLiteral("RETR x\\rUpgrade_has_complated."),
+                                QStringLiteral("RETR <b>bold</b>"), QStringLiteral("RETR ") + QString(3000, 'n')},
+                               &output),
+                 0);
+        QVERIFY(QTest::qWaitFor([&] { return remoteLog(dlg).contains(QStringLiteral(" disconnect")); }, 10000));
+        log = remoteLog(dlg);
+        dlg->close();
+    });
+    const QStringList lines = log.split(QLatin1Char('\n'));
+    QVERIFY2(lines.contains(QStringLiteral("RETR x\\rUpgrade_has_complated.")), qPrintable(log));
+    QVERIFY(!lines.contains(QStringLiteral("Upgrade_has_complated.")));
+    QVERIFY(lines.contains(QStringLiteral("RETR <b>bold</b>")));
+    QVERIFY(lines.contains(QStringLiteral("RETR ") + QString(32, QLatin1Char('n')) + QChar(0x2026)));
+    for (const QString &line : lines)
+        QVERIFY2(line.size() <= 80, qPrintable(line));
+}
+
+// The served folder disappears while the server runs: the card's fetch fails,
+// the window goes on.
+void TestMainWindow::servedFolderRemovedWhileServed()
+{
+    QTemporaryDir folder;
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("lumora-1.0.img")), QByteArray(4096, 'f'));
+    QProcess *sim = cards(0, {"--ip", kCardIp, "--family", "lumora", "--no-fetch"});
+    QVERIFY(sim);
+    openWindow(1);
+    select(kCard1);
+    QByteArray output;
     int curlExit = -1;
-    vtest::ModalDriver<ftpdlg> driver(
-        [&](ftpdlg *dlg) {
-            auto *model = qobject_cast<QFileSystemModel *>(vtest::child<QTreeView>(dlg, "tree")->model());
-            dlg->on_tree_doubleClicked(model->index(chosen));
-            vtest::click(dlg, "UploadButton");
-            QVERIFY(!NetLab::waitLine(sim, QStringLiteral("firmware-update"), 10000).isEmpty());
-            folder.reset();
-            QProcess curl;
-            curl.start(QStringLiteral("ip"),
-                       {"netns", "exec", m_lab.cardNs(), "curl", "-s", "--disable-epsv", "-u", "rovor:rovor", "-o",
-                        "/dev/null", "ftp://" + kHostIp + "/lumora"});
-            QVERIFY(QTest::qWaitFor([&] { return curl.state() == QProcess::NotRunning; }, 20000));
-            curlExit = curl.exitCode();
-            dlg->close();
-        },
-        40000);
-    vtest::click(m_window.get(), "pbn_update");
-    QVERIFY(driver.driven);
-    QVERIFY2(curlExit != 0 && curlExit != -1, qPrintable(QString::number(curlExit)));
+    update([&](ftpdlg *dlg) {
+        chooseFile(dlg, chosen);
+        vtest::click(dlg, "UploadButton");
+        QVERIFY(!NetLab::waitLine(sim, QStringLiteral("firmware-update"), 10000).isEmpty());
+        QVERIFY(QDir(FirmwareStage::folder()).removeRecursively());
+        curlExit = NetLab::runIn(
+            m_lab.cardNs(), QStringLiteral("curl"),
+            {"-sS", "-v", "--disable-epsv", "-u", "rovor:rovor", "-o", "/dev/null", "ftp://" + kHostIp + "/lumora"},
+            &output, 20000);
+        dlg->close();
+    });
+    QVERIFY2(curlExit > 0, qPrintable(QString::number(curlExit)));
+    QVERIFY2(output.contains("< 550 Could not get file size."), output.constData());
     QVERIFY(m_window->searchTimer()->isActive());
     QCOMPARE(m_boxes->boxes().size(), 0);
 }

@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""Raw control connections to an FTP server, for clients the tests run in other network namespaces.
+
+    ftp_probe.py commands <host> <line>...   one connection: prints the greeting, then sends each line
+                                             (backslash escapes such as \\r are applied, CR LF added) and
+                                             prints the reply; a line "PASV+" also connects to the port
+                                             the reply names. Ends with the connection.
+    ftp_probe.py hold <host> <count>         opens <count> connections at once, logs each in and prints
+                                             every reply; holds them until standard input closes.
+    ftp_probe.py slowfetch <host> <name> <bytes per second>
+                                             fetches the file as a small card does, through a 32 KiB
+                                             receive window at that pace; prints "receiving" once data
+                                             comes, then the final reply.
+
+Every reply is printed on one line as "<connection> <reply>", the reply's CR LF left out.
+"""
+import re
+import socket
+import sys
+import time
+
+
+def reply(conn):
+    data = b""
+    while not data.endswith(b"\r\n"):
+        try:
+            chunk = conn.recv(4096)
+        except OSError as error:
+            return "<%s>" % (error.strerror or error)
+        if not chunk:
+            return data.decode("latin-1") + "<closed>"
+        data += chunk
+    return data[:-2].decode("latin-1")
+
+
+def say(index, text):
+    print(index, text, flush=True)
+
+
+def commands(host, lines):
+    conn = socket.create_connection((host, 21), timeout=10)
+    say(0, reply(conn))
+    data = []
+    for line in lines:
+        passive = line == "PASV+"
+        raw = ("PASV" if passive else line).encode("latin-1").decode("unicode_escape").encode("latin-1")
+        conn.sendall(raw + b"\r\n")
+        text = reply(conn)
+        say(0, text)
+        match = re.search(r"\((\d+),(\d+),(\d+),(\d+),(\d+),(\d+)\)", text)
+        if passive and match:
+            numbers = [int(n) for n in match.groups()]
+            data.append(socket.create_connection((".".join(map(str, numbers[:4])), numbers[4] * 256 + numbers[5]),
+                                                 timeout=10))
+    conn.close()
+
+
+def hold(host, count):
+    conns = []
+    for index in range(count):
+        try:
+            conns.append((index, socket.create_connection((host, 21), timeout=10)))
+        except OSError as error:
+            say(index, "<%s>" % (error.strerror or error))
+    for index, conn in conns:
+        say(index, reply(conn))
+    for index, conn in conns:
+        for line in (b"USER rovor\r\n", b"PASS rovor\r\n"):
+            try:
+                conn.sendall(line)
+            except OSError as error:
+                say(index, "<%s>" % (error.strerror or error))
+                break
+            say(index, reply(conn))
+    print("holding", flush=True)
+    sys.stdin.read()
+
+
+def slowfetch(host, name, rate):
+    conn = socket.create_connection((host, 21), timeout=60)
+    reply(conn)
+    for line in (b"USER rovor\r\n", b"PASS rovor\r\n", b"TYPE I\r\n"):
+        conn.sendall(line)
+        reply(conn)
+    conn.sendall(b"PASV\r\n")
+    numbers = [int(n) for n in re.search(r"\((\d+),(\d+),(\d+),(\d+),(\d+),(\d+)\)", reply(conn)).groups()]
+    data = socket.socket()
+    data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 32768)
+    data.settimeout(60)
+    data.connect((".".join(map(str, numbers[:4])), numbers[4] * 256 + numbers[5]))
+    conn.sendall(b"RETR " + name.encode("latin-1") + b"\r\n")
+    say(0, reply(conn))
+    step = 4096
+    first = True
+    while True:
+        try:
+            chunk = data.recv(step)
+        except OSError as error:
+            say(0, "<%s>" % (error.strerror or error))
+            break
+        if not chunk:
+            break
+        if first:
+            print("receiving", flush=True)
+            first = False
+        time.sleep(len(chunk) / rate)
+    data.close()
+    say(0, reply(conn))
+
+
+if sys.argv[1] == "commands":
+    commands(sys.argv[2], sys.argv[3:])
+elif sys.argv[1] == "slowfetch":
+    slowfetch(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+else:
+    hold(sys.argv[2], int(sys.argv[3]))

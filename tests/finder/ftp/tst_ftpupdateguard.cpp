@@ -1,0 +1,221 @@
+// The finder's FTP server as a firmware update runs it, on a private Ethernet of network namespaces: the
+// card at 10.213.20.2, a stranger beside it on the card's segment (10.213.20.66) and a third host on a
+// segment of its own (10.213.21.2) routed through the finder's namespace. Only the card gets in, nobody
+// replaces the served file, and a card pulled from the network mid-download ends the transfer as
+// broken, never as complete. Needs root (skips without).
+
+#include "ftptestkit.h"
+#include "netlab.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kHost = QStringLiteral("10.213.20.1");
+const QString kCard = QStringLiteral("10.213.20.2");
+const QString kNeighbour = QStringLiteral("10.213.20.66");
+const QString kStranger = QStringLiteral("10.213.21.2");
+const QString kProbe = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/ftp_probe.py");
+
+QString url(const QString &name)
+{
+    return QStringLiteral("ftp://%1/%2").arg(kHost, name);
+}
+
+} // namespace
+
+class TestFtpUpdateGuard : public QObject
+{
+    Q_OBJECT
+
+    NetLab m_lab;
+    QTemporaryDir m_base;
+    QString m_root;
+    QByteArray m_firmware;
+    std::unique_ptr<FtpTestServer> m_server;
+
+    QString cardIf() const { return m_lab.pairs().at(0).cardIf; }
+
+    // curl in a namespace of the lab, talking plain passive mode as the card does; -v shows the replies.
+    int curl(const QString &ns, const QStringList &arguments, QByteArray *output = nullptr)
+    {
+        return NetLab::runIn(ns, QStringLiteral("curl"),
+                             QStringList{QStringLiteral("-sS"), QStringLiteral("-v"), QStringLiteral("--disable-epsv"),
+                                         QStringLiteral("--connect-timeout"), QStringLiteral("10"),
+                                         QStringLiteral("-u"), QStringLiteral("rovor:rovor")}
+                                 + arguments,
+                             output);
+    }
+
+    QString servedState() const
+    {
+        QString state;
+        for (const QFileInfo &e : QDir(m_root).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+            state += e.fileName() + QLatin1Char(' ') + QString::fromLatin1(vtest::fileHash(e.filePath()).toHex());
+        return state;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString reason = m_lab.setUp(1);
+        if (!reason.isEmpty())
+            VTEST_SKIP(reason);
+        if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
+            VTEST_SKIP(QStringLiteral("curl is not installed (scripts/install-deps.sh test)"));
+        QString error;
+        const QString hostIf = m_lab.pairs().at(0).hostIf;
+        for (const QStringList &command :
+             {QStringList{"-n", m_lab.hostNs(), "link", "set", "lo", "up"},
+              QStringList{"-n", m_lab.hostNs(), "addr", "add", kHost + "/24", "dev", hostIf},
+              QStringList{"-n", m_lab.cardNs(), "addr", "add", kCard + "/24", "dev", cardIf()},
+              QStringList{"-n", m_lab.cardNs(), "addr", "add", kNeighbour + "/24", "dev", cardIf()}})
+            QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
+        // The finder's kernel takes a whole firmware file at once, while a card fetches through a small
+        // receive window: what the server has queued is far from what the card has.
+        QVERIFY2(m_lab.inHost({"sysctl", "-qw", "net.ipv4.tcp_wmem=4096 4194304 4194304"}, &error), qPrintable(error));
+        QVERIFY2(m_lab.addStranger(QStringLiteral("10.213.21.1/24"), kStranger + QStringLiteral("/24"), &error),
+                 qPrintable(error));
+        // The server thread is born in the finder's namespace.
+        QVERIFY(m_lab.enterHost());
+        m_root = m_base.filePath(QStringLiteral("served"));
+        QVERIFY(QDir().mkpath(m_root));
+        m_firmware = ftptest::pattern(2 * 1000 * 1000);
+    }
+
+    void init()
+    {
+        QVERIFY(ftptest::writeFile(m_root + QStringLiteral("/tamrix-B"), m_firmware));
+        m_server = std::make_unique<FtpTestServer>();
+        m_server->thread.setOnlyPeer(kCard);
+        m_server->thread.setReadOnly(true);
+        m_server->thread.setStallTimeout(2000);
+        QVERIFY2(m_server->start(m_root, 21), qPrintable(m_server->errors.join(QLatin1Char('\n'))));
+    }
+
+    void cleanup()
+    {
+        m_server.reset();
+        NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "up"});
+    }
+
+    void cleanupTestCase() { m_lab.destroy(); }
+
+    // Every attempt from another address is answered 421 and closed before a login; the first one from
+    // each address is noted once; the served file stays as it was.
+    void strangersTurnedAway_data()
+    {
+        QTest::addColumn<QString>("ns");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("arguments");
+        const QString upload = m_base.filePath(QStringLiteral("theirs.bin"));
+        QVERIFY(ftptest::writeFile(upload, QByteArray(14000, 'X')));
+        const QList<QPair<const char *, QStringList>> actions = {
+            {"stores its own file", {QStringLiteral("-T"), upload, url(QStringLiteral("tamrix-B"))}},
+            {"fetches the firmware",
+             {QStringLiteral("-o"), QStringLiteral("/dev/null"), url(QStringLiteral("tamrix-B"))}},
+            {"deletes the firmware", {QStringLiteral("-Q"), QStringLiteral("DELE tamrix-B"), url(QString())}},
+        };
+        for (const auto &action : actions) {
+            QTest::addRow("other segment %s", action.first) << m_lab.strangerNs() << kStranger << action.second;
+            QTest::addRow("card's segment %s", action.first)
+                << m_lab.cardNs() << kNeighbour
+                << QStringList{QStringLiteral("--interface"), kNeighbour} + action.second;
+        }
+    }
+    void strangersTurnedAway()
+    {
+        QFETCH(QString, ns);
+        QFETCH(QString, address);
+        QFETCH(QStringList, arguments);
+        const QString before = servedState();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            QByteArray output;
+            QVERIFY(curl(ns, arguments, &output) > 0);
+            QVERIFY2(output.contains("< 421 Only the card being updated may connect."), output.constData());
+            QVERIFY2(!output.contains("< 220"), output.constData());
+        }
+        QCOMPARE(servedState(), before);
+        QVERIFY(m_server->progress.isEmpty());
+        const QString note
+            = QStringLiteral("Refused a connection from %1: only %2 may connect during the update").arg(address, kCard);
+        QTRY_COMPARE(m_server->responses.count(note), 1);
+        QVERIFY(m_server->responses.filter(QStringLiteral("Client connect at")).isEmpty());
+    }
+
+    // Connections taken the moment the port opens hold no slot: the card still fetches.
+    void idleLoginsDoNotKeepTheCardOut()
+    {
+        QProcess holder;
+        holder.setProcessChannelMode(QProcess::MergedChannels);
+        holder.start(QStringLiteral("ip"),
+                     {QStringLiteral("netns"), QStringLiteral("exec"), m_lab.strangerNs(),
+                      QStringLiteral("/usr/bin/python3"), kProbe, QStringLiteral("hold"), kHost, QStringLiteral("12")});
+        QByteArray held;
+        QVERIFY(QTest::qWaitFor([&] { return (held += holder.readAll()).contains("holding\n"); }, 20000));
+        QCOMPARE(held.count("421 Only the card being updated may connect."), 12);
+        QVERIFY(!held.contains("230"));
+
+        const QString out = m_base.filePath(QStringLiteral("fetched.bin"));
+        QByteArray output;
+        QCOMPARE(curl(m_lab.cardNs(), {QStringLiteral("-o"), out, url(QStringLiteral("tamrix-B"))}, &output), 0);
+        QCOMPARE(ftptest::sha256Hex(vtest::readFile(out)), ftptest::sha256Hex(m_firmware));
+        QTRY_COMPARE(m_server->progress.last(), 100);
+        QCOMPARE(m_server->progress.count(100), 1);
+        QVERIFY(m_server->failures.isEmpty());
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(10000));
+    }
+
+    // The card itself cannot change what is served either.
+    void cardCannotReplaceTheFirmware()
+    {
+        const QString before = servedState();
+        QByteArray output;
+        QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                               {kProbe, QStringLiteral("commands"), kHost, QStringLiteral("USER rovor"),
+                                QStringLiteral("PASS rovor"), QStringLiteral("PASV+"), QStringLiteral("STOR tamrix-B"),
+                                QStringLiteral("STOR other.bin"), QStringLiteral("DELE tamrix-B"),
+                                QStringLiteral("MDTM 20000101000000 tamrix-B"), QStringLiteral("SIZE tamrix-B")},
+                               &output),
+                 0);
+        QCOMPARE(output.split('\n').mid(4).join('\n'),
+                 QByteArray("0 550 Permission denied.\n"
+                            "0 550 Permission denied.\n"
+                            "0 550 Permission denied.\n"
+                            "0 550 Permission denied.\n"
+                            "0 213 2000000\n"));
+        QCOMPARE(servedState(), before);
+    }
+
+    // The card's cable is pulled while it fetches slowly: nothing is acknowledged any more, and the
+    // transfer ends as broken however much of the file was already handed to the kernel.
+    void pulledCardEndsTheDownloadBroken()
+    {
+        QProcess card;
+        card.setProcessChannelMode(QProcess::MergedChannels);
+        card.start(QStringLiteral("ip"),
+                   {QStringLiteral("netns"), QStringLiteral("exec"), m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                    kProbe, QStringLiteral("slowfetch"), kHost, QStringLiteral("tamrix-B"), QStringLiteral("200000")});
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor([&] { return (said += card.readAll()).contains("receiving\n"); }, 20000));
+        QString error;
+        QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "down"}, &error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->failures.size(), 1, 20000);
+        QVERIFY2(m_server->failures.first().startsWith(QStringLiteral("RETR tamrix-B broke off after ")),
+                 qPrintable(m_server->failures.first()));
+        QVERIFY2(m_server->failures.first().endsWith(QStringLiteral(" of 2000000 bytes: nothing acknowledged for 2 s")),
+                 qPrintable(m_server->failures.first()));
+        QVERIFY(m_server->responses.contains(m_server->failures.first()));
+        QVERIFY(!m_server->progress.contains(100));
+        vtest::stopProcess(card, 1000);
+    }
+};
+
+VARDELLO_TEST_MAIN(TestFtpUpdateGuard)
+#include "tst_ftpupdateguard.moc"
