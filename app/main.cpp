@@ -1,5 +1,6 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/language.h"
 #include "dialogs/appearance.h"
 #include "dialogs/logindialog.h"
 #include "mainwindow/mainwindow.h"
@@ -54,19 +55,12 @@ int main(int argc, char *argv[])
     Globa::initPaths();
     qInstallMessageHandler(zq::outputMessage);
     QTranslator translator;
+    QTranslator qtTranslator;
     Globa globa;
 
     const QString locale = systemLanguage();
-    int language = 0;
-    if (locale == QLatin1String("zh_cn")) {
-        translator.load(QStringLiteral(":/language/lang_cn.qm"));
-        QCoreApplication::installTranslator(&translator);
-        language = 1;
-    } else if (locale == QLatin1String("zh_tw")) {
-        translator.load(QStringLiteral(":/language/lang_cn_tw.qm"));
-        QCoreApplication::installTranslator(&translator);
-        language = 2;
-    }
+    const int language = languageForLocale(locale);
+    installLanguage(language, translator, qtTranslator);
     qInfo().noquote() << QStringLiteral("system locale %1, language %2").arg(locale).arg(language);
 
     if (!checkSingleInstance()) {
