@@ -3,6 +3,8 @@
 // the source folders present (none missing, none left over), and the workbook's names the same in every
 // language.
 
+#include "core/state/devicetable.h"
+#include "notify/smslogrows.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -266,6 +269,34 @@ private slots:
             if (!found.contains(key))
                 faults << QStringLiteral("left over: ") + key;
         QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // Texts looked up outside a tr() of their own class, in the context of the window that shows them:
+    // each is filed in the translation under that context, so it comes out translated.
+    void lookedUpWhereFiled()
+    {
+        Q_INIT_RESOURCE(vardello_lang);
+        _UPS ups;
+        ups.upsCommOk = 1;
+        ups.outputSource = 4;
+        const auto texts = [&ups] {
+            return DeviceTable::columnTitles()
+                << DeviceTable::cellText(ups, 6) << DeviceTable::cellText(ups, 7) << DeviceTable::cellText(ups, 11)
+                << smslog::eventText(999, QStringList()) << smslog::eventText(201, QStringList{"a", "b"})
+                << smslog::statusText("0") << smslog::statusText("1") << smslog::statusText("2");
+        };
+        const QStringList english = texts();
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/language/lang_cn.qm")));
+        QCoreApplication::installTranslator(&translator);
+        const QStringList translated = texts();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(translated.size(), english.size());
+        QStringList untranslated;
+        for (int i = 0; i < english.size(); ++i)
+            if (translated.at(i) == english.at(i))
+                untranslated << english.at(i);
+        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(" | "))));
     }
 
     // The device workbook's sheet and column names are looked up through the translation by the export
