@@ -4,8 +4,17 @@
 # (live alarm list and pop-up), the device page's tabs, the event log and the other windows of the menus.
 # Usage: TRY_LANG=zh_CN.UTF-8 tests/program/try-language-as-user.sh [build dir] [screenshot dir]
 # (TRY_LANG defaults to zh_CN.UTF-8; zh_TW.UTF-8 and en_US.UTF-8 give the other two languages.)
-# Needs snmpd, sqlite3, xvfb-run, xdotool and ImageMagick's import (the test package list installs them).
+# Needs root, snmpd, sqlite3, xvfb-run, xdotool and ImageMagick's import (the test package list installs
+# them).
 set -euo pipefail
+
+# In a network namespace of its own, with loopback only: a key or click that reaches the device search
+# sends its frames nowhere.
+if [ -z "${TRY_IN_NETNS:-}" ]; then
+    [ "$(id -u)" = 0 ] || { echo "needs root for its network namespace" >&2; exit 1; }
+    exec env TRY_IN_NETNS=1 unshare -n -- "$0" "$@"
+fi
+ip link set lo up
 
 source "$(dirname "$0")/../support/xsession.sh" "$@"
 source "$(dirname "$0")/../support/trylab.sh"
@@ -14,13 +23,16 @@ export LANG=${TRY_LANG:-zh_CN.UTF-8}
 # No sound server: the alarm is seen, not heard, here.
 export PULSE_SERVER=unix:$data/no-sound-server
 
-# Windows shown now; then the one that came up since (titles differ between languages).
+# Windows shown now; then the one that came up since (titles differ between languages), passing over
+# small ones such as tool tips.
 shown() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
 new_window() {
-    local w
+    local w WIDTH
     for _ in $(seq 1 40); do
-        w=$(comm -13 <(echo "$1") <(shown) | head -1)
-        [ -n "$w" ] && { echo "$w"; return 0; }
+        for w in $(comm -13 <(echo "$1") <(shown)); do
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep WIDTH)"
+            [ "${WIDTH:-0}" -ge 150 ] && { echo "$w"; return 0; }
+        done
         sleep 0.25
     done
     fail "no new window"
@@ -89,6 +101,15 @@ for x in $tabs; do
     n=$((n + 1))
 done
 
+step "the table view of the area, then the icons again"
+xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 60 108 click 1
+xdotool key alt+v Down Return
+sleep 1.5
+shot 18-table-view
+xdotool key alt+v Return
+sleep 0.5
+
 step "the event log"
 xdotool windowfocus --sync "$main"
 before=$(shown)
@@ -96,15 +117,15 @@ xdotool key alt+l Up Return
 eventlog=$(new_window "$before")
 xdotool windowfocus --sync "$eventlog"
 sleep 1
-shot 18-event-log
+shot 19-event-log
 xdotool key Escape
 sleep 0.5
 
-step "the other windows of the menus (never the device search: it sends frames on the network)"
-# Menu keys from the main window: the item is reached from the first (Down) or from the last (Up).
-n=19
-# Add Device is counted from the last item, whichever is the first enabled one.
-for keys in "alt+s Down" "alt+s Down Down" "alt+d Up Up Up Up Up" "alt+u" "alt+u Down" "alt+l" "alt+l Down" "alt+a"; do
+step "the other windows of the menus"
+# Menu keys from the main window: the item is reached from the first enabled one (Down). The Device menu
+# is left out: which of its items are enabled depends on the selection.
+n=20
+for keys in "alt+s Down" "alt+s Down Down" "alt+u" "alt+u Down" "alt+l" "alt+l Down" "alt+a"; do
     xdotool windowfocus --sync "$main"
     before=$(shown)
     # shellcheck disable=SC2086
