@@ -1,5 +1,6 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/language.h"
 #include "dialogs/appearance.h"
 #include "dialogs/logindialog.h"
 #include "mainwindow/mainwindow.h"
@@ -34,22 +35,6 @@ bool checkSingleInstance()
     return platform::acquireSingleInstance(Globa::dataDir, PRODUCT_NAME);
 }
 
-// Loads and installs the translation the system locale asks for; the language value of Globa.
-int installLanguage(QTranslator &translator, const QString &locale)
-{
-    if (locale == QLatin1String("zh_cn")) {
-        translator.load(QStringLiteral(":/language/lang_cn.qm"));
-        QCoreApplication::installTranslator(&translator);
-        return 1;
-    }
-    if (locale == QLatin1String("zh_tw")) {
-        translator.load(QStringLiteral(":/language/lang_cn_tw.qm"));
-        QCoreApplication::installTranslator(&translator);
-        return 2;
-    }
-    return 0;
-}
-
 void showAlreadyRunning()
 {
     QMessageBox box(QMessageBox::Critical, QObject::tr("Error"), QObject::tr("Program is running."),
@@ -71,13 +56,15 @@ int main(int argc, char *argv[])
     Globa::initPaths();
     qInstallMessageHandler(zq::outputMessage);
     QTranslator translator;
+    QTranslator qtTranslator;
     const QString locale = systemLanguage();
+    const int language = languageForLocale(locale);
 
     // A folder that cannot be read or written would pass for an empty site and a wrong password, and the
     // instance lock would not be taken: nothing is started in it.
     const QPair<QString, QString> unusable = Globa::unusableFolder();
     if (!unusable.first.isEmpty()) {
-        installLanguage(translator, locale);
+        installLanguage(language, translator, qtTranslator);
         const QString text = QObject::tr("The data folder %1 cannot be used: %2")
                                  .arg(QDir::toNativeSeparators(unusable.first), unusable.second);
         qCritical().noquote() << text;
@@ -86,7 +73,7 @@ int main(int argc, char *argv[])
     }
 
     Globa globa;
-    const int language = installLanguage(translator, locale);
+    installLanguage(language, translator, qtTranslator);
     qInfo().noquote() << QStringLiteral("system locale %1, language %2").arg(locale).arg(language);
 
     if (!checkSingleInstance()) {

@@ -1,5 +1,7 @@
 #include "dialogs/aboutdialog.h"
 
+#include "dialogs/textfit.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
@@ -60,6 +62,7 @@ AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
     pbn_ok->setGeometry(212, 215, 55, 23);
     pbn_ok->setFont(timesFont(14));
     pbn_ok->setText(tr("OK"));
+    widenButtonForText(pbn_ok);
 
     lb_version = makeLabel(this, "lb_version", QRect(187, 87, 267, 38), timesFont(9));
     lb_version->setText(tr("Version: ") + texts.version);

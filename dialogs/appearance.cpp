@@ -28,5 +28,9 @@ void applyAppearance(QApplication &app)
     // Linux desktops is wider and clips their labels, 8 pt fits them.
     QFont font = QApplication::font();
     font.setPointSize(8);
+    // Latin text and signs stay in the Latin sans whatever the locale, Chinese comes from Qt's fallback:
+    // under a Chinese locale fontconfig would put WenQuanYi Micro Hei first for everything, and its "℃"
+    // (U+2103) is an empty glyph, so the temperatures lost their unit.
+    font.setFamily(QStringLiteral("DejaVu Sans"));
     QApplication::setFont(font);
 }

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
@@ -39,6 +40,20 @@ void widenButtonsToText(const QList<QPushButton *> &row)
         button->setGeometry(x, form.y(), width, form.height());
         previousRight = x + width - 1;
     }
+}
+
+void widenButtonForText(QPushButton *button)
+{
+    button->ensurePolished();
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    const int needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+    if (needed <= room)
+        return;
+    const int extra = needed - room + 4; // a little air beside the text
+    button->setGeometry(button->geometry().adjusted(-extra / 2, 0, extra - extra / 2, 0));
 }
 
 void wrapHeaderTitles(QHeaderView *header)

@@ -23,6 +23,10 @@ protected:
 // than the form made it, at its form position unless the one before it now reaches that far.
 void widenButtonsToText(const QList<QPushButton *> &row);
 
+// Widens a button whose text the form's width cannot hold by what the text lacks, half on each side, so
+// a translated text shows whole where the form placed the button. Call after its font and text are set.
+void widenButtonForText(QPushButton *button);
+
 // Column titles wider than their section wrap onto a second line, left aligned and vertically centred;
 // the header is made two lines tall. For tables whose column widths are given.
 void wrapHeaderTitles(QHeaderView *header);

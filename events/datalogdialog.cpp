@@ -23,6 +23,20 @@ constexpr int kTemperatureColumn = 10;
 constexpr int kBatteryColumn = 11;
 constexpr int kColumns = 16;
 
+// The table shows its titles from the generic context ("QObject", as every log table does); lupdate
+// files them there from here.
+[[maybe_unused]] const char *const kGenericTitles[] = {QT_TRANSLATE_NOOP("QObject", "Date/Time"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Input Voltage(V)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Input Frequency(Hz)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Output Voltage(V)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Output Frequency(Hz)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Load(%)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Bypass Voltage(V)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Bypass Frequency(Hz)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Battery Voltage(V)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Battery Current(A)"),
+                                                       QT_TRANSLATE_NOOP("QObject", "Battery State")};
+
 } // namespace
 
 DataLogDialog::DataLogDialog(QWidget *parent)

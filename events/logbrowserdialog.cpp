@@ -72,6 +72,27 @@ private:
     QCompleter *m_completer;
 };
 
+// The frame's texts as lupdate files them: once, in the frame's own context.
+[[maybe_unused]] const char *const kFrameTexts[]
+    = {QT_TRANSLATE_NOOP("LogBrowserDialog", "Query"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "First Page"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Previous Page"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Next Page"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Last Page"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Page %1 of %2"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Page %1 "),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Export"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Print"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Clean"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Warning"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Permission denied"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Are you sure to remove the data which you searched\uFF1F"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Save As"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "File open failed"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Exporting..."),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Cancel"),
+       QT_TRANSLATE_NOOP("LogBrowserDialog", "Export finished!")};
+
 } // namespace
 
 LogBrowserDialog::LogBrowserDialog(QWidget *parent)
@@ -87,8 +108,11 @@ LogBrowserDialog::~LogBrowserDialog()
 
 QString LogBrowserDialog::text(const char *source) const
 {
-    // Each browser's texts live in its own translation context, the frame's included.
-    return QCoreApplication::translate(metaObject()->className(), source);
+    // Each browser's texts live in its own translation context, the frame's included; what the browser's
+    // context leaves untranslated comes from the frame's (kFrameTexts).
+    const QString source16 = QString::fromUtf8(source);
+    const QString own = QCoreApplication::translate(metaObject()->className(), source);
+    return own != source16 ? own : QCoreApplication::translate("LogBrowserDialog", source);
 }
 
 bool LogBrowserDialog::cloneWorkingCopy(const QString &source)

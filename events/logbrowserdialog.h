@@ -102,7 +102,8 @@ protected:
     QPushButton *print_PB = nullptr;
     QPushButton *clear_PB = nullptr;
 
-    // A text of the frame, translated in the context of the browser's own class.
+    // A text of the frame, translated in the context of the browser's own class, or in the frame's
+    // ("LogBrowserDialog") where the browser's leaves it untranslated.
     QString text(const char *source) const;
 
 private:

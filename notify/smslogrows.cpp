@@ -10,9 +10,11 @@ namespace smslog {
 
 namespace {
 
-QString tr(const char *text)
+// The rows are shown by the SMS log window, in whose context these texts are translated; each literal
+// names that context for lupdate (a plain tr() here would be filed under this namespace instead).
+QString text(const char *source)
 {
-    return QCoreApplication::translate("SMSLogDialog", text);
+    return QCoreApplication::translate("SMSLogDialog", source);
 }
 
 constexpr int kEventColumn = 4;
@@ -45,7 +47,7 @@ bool buildFilter(const SearchInput &input, logbrowser::Filter &filter, QString &
     };
     if (!addIp(input.ipFrom, QStringLiteral("iphex >= ?"), from)
         || !addIp(input.ipTo, QStringLiteral("iphex <= ?"), to)) {
-        error = QStringLiteral("IP pattern is invalid!");
+        error = QStringLiteral(QT_TRANSLATE_NOOP("SMSLogDialog", "IP pattern is invalid!"));
         return false;
     }
     if (!input.startDate.isEmpty())
@@ -53,12 +55,12 @@ bool buildFilter(const SearchInput &input, logbrowser::Filter &filter, QString &
     if (!input.endDate.isEmpty()) {
         built.add(QStringLiteral("logtime <= ?"), input.endDate + QStringLiteral("~"));
         if (!input.startDate.isEmpty() && logbrowser::startAfterEnd(input.startDate, input.endDate)) {
-            error = QStringLiteral("Search condition error");
+            error = QStringLiteral(QT_TRANSLATE_NOOP("SMSLogDialog", "Search condition error"));
             return false;
         }
     }
     if (!input.ipFrom.isEmpty() && !input.ipTo.isEmpty() && from > to) {
-        error = QStringLiteral("Search condition error");
+        error = QStringLiteral(QT_TRANSLATE_NOOP("SMSLogDialog", "Search condition error"));
         return false;
     }
     if (input.eventIndex > 0)
@@ -66,7 +68,7 @@ bool buildFilter(const SearchInput &input, logbrowser::Filter &filter, QString &
     if (!input.phone.isEmpty()) {
         static const QRegularExpression digits(QStringLiteral("\\A\\d+\\z"));
         if (!digits.match(input.phone).hasMatch()) {
-            error = QStringLiteral("Please enter the correct format!");
+            error = QStringLiteral(QT_TRANSLATE_NOOP("SMSLogDialog", "Please enter the correct format!"));
             return false;
         }
         built.add(QStringLiteral("phone LIKE ?"), QStringLiteral("%") + input.phone + QStringLiteral("%"));
@@ -78,15 +80,15 @@ bool buildFilter(const SearchInput &input, logbrowser::Filter &filter, QString &
 QString eventText(int eid, const QStringList &alarmNames)
 {
     if (eid == 999)
-        return tr("Test Message");
+        return text(QT_TRANSLATE_NOOP("SMSLogDialog", "Test Message"));
     const int index = eid >= 400 ? eid - 400 : eid >= 200 ? eid - 200 : eid;
     if (index < 0 || index >= alarmNames.size())
         return QString::number(eid);
     const QString name = alarmNames.at(index);
     if (eid >= 400)
-        return QStringLiteral("[") + name + QStringLiteral("]") + tr(" Confirm");
+        return QStringLiteral("[") + name + QStringLiteral("]") + text(QT_TRANSLATE_NOOP("SMSLogDialog", " Confirm"));
     if (eid >= 200)
-        return QStringLiteral("[") + name + QStringLiteral("]") + tr(" Cancel");
+        return QStringLiteral("[") + name + QStringLiteral("]") + text(QT_TRANSLATE_NOOP("SMSLogDialog", " Cancel"));
     return name;
 }
 
@@ -95,11 +97,11 @@ QString statusText(const QString &stored)
     bool ok = false;
     const int status = stored.toInt(&ok);
     if (ok && status == 1)
-        return tr("Send Successful");
+        return text(QT_TRANSLATE_NOOP("SMSLogDialog", "Send Successful"));
     if (ok && status == 0)
-        return tr("Send Failed");
+        return text(QT_TRANSLATE_NOOP("SMSLogDialog", "Send Failed"));
     if (ok && status == 2)
-        return tr("Modem Connect Failed");
+        return text(QT_TRANSLATE_NOOP("SMSLogDialog", "Modem Connect Failed"));
     return stored;
 }
 

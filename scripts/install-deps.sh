@@ -10,6 +10,11 @@ build_pkgs=(
     qttools5-dev qttools5-dev-tools
     libpcap-dev libsnmp-dev libxlsxwriter-dev libminizip-dev libcurl4-openssl-dev libssl-dev libsqlite3-dev
     fonts-liberation2 qttranslations5-l10n
+    # Chinese texts (zh_CN and zh_TW): WenQuanYi Micro Hei covers the simplified and the traditional
+    # characters (GB2312, GBK and Big5 whole) in about 5 MB, where fonts-noto-cjk takes about 90 MB; Qt
+    # falls back to it for Chinese while the interface font, DejaVu Sans, draws Latin text and signs
+    # (its own "℃" is an empty glyph).
+    fonts-wqy-microhei fonts-dejavu-core
 )
 test_pkgs=(
     socat python3 python3-aiosmtpd python3-openpyxl iproute2 curl snmpd snmp sqlite3 openssl

@@ -13,9 +13,11 @@ namespace DeviceTable {
 
 namespace {
 
-QString tr(const char *text)
+// The table view's texts are translated in its context; each literal below names that context for
+// lupdate (a plain tr() here would be filed under this namespace, which no lookup uses).
+QString text(const char *source)
 {
-    return QCoreApplication::translate("tableShowForm", text);
+    return QCoreApplication::translate("tableShowForm", source);
 }
 
 QString alarmName(int index)
@@ -120,11 +122,28 @@ int batteryWeight(const _UPS &ups)
 
 QStringList columnTitles()
 {
-    return {tr("State"),         tr("Device IP"),          tr("Device Name"),        tr("Agent Name"),
-            tr("Location"),      tr("Administrator"),      tr("Communication State"), tr("Work State"),
-            tr("Battery Temperature"), tr("Battery Capacity"), tr("Battery State"),  tr("Utility"),
-            tr("Load"),          tr("Input Voltage"),      tr("Output Voltage"),     tr("Battery Voltage"),
-            tr("Input Frequency"), tr("Output Frequency")};
+    static const char *const titles[] = {QT_TRANSLATE_NOOP("tableShowForm", "State"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Device IP"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Device Name"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Agent Name"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Location"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Administrator"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Communication State"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Work State"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Battery Temperature"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Battery Capacity"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Battery State"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Utility"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Load"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Input Voltage"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Output Voltage"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Battery Voltage"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Input Frequency"),
+                                         QT_TRANSLATE_NOOP("tableShowForm", "Output Frequency")};
+    QStringList result;
+    for (const char *title : titles)
+        result << text(title);
+    return result;
 }
 
 bool communicates(const _UPS &ups)
@@ -147,7 +166,7 @@ QString cellText(const _UPS &ups, int column)
     case 5: return InputLimit::shownName(agentText(ups, ups.admin));
     case 6:
         if (communicates(ups))
-            return tr("Normal");
+            return text(QT_TRANSLATE_NOOP("tableShowForm", "Normal"));
         return alarmName(agentOnline(ups) ? 19 : 24);
     default: break;
     }
@@ -157,10 +176,13 @@ QString cellText(const _UPS &ups, int column)
         return QStringLiteral("N/A");
     switch (column) {
     case 7: {
-        static const char *const modes[] = {"none",    "other",   "none",    "normal",
-                                            "bypass",  "battery", "booster", "reducer"};
+        static const char *const modes[]
+            = {QT_TRANSLATE_NOOP("tableShowForm", "none"),    QT_TRANSLATE_NOOP("tableShowForm", "other"),
+               QT_TRANSLATE_NOOP("tableShowForm", "none"),    QT_TRANSLATE_NOOP("tableShowForm", "normal"),
+               QT_TRANSLATE_NOOP("tableShowForm", "bypass"),  QT_TRANSLATE_NOOP("tableShowForm", "battery"),
+               QT_TRANSLATE_NOOP("tableShowForm", "booster"), QT_TRANSLATE_NOOP("tableShowForm", "reducer")};
         const int mode = ups.outputSource;
-        return tr(mode >= 0 && mode <= 7 ? modes[mode] : "none");
+        return text(modes[mode >= 0 && mode <= 7 ? mode : 0]);
     }
     case 8: return QString("%1 ℃").arg(QString::number(double(ups.battTemp), 'g', 6));
     case 9: return QString("%1 ").arg(QString::number(double(ups.chargeRemaining), 'g', 6)) + "%";
@@ -169,9 +191,11 @@ QString cellText(const _UPS &ups, int column)
         for (int index : {0, 2, 3})
             if (ups.alarm[index] != 0)
                 set << alarmName(index);
-        return set.isEmpty() ? tr("Normal") : set.join("/");
+        return set.isEmpty() ? text(QT_TRANSLATE_NOOP("tableShowForm", "Normal")) : set.join("/");
     }
-    case 11: return ups.alarm[5] == 0 ? tr("Normal") : tr("Abnormal");
+    case 11:
+        return ups.alarm[5] == 0 ? text(QT_TRANSLATE_NOOP("tableShowForm", "Normal"))
+                                 : text(QT_TRANSLATE_NOOP("tableShowForm", "Abnormal"));
     case 12: return phases(ups.outputLoad, ups.outputPhases, "%");
     case 13: return phases(ups.inputVoltage, ups.inputPhases, "V");
     case 14: return phases(ups.outputVoltage, ups.outputPhases, "V");

@@ -1,6 +1,9 @@
-// The about box, its template and banners, and how every dialog of this set looks: each is grabbed at
-// the size its form gives (written as PNG files when VARDELLO_SCREENSHOT_DIR names a folder).
+// The about box, its template and banners, and how every dialog of this set and every device page looks:
+// each is grabbed at the size its form gives (written as PNG files when VARDELLO_SCREENSHOT_DIR names a
+// folder) with none of its texts cut. VARDELLO_TEST_LOCALE naming a locale ("zh_CN", "zh_TW") runs them
+// in the language the program chooses for that system locale.
 
+#include "core/state/language.h"
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
 #include "devices/search/netfinder.h"
@@ -13,19 +16,28 @@
 #include "dialogs/usermanagerdialog.h"
 #include "dialogs/userpwdchangedialog.h"
 #include "dialogs/v3usermanagerdialog.h"
+#include "pagetest.h"
+#include "panels/pagetext.h"
+#include "panels/showform.h"
 #include "usertestkit.h"
 #include "usmtable.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QDir>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextLayout>
+#include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <functional>
 
@@ -36,23 +48,87 @@ QLabel *label(QWidget *d, const char *name)
     return vtest::child<QLabel>(d, name);
 }
 
+// Every translated text of a translation file, one after the other.
+QString translatedTexts(const QString &file)
+{
+    QFile ts(QStringLiteral(VARDELLO_SOURCE_DIR "/resources/vardello/translations/") + file);
+    if (!ts.open(QIODevice::ReadOnly))
+        return QString();
+    QString texts;
+    QXmlStreamReader xml(&ts);
+    while (!xml.atEnd()) {
+        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("translation"))
+            texts += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    return texts;
+}
+
+// The characters of the text that the font, with Qt's fallbacks, draws as nothing: an empty glyph (as
+// a font may have for a sign it lists) or no glyph at all.
+QString blankCharacters(const QFont &font, const QString &text)
+{
+    QString blank;
+    for (const QChar c : text) {
+        if (c.isSpace() || blank.contains(c))
+            continue;
+        QTextLayout layout(QString(c), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        bool drawn = false;
+        for (const QGlyphRun &run : layout.glyphRuns()) {
+            for (const quint32 glyph : run.glyphIndexes())
+                drawn = drawn || (glyph != 0 && !run.rawFont().pathForGlyph(glyph).isEmpty());
+        }
+        if (!drawn)
+            blank += c;
+    }
+    return blank;
+}
+
 } // namespace
 
 class TestDialogViews : public QObject
 {
     Q_OBJECT
 
+    int m_language = 0;
+    QString m_shotSuffix;
+    QTranslator m_translator;
+    QTranslator m_qtTranslator;
+
 private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(vardello);
+        Q_INIT_RESOURCE(vardello_lang);
+        const QString locale = qEnvironmentVariable("VARDELLO_TEST_LOCALE");
+        if (!locale.isEmpty()) {
+            m_language = languageForLocale(QLocale(locale).name().toLower());
+            QVERIFY2(m_language != 0, qPrintable(locale + QStringLiteral(" has no translation")));
+            installLanguage(m_language, m_translator, m_qtTranslator);
+            QVERIFY(!m_translator.isEmpty());
+            m_shotSuffix = QLatin1Char('_') + locale;
+        }
+        // The interface font an X11 desktop gives (offscreen Qt starts from another): fontconfig resolves
+        // it for the locale, which under a Chinese one prefers the Chinese font.
+        QApplication::setFont(QFont(QStringLiteral("Sans Serif"), 9));
         applyAppearance(*qApp);
+        if (m_language != 0) {
+            // Every character of the translation, and the pages' units, drawn by the interface font or a
+            // fallback: without a Chinese font they would be measured, and drawn, as boxes.
+            const QString texts = translatedTexts(m_language == 1 ? "lang_cn.ts" : "lang_cn_tw.ts");
+            QVERIFY(!texts.isEmpty());
+            const QString blank
+                = blankCharacters(QApplication::font(), texts + pagetext::tempUnit(m_language) + "°C %");
+            QVERIFY2(blank.isEmpty(), qPrintable(QStringLiteral("drawn as nothing: ") + blank));
+        }
     }
 
     void init()
     {
         utk::freshInstallation(3);
-        Globa::language = 0;
+        Globa::language = m_language;
         Globa::aboutTexts = AboutTexts();
     }
 
@@ -268,13 +344,40 @@ private slots:
             QCOMPARE(dialog->size(), size);
         }
 
-        const QString folder = qEnvironmentVariable("VARDELLO_SCREENSHOT_DIR");
-        if (!folder.isEmpty()) {
-            QDir().mkpath(folder);
-            QVERIFY(shot.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
-        }
+        vtest::keepShot(dialog.get(), name + m_shotSuffix);
         // Every text shows whole with the fonts of this machine.
         const QStringList cut = vtest::cutTexts(dialog.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // Every page of the device page host, showing a UPS that answers, at the host's usual size.
+    void devicePages_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("real data") << "page_realdata" << 0;
+        QTest::newRow("real chart") << "page_realchart" << 1;
+        QTest::newRow("real state") << "page_realstate" << 2;
+        QTest::newRow("device info") << "page_devinfo" << 3;
+        QTest::newRow("environment") << "page_environment" << 4;
+        QTest::newRow("control") << "page_control" << 5;
+    }
+    void devicePages()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, tab);
+        vtest::liveUps(6);
+        Globa::curDevId = 6;
+        ShowForm host;
+        host.resize(900, 520);
+        vtest::child<QTabWidget>(&host, "tabw_devinfo")->setCurrentIndex(tab);
+        QMetaObject::invokeMethod(&host, "TimerOut");
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        vtest::keepShot(&host, name + m_shotSuffix);
+        const QStringList cut = vtest::cutTexts(&host);
+        Globa::clearDevs();
+        Globa::curDevId = -1;
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 };

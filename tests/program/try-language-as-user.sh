@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# Tries Vardello in the language of a system locale, on a virtual X display, and keeps screenshots: the
+# main window with a UPS polled at a private snmpd, each menu, System Setting, the UPS going on battery
+# (live alarm list and pop-up), the device page's tabs, the event log and the other windows of the menus.
+# Usage: TRY_LANG=zh_CN.UTF-8 tests/program/try-language-as-user.sh [build dir] [screenshot dir]
+# (TRY_LANG defaults to zh_CN.UTF-8; zh_TW.UTF-8 and en_US.UTF-8 give the other two languages.)
+# Needs root, snmpd, sqlite3, xvfb-run, xdotool and ImageMagick's import (the test package list installs
+# them).
+set -euo pipefail
+
+# In a network namespace of its own, with loopback only: a key or click that reaches the device search
+# sends its frames nowhere.
+if [ -z "${TRY_IN_NETNS:-}" ]; then
+    [ "$(id -u)" = 0 ] || { echo "needs root for its network namespace" >&2; exit 1; }
+    exec env TRY_IN_NETNS=1 unshare -n -- "$0" "$@"
+fi
+ip link set lo up
+
+source "$(dirname "$0")/../support/xsession.sh" "$@"
+source "$(dirname "$0")/../support/trylab.sh"
+unset LANGUAGE LC_ALL LC_MESSAGES LC_NUMERIC
+export LANG=${TRY_LANG:-zh_CN.UTF-8}
+# No sound server: the alarm is seen, not heard, here.
+export PULSE_SERVER=unix:$data/no-sound-server
+
+# Windows shown now; then the one that came up since (titles differ between languages), passing over
+# small ones such as tool tips.
+shown() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+new_window() {
+    local w WIDTH
+    for _ in $(seq 1 40); do
+        for w in $(comm -13 <(echo "$1") <(shown)); do
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep WIDTH)"
+            [ "${WIDTH:-0}" -ge 150 ] && { echo "$w"; return 0; }
+        done
+        sleep 0.25
+    done
+    fail "no new window"
+}
+
+step "first start under $LANG: the data folder is made; then a one-second agent, the pop-up on and one device"
+login
+quit
+grep -q "system locale $(echo "${LANG%%.*}" | tr 'A-Z' 'a-z')" "$data/program.err" || fail "the locale was not read"
+add_lab_ups
+sed -i -e "s/^sys10=.*/sys10=1/" "$folder/param.ini"
+
+step "second start: the main window with the device polled"
+login
+wait_polled
+sleep 1
+shot 01-main-window
+
+step "each menu"
+n=2
+for key in s d e u l v a; do
+    xdotool windowfocus --sync "$main"
+    xdotool key "alt+$key"
+    shot "$(printf '%02d' $n)-menu-$key"
+    xdotool key Escape
+    n=$((n + 1))
+done
+
+step "System Setting, both pages"
+xdotool windowfocus --sync "$main"
+before=$(shown)
+xdotool key alt+s Return
+settings=$(new_window "$before")
+xdotool windowfocus --sync "$settings"
+shot 09-system-setting
+xdotool key ctrl+Tab
+shot 10-system-setting-protocol
+xdotool key Escape
+sleep 0.5
+
+step "the UPS goes on battery: live list and pop-up"
+before=$(shown)
+ups_state 2
+wait_eids "1"
+popup=$(new_window "$before")
+sleep 2
+shot 11-on-battery
+xdotool windowclose "$popup"
+
+step "the device page: the device opened from the area view, each tab"
+xdotool windowfocus --sync "$main"
+# The first device icon of the area view (its position in this window layout).
+xdotool mousemove --window "$main" 330 160 click --repeat 2 1
+sleep 2
+shot 12-device-page
+# The tabs' middles in this window layout: the English titles are wider.
+case "$LANG" in
+    zh_*) tabs="375 445 508 572 618" ;;
+    *) tabs="387 477 562 653 734" ;;
+esac
+n=13
+for x in $tabs; do
+    xdotool mousemove --window "$main" "$x" 139 click 1
+    sleep 1.2
+    shot "$(printf '%02d' $n)-device-page-tab$((n - 12))"
+    n=$((n + 1))
+done
+
+step "the table view of the area, then the icons again"
+xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 60 108 click 1
+xdotool key alt+v Down Return
+sleep 1.5
+shot 18-table-view
+xdotool key alt+v Return
+sleep 0.5
+
+step "the event log"
+xdotool windowfocus --sync "$main"
+before=$(shown)
+xdotool key alt+l Up Return
+eventlog=$(new_window "$before")
+xdotool windowfocus --sync "$eventlog"
+sleep 1
+shot 19-event-log
+xdotool key Escape
+sleep 0.5
+
+step "the other windows of the menus"
+# Menu keys from the main window: the item is reached from the first enabled one (Down). The Device menu
+# is left out: which of its items are enabled depends on the selection.
+n=20
+for keys in "alt+s Down" "alt+s Down Down" "alt+u" "alt+u Down" "alt+l" "alt+l Down" "alt+a"; do
+    xdotool windowfocus --sync "$main"
+    before=$(shown)
+    # shellcheck disable=SC2086
+    xdotool key $keys Return
+    w=$(new_window "$before")
+    sleep 1
+    shot "$(printf '%02d' $n)-window-$(echo "$keys" | tr ' +' '--')"
+    xdotool windowfocus --sync "$w"
+    xdotool key Escape
+    sleep 0.5
+    n=$((n + 1))
+done
+
+step "back on mains, then quit"
+ups_state
+wait_eids "1 201"
+quit
+echo "all steps passed; screenshots in $shots"

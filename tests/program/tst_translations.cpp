@@ -1,0 +1,329 @@
+// The program's translation files as committed: every message translated and finished, each translation
+// keeping the placeholders, accelerators, line breaks and outer blanks of its source text, every text of
+// the source folders present (none missing, none left over), and the workbook's names the same in every
+// language.
+
+#include "core/state/devicetable.h"
+#include "notify/smslogrows.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+
+namespace {
+
+struct Message {
+    QString context;
+    QString source;
+    QString type;             // the translation's type attribute: empty when finished
+    QStringList translations; // one, or one per numerus form
+};
+
+QList<Message> readMessages(const QString &path, QString *error)
+{
+    QList<Message> messages;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = path + QStringLiteral(": ") + file.errorString();
+        return messages;
+    }
+    QXmlStreamReader xml(&file);
+    QString context;
+    Message message;
+    bool numerus = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        const QStringRef name = xml.name();
+        if (name == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (name == QLatin1String("message")) {
+            message = Message{context, QString(), QString(), QStringList()};
+            numerus = xml.attributes().value(QLatin1String("numerus")) == QLatin1String("yes");
+        } else if (name == QLatin1String("source")) {
+            message.source = xml.readElementText();
+        } else if (name == QLatin1String("translation")) {
+            message.type = xml.attributes().value(QLatin1String("type")).toString();
+            // A plural message holds one form per child; any other holds its text.
+            if (!numerus)
+                message.translations << xml.readElementText();
+            messages << message;
+        } else if (name == QLatin1String("numerusform") && numerus && !messages.isEmpty()) {
+            messages.last().translations << xml.readElementText();
+        }
+    }
+    if (xml.hasError())
+        *error = QStringLiteral("%1: %2 at line %3").arg(path, xml.errorString()).arg(xml.lineNumber());
+    return messages;
+}
+
+QString translationsDir()
+{
+    return QStringLiteral(VARDELLO_SOURCE_DIR "/resources/vardello/translations/");
+}
+
+void addFileRows()
+{
+    QTest::addColumn<QString>("file");
+    for (const char *file : {"lang_cn.ts", "lang_cn_tw.ts"})
+        QTest::newRow(file) << translationsDir() + QLatin1String(file);
+}
+
+QStringList sorted(QStringList list)
+{
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// Every match of the pattern's last group (the whole match when it has none), sorted; upper case for
+// accelerators, which match either case.
+QStringList matches(const QRegularExpression &pattern, const QString &text)
+{
+    QStringList found;
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        found << match.captured(pattern.captureCount()).toUpper();
+    }
+    return sorted(found);
+}
+
+// What a translation must keep of its source text; empty when it keeps everything.
+QString markupChange(const QString &source, const QString &translation)
+{
+    // %1 to %99, their localised forms %L1, and the plural count %n / %Ln.
+    static const QRegularExpression placeholder(QStringLiteral("%L?(?:[1-9][0-9]?|n)"));
+    // A mnemonic: "&" before a character other than a blank or a second "&".
+    static const QRegularExpression accelerator(QStringLiteral("&([^&\\s])"));
+    static const QRegularExpression leading(QStringLiteral("\\A\\s*"));
+    static const QRegularExpression trailing(QStringLiteral("\\s*\\z"));
+    QStringList changes;
+    if (matches(placeholder, source) != matches(placeholder, translation))
+        changes << QStringLiteral("placeholders %1 became %2")
+                       .arg(matches(placeholder, source).join(QLatin1Char(',')),
+                            matches(placeholder, translation).join(QLatin1Char(',')));
+    if (matches(accelerator, source) != matches(accelerator, translation))
+        changes << QStringLiteral("accelerators differ");
+    if (source.count(QLatin1Char('\n')) != translation.count(QLatin1Char('\n')))
+        changes << QStringLiteral("line breaks differ");
+    if (leading.match(source).captured() != leading.match(translation).captured())
+        changes << QStringLiteral("leading blanks differ");
+    if (trailing.match(source).captured() != trailing.match(translation).captured())
+        changes << QStringLiteral("trailing blanks differ");
+    return changes.join(QStringLiteral(", "));
+}
+
+QString describe(const Message &m)
+{
+    return QStringLiteral("%1 \"%2\"")
+        .arg(m.context, QString(m.source).replace(QLatin1Char('\n'), QLatin1String("\\n")));
+}
+
+QString report(const QStringList &faults)
+{
+    const int shown = 40;
+    QStringList lines = faults.mid(0, shown);
+    if (faults.size() > shown)
+        lines << QStringLiteral("... and %1 more").arg(faults.size() - shown);
+    return QStringLiteral("%1 message(s):\n  ").arg(faults.size()) + lines.join(QStringLiteral("\n  "));
+}
+
+} // namespace
+
+class TestTranslations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every message has a translation of its own, marked finished (neither unfinished, obsolete nor
+    // vanished): one left out shows English beside the translated texts.
+    void finished_data() { addFileRows(); }
+    void finished()
+    {
+        QFETCH(QString, file);
+        QString error;
+        const QList<Message> messages = readMessages(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QVERIFY(!messages.isEmpty());
+        QStringList faults;
+        for (const Message &m : messages) {
+            const bool empty = m.translations.isEmpty()
+                || std::any_of(m.translations.begin(), m.translations.end(),
+                               [](const QString &t) { return t.isEmpty(); });
+            if (!m.type.isEmpty() || empty)
+                faults << describe(m) + QStringLiteral(": ") + (m.type.isEmpty() ? QStringLiteral("empty") : m.type);
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // A translation carries the same placeholders as its source (a dropped %2 leaves a value out of the
+    // text, an added one shows "%2" on screen), the same accelerators, line breaks and outer blanks
+    // (texts are joined with others and laid out by them).
+    void sameMarkup_data() { addFileRows(); }
+    void sameMarkup()
+    {
+        QFETCH(QString, file);
+        QString error;
+        const QList<Message> messages = readMessages(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList faults;
+        for (const Message &m : messages) {
+            for (const QString &translation : m.translations) {
+                if (translation.isEmpty())
+                    continue;
+                const QString change = markupChange(m.source, translation);
+                if (!change.isEmpty())
+                    faults << describe(m) + QStringLiteral(" -> \"") + translation + QStringLiteral("\": ") + change;
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // The check itself: each kind of change is seen, and what must be kept may be kept in any order.
+    void markupRules_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("kept") << "Added Devices: %1 successful, %2 existed"
+                              << "添加设备：已存在 %2 台，成功 %1 台" << true;
+        QTest::newRow("dropped") << "Page %1 of %2"
+                                 << "第 %1 页" << false;
+        QTest::newRow("added") << "Import finished!"
+                               << "导入完成 %1！" << false;
+        QTest::newRow("renumbered") << "Confirm to delete %1?"
+                                    << "确定删除 %2？" << false;
+        QTest::newRow("two digits") << "%10 and %1"
+                                    << "%1 和 %10" << true;
+        QTest::newRow("localised form") << "Total %L1"
+                                        << "共 %1" << false;
+        QTest::newRow("plural count") << "%n device(s)"
+                                      << "设备" << false;
+        QTest::newRow("percent sign") << "Load(%)"
+                                      << "负载(%)" << true;
+        QTest::newRow("accelerator kept") << "System(&S)"
+                                          << "系统(&S)" << true;
+        QTest::newRow("accelerator dropped") << "System(&S)"
+                                             << "系统" << false;
+        QTest::newRow("line break dropped") << "%1 already exists.\nReplace?"
+                                            << "%1 已存在。要替换吗？" << false;
+        QTest::newRow("leading blank dropped") << " Confirm"
+                                               << "确认" << false;
+        QTest::newRow("trailing blank dropped") << "Area: %1 "
+                                                << "区域：%1" << false;
+        QTest::newRow("trailing blank added") << "Account"
+                                              << "账号 " << false;
+    }
+    void markupRules()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, translation);
+        QFETCH(bool, kept);
+        QCOMPARE(markupChange(source, translation).isEmpty(), kept);
+    }
+
+    // The files hold exactly the texts lupdate finds in the source folders: a text missing from a file
+    // is never translated, one left over is translated for nothing.
+    void current_data() { addFileRows(); }
+    void current()
+    {
+        QFETCH(QString, file);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString copy = dir.filePath(QFileInfo(file).fileName());
+        QVERIFY(QFile::copy(file, copy));
+        QProcess lupdate;
+        lupdate.setWorkingDirectory(QStringLiteral(VARDELLO_SOURCE_DIR));
+        lupdate.setProcessChannelMode(QProcess::MergedChannels);
+        const QStringList folders = QStringLiteral(VARDELLO_TEXT_FOLDERS).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        lupdate.start(QStringLiteral("lupdate"),
+                      QStringList{"-no-obsolete", "-locations", "none", "-I", "."} + folders
+                          + QStringList{"-ts", copy});
+        QVERIFY2(lupdate.waitForFinished(60000), qPrintable(lupdate.errorString()));
+        QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
+                 lupdate.readAll().constData());
+
+        QString error;
+        const auto keys = [&error](const QString &path) {
+            QStringList list;
+            for (const Message &m : readMessages(path, &error))
+                list << describe(m);
+            return sorted(list);
+        };
+        const QStringList committed = keys(file);
+        const QStringList found = keys(copy);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QStringList faults;
+        for (const QString &key : found)
+            if (!committed.contains(key))
+                faults << QStringLiteral("missing: ") + key;
+        for (const QString &key : committed)
+            if (!found.contains(key))
+                faults << QStringLiteral("left over: ") + key;
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+
+    // Texts looked up outside a tr() of their own class, in the context of the window that shows them:
+    // each is filed in the translation under that context, so it comes out translated.
+    void lookedUpWhereFiled()
+    {
+        Q_INIT_RESOURCE(vardello_lang);
+        _UPS ups;
+        ups.upsCommOk = 1;
+        ups.outputSource = 4;
+        const auto texts = [&ups] {
+            return DeviceTable::columnTitles()
+                << DeviceTable::cellText(ups, 6) << DeviceTable::cellText(ups, 7) << DeviceTable::cellText(ups, 11)
+                << smslog::eventText(999, QStringList()) << smslog::eventText(201, QStringList{"a", "b"})
+                << smslog::statusText("0") << smslog::statusText("1") << smslog::statusText("2");
+        };
+        const QStringList english = texts();
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/language/lang_cn.qm")));
+        QCoreApplication::installTranslator(&translator);
+        const QStringList translated = texts();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(translated.size(), english.size());
+        QStringList untranslated;
+        for (int i = 0; i < english.size(); ++i)
+            if (translated.at(i) == english.at(i))
+                untranslated << english.at(i);
+        QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(" | "))));
+    }
+
+    // The device workbook's sheet and column names are looked up through the translation by the export
+    // and the import; they stay as the file format has them, so a list exported on one system imports
+    // on another whatever their languages, and a list written by hand with these names imports too.
+    void workbookNames_data() { addFileRows(); }
+    void workbookNames()
+    {
+        QFETCH(QString, file);
+        QString error;
+        const QList<Message> messages = readMessages(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const QStringList names{"Device", "Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"};
+        QStringList faults;
+        int seen = 0;
+        for (const Message &m : messages) {
+            if ((m.context != QLatin1String("MainWindow") && m.context != QLatin1String("ImportDeviceThread"))
+                || !names.contains(m.source))
+                continue;
+            ++seen;
+            if (m.translations != QStringList{m.source})
+                faults << describe(m) + QStringLiteral(" -> ") + m.translations.join(QLatin1Char('|'));
+        }
+        QCOMPARE(seen, 2 * names.size());
+        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+    }
+};
+
+VARDELLO_TEST_MAIN(TestTranslations)
+#include "tst_translations.moc"
