@@ -1305,6 +1305,10 @@ Do you want to replace it?</source>
         <source>Battery State</source>
         <translation>电池状态</translation>
     </message>
+    <message>
+        <source>The data folder %1 cannot be used: %2</source>
+        <translation>数据文件夹 %1 无法使用：%2</translation>
+    </message>
 </context>
 <context>
     <name>ReceiverDlg</name>

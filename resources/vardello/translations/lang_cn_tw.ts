@@ -294,89 +294,6 @@ Event Description</source>
     </message>
 </context>
 <context>
-    <name>DeviceTable</name>
-    <message>
-        <source>State</source>
-        <translation>狀態</translation>
-    </message>
-    <message>
-        <source>Device IP</source>
-        <translation>設備 IP</translation>
-    </message>
-    <message>
-        <source>Device Name</source>
-        <translation>設備名稱</translation>
-    </message>
-    <message>
-        <source>Agent Name</source>
-        <translation>代理名稱</translation>
-    </message>
-    <message>
-        <source>Location</source>
-        <translation>位置</translation>
-    </message>
-    <message>
-        <source>Administrator</source>
-        <translation>管理員</translation>
-    </message>
-    <message>
-        <source>Communication State</source>
-        <translation>通訊狀態</translation>
-    </message>
-    <message>
-        <source>Work State</source>
-        <translation>工作狀態</translation>
-    </message>
-    <message>
-        <source>Battery Temperature</source>
-        <translation>電池溫度</translation>
-    </message>
-    <message>
-        <source>Battery Capacity</source>
-        <translation>電池容量</translation>
-    </message>
-    <message>
-        <source>Battery State</source>
-        <translation>電池狀態</translation>
-    </message>
-    <message>
-        <source>Utility</source>
-        <translation>市電</translation>
-    </message>
-    <message>
-        <source>Load</source>
-        <translation>負載</translation>
-    </message>
-    <message>
-        <source>Input Voltage</source>
-        <translation>輸入電壓</translation>
-    </message>
-    <message>
-        <source>Output Voltage</source>
-        <translation>輸出電壓</translation>
-    </message>
-    <message>
-        <source>Battery Voltage</source>
-        <translation>電池電壓</translation>
-    </message>
-    <message>
-        <source>Input Frequency</source>
-        <translation>輸入頻率</translation>
-    </message>
-    <message>
-        <source>Output Frequency</source>
-        <translation>輸出頻率</translation>
-    </message>
-    <message>
-        <source>Normal</source>
-        <translation>正常</translation>
-    </message>
-    <message>
-        <source>Abnormal</source>
-        <translation>異常</translation>
-    </message>
-</context>
-<context>
     <name>EmailSettingDialog</name>
     <message>
         <source>Email Setting</source>
@@ -584,31 +501,106 @@ Event Description</source>
     </message>
     <message>
         <source>Device</source>
-        <translation>設備</translation>
+        <translation>Device</translation>
     </message>
     <message>
         <source>Device IP</source>
-        <translation>設備 IP</translation>
+        <translation>Device IP</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation>設備名稱</translation>
+        <translation>Device Name</translation>
     </message>
     <message>
         <source>Full Area Name</source>
-        <translation>完整區域名稱</translation>
+        <translation>Full Area Name</translation>
     </message>
     <message>
         <source>Mib</source>
-        <translation>MIB</translation>
+        <translation>Mib</translation>
     </message>
     <message>
         <source>Battery Number</source>
-        <translation>電池數量</translation>
+        <translation>Battery Number</translation>
     </message>
     <message>
         <source>Total import %1 device!</source>
         <translation>共匯入 %1 台設備！</translation>
+    </message>
+</context>
+<context>
+    <name>LogBrowserDialog</name>
+    <message>
+        <source>Query</source>
+        <translation>查詢</translation>
+    </message>
+    <message>
+        <source>First Page</source>
+        <translation>第一頁</translation>
+    </message>
+    <message>
+        <source>Previous Page</source>
+        <translation>上一頁</translation>
+    </message>
+    <message>
+        <source>Next Page</source>
+        <translation>下一頁</translation>
+    </message>
+    <message>
+        <source>Last Page</source>
+        <translation>最後一頁</translation>
+    </message>
+    <message>
+        <source>Page %1 of %2</source>
+        <translation>第 %1 頁，共 %2 頁</translation>
+    </message>
+    <message>
+        <source>Page %1 </source>
+        <translation>第 %1 頁 </translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>匯出</translation>
+    </message>
+    <message>
+        <source>Print</source>
+        <translation>列印</translation>
+    </message>
+    <message>
+        <source>Clean</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Warning</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>Permission denied</source>
+        <translation>權限不足</translation>
+    </message>
+    <message>
+        <source>Are you sure to remove the data which you searched？</source>
+        <translation>確定要刪除查詢到的資料嗎？</translation>
+    </message>
+    <message>
+        <source>Save As</source>
+        <translation>另存新檔</translation>
+    </message>
+    <message>
+        <source>File open failed</source>
+        <translation>檔案開啟失敗</translation>
+    </message>
+    <message>
+        <source>Exporting...</source>
+        <translation>正在匯出...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Export finished!</source>
+        <translation>匯出完成！</translation>
     </message>
 </context>
 <context>
@@ -888,27 +880,27 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Device IP</source>
-        <translation>設備 IP</translation>
+        <translation>Device IP</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation>設備名稱</translation>
+        <translation>Device Name</translation>
     </message>
     <message>
         <source>Mib</source>
-        <translation>MIB</translation>
+        <translation>Mib</translation>
     </message>
     <message>
         <source>Full Area Name</source>
-        <translation>完整區域名稱</translation>
+        <translation>Full Area Name</translation>
     </message>
     <message>
         <source>Battery Number</source>
-        <translation>電池數量</translation>
+        <translation>Battery Number</translation>
     </message>
     <message>
         <source>Device</source>
-        <translation>設備</translation>
+        <translation>Device</translation>
     </message>
 </context>
 <context>
@@ -1273,6 +1265,50 @@ Do you want to replace it?</source>
         <source>The file before the last device import is %1.</source>
         <translation>最近一次匯入設備之前的檔案為 %1。</translation>
     </message>
+    <message>
+        <source>The data folder %1 cannot be used: %2</source>
+        <translation>資料夾 %1 無法使用：%2</translation>
+    </message>
+    <message>
+        <source>Input Voltage(V)</source>
+        <translation>輸入電壓(V)</translation>
+    </message>
+    <message>
+        <source>Input Frequency(Hz)</source>
+        <translation>輸入頻率(Hz)</translation>
+    </message>
+    <message>
+        <source>Output Voltage(V)</source>
+        <translation>輸出電壓(V)</translation>
+    </message>
+    <message>
+        <source>Output Frequency(Hz)</source>
+        <translation>輸出頻率(Hz)</translation>
+    </message>
+    <message>
+        <source>Load(%)</source>
+        <translation>負載(%)</translation>
+    </message>
+    <message>
+        <source>Bypass Voltage(V)</source>
+        <translation>旁路電壓(V)</translation>
+    </message>
+    <message>
+        <source>Bypass Frequency(Hz)</source>
+        <translation>旁路頻率(Hz)</translation>
+    </message>
+    <message>
+        <source>Battery Voltage(V)</source>
+        <translation>電池電壓(V)</translation>
+    </message>
+    <message>
+        <source>Battery Current(A)</source>
+        <translation>電池電流(A)</translation>
+    </message>
+    <message>
+        <source>Battery State</source>
+        <translation>電池狀態</translation>
+    </message>
 </context>
 <context>
     <name>ReceiverDlg</name>
@@ -1354,6 +1390,42 @@ Do you want to replace it?</source>
     <message>
         <source>Warning</source>
         <translation>警告</translation>
+    </message>
+    <message>
+        <source>IP pattern is invalid!</source>
+        <translation>IP 格式無效！</translation>
+    </message>
+    <message>
+        <source>Search condition error</source>
+        <translation>查詢條件錯誤</translation>
+    </message>
+    <message>
+        <source>Please enter the correct format!</source>
+        <translation>請輸入正確的格式！</translation>
+    </message>
+    <message>
+        <source>Test Message</source>
+        <translation>測試訊息</translation>
+    </message>
+    <message>
+        <source> Confirm</source>
+        <translation> 已確認</translation>
+    </message>
+    <message>
+        <source> Cancel</source>
+        <translation> 已解除</translation>
+    </message>
+    <message>
+        <source>Send Successful</source>
+        <translation>傳送成功</translation>
+    </message>
+    <message>
+        <source>Send Failed</source>
+        <translation>傳送失敗</translation>
+    </message>
+    <message>
+        <source>Modem Connect Failed</source>
+        <translation>數據機連線失敗</translation>
     </message>
 </context>
 <context>
@@ -2009,11 +2081,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Add User</source>
-        <translation>新增使用者</translation>
+        <translation>新增帳號</translation>
     </message>
     <message>
         <source>Del User</source>
-        <translation>刪除使用者</translation>
+        <translation>刪除帳號</translation>
     </message>
     <message>
         <source>Reset</source>
@@ -2552,33 +2624,6 @@ Do you want to replace it?</source>
     </message>
 </context>
 <context>
-    <name>smslog</name>
-    <message>
-        <source>Test Message</source>
-        <translation>測試訊息</translation>
-    </message>
-    <message>
-        <source> Confirm</source>
-        <translation> 已確認</translation>
-    </message>
-    <message>
-        <source> Cancel</source>
-        <translation> 已解除</translation>
-    </message>
-    <message>
-        <source>Send Successful</source>
-        <translation>傳送成功</translation>
-    </message>
-    <message>
-        <source>Send Failed</source>
-        <translation>傳送失敗</translation>
-    </message>
-    <message>
-        <source>Modem Connect Failed</source>
-        <translation>數據機連線失敗</translation>
-    </message>
-</context>
-<context>
     <name>snmpParamForm</name>
     <message>
         <source>Form</source>
@@ -2709,6 +2754,114 @@ Do you want to replace it?</source>
     <message>
         <source>Form</source>
         <translation>表單</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>狀態</translation>
+    </message>
+    <message>
+        <source>Device IP</source>
+        <translation>設備 IP</translation>
+    </message>
+    <message>
+        <source>Device Name</source>
+        <translation>設備名稱</translation>
+    </message>
+    <message>
+        <source>Agent Name</source>
+        <translation>代理名稱</translation>
+    </message>
+    <message>
+        <source>Location</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>Administrator</source>
+        <translation>管理員</translation>
+    </message>
+    <message>
+        <source>Communication State</source>
+        <translation>通訊狀態</translation>
+    </message>
+    <message>
+        <source>Work State</source>
+        <translation>工作狀態</translation>
+    </message>
+    <message>
+        <source>Battery Temperature</source>
+        <translation>電池溫度</translation>
+    </message>
+    <message>
+        <source>Battery Capacity</source>
+        <translation>電池容量</translation>
+    </message>
+    <message>
+        <source>Battery State</source>
+        <translation>電池狀態</translation>
+    </message>
+    <message>
+        <source>Utility</source>
+        <translation>市電</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>負載</translation>
+    </message>
+    <message>
+        <source>Input Voltage</source>
+        <translation>輸入電壓</translation>
+    </message>
+    <message>
+        <source>Output Voltage</source>
+        <translation>輸出電壓</translation>
+    </message>
+    <message>
+        <source>Battery Voltage</source>
+        <translation>電池電壓</translation>
+    </message>
+    <message>
+        <source>Input Frequency</source>
+        <translation>輸入頻率</translation>
+    </message>
+    <message>
+        <source>Output Frequency</source>
+        <translation>輸出頻率</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>other</source>
+        <translation>其他</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>正常</translation>
+    </message>
+    <message>
+        <source>bypass</source>
+        <translation>旁路</translation>
+    </message>
+    <message>
+        <source>battery</source>
+        <translation>電池</translation>
+    </message>
+    <message>
+        <source>booster</source>
+        <translation>升壓</translation>
+    </message>
+    <message>
+        <source>reducer</source>
+        <translation>降壓</translation>
+    </message>
+    <message>
+        <source>Abnormal</source>
+        <translation>異常</translation>
     </message>
 </context>
 </TS>
