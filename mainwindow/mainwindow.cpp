@@ -4,6 +4,7 @@
 #include "core/state/globa.h"
 #include "core/state/transfer.h"
 #include "devices/devicelist/devicemanager.h"
+#include "devices/devicelist/devicestore.h"
 #include "devices/monitoring/maincontrollor.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "devices/search/mypcapdriverinstall.h"
@@ -874,6 +875,8 @@ void MainWindow::ManagerAlarm(ALARMTASK task)
             disableVoiceAction();
         return;
     }
+    if (fromDepartedDevice(copy))
+        return;
     if (Globa::sysParam.sys10 == 1)
         AlarmPopHandle::GetInstance()->ShowAlarm(copy);
     // The sound presenter keeps its list while muted, so unmuting later sounds the alarms still listed.
@@ -895,6 +898,34 @@ void MainWindow::voiceConfirmed(ALARMTASK task)
     sound->RemoveAlarm(task);
     if (sound->AlarmCount() == 0)
         disableVoiceAction();
+}
+
+void MainWindow::deviceLeft(int devId, QString ip)
+{
+    if (m_quitDone)
+        return;
+    m_departed.insert(qMakePair(devId, ip));
+    // A reload of the list does not tell the live list itself.
+    if (eventForm)
+        eventForm->ClearAlarm(ip);
+    AlarmPopHandle::GetInstance()->RemoveDeviceAlarms(devId, ip);
+    AlarmSoundHandle *sound = AlarmSoundHandle::GetInstance();
+    sound->RemoveDeviceAlarms(devId, ip);
+    if (sound->AlarmCount() == 0)
+        disableVoiceAction();
+}
+
+bool MainWindow::fromDepartedDevice(const ALARMTASK &task)
+{
+    const QPair<int, QString> key(task.devId, task.ip);
+    if (!m_departed.contains(key))
+        return false;
+    const std::shared_ptr<_UPS> record = Globa::getDev(task.devId);
+    if (record && record->ip.get() == task.ip) {
+        m_departed.remove(key);
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::updatePollConfig(int interval)
@@ -921,6 +952,9 @@ void MainWindow::createWorkers()
     }
     if (eventForm)
         connect(deviceManager, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)));
+    // Queued: a delete reaches the tree first, which lets the record go; a reload comes from the import thread.
+    connect(deviceManager, &DeviceManager::signalDeviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
+    connect(&DeviceStore::instance(), &DeviceStore::deviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
     if (areaView) {
         connect(areaView, SIGNAL(getDevInfor(int)), this, SLOT(ShowAreaOrDev(int)));
         Globa::curAreaId = 1;
