@@ -41,6 +41,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDebug>
 #include <QFileDialog>
@@ -65,6 +66,8 @@ namespace {
 constexpr int kClearedIdOffset = 200;
 // A quit on a session end that takes longer than this ends the process anyway.
 constexpr int kQuitBoundMs = 30000;
+// How long a quit waits for the senders once told to give up; they end within moments.
+constexpr int kSenderStopMs = 2000;
 
 QString quitOverdueText()
 {
@@ -863,6 +866,9 @@ void MainWindow::ManagerAlarm(ALARMTASK task)
         smsThread->addTransaction(task);
     if (mailThread)
         mailThread->pushAlarm(task);
+    // The presenters are gone with the window, and must not come back for an alarm that was late.
+    if (m_quitDone)
+        return;
 
     ALARMTASK copy = task;
     AlarmSoundHandle *sound = AlarmSoundHandle::GetInstance();
@@ -1059,23 +1065,51 @@ void MainWindow::stopController()
     deleteWorker(controllerHost);
 }
 
+// Neither a mail server nor a modem may hold a quit: the mail in progress is abandoned and every wait on
+// the modem ends, at once, without waiting here.
+void MainWindow::abandonSenders()
+{
+    if (mailThread)
+        mailThread->abandon();
+    if (smsThread)
+        smsThread->requestStop();
+}
+
 // The senders stop while still connected, so the reports of their last message are posted; the mail
 // sender relays its dialogue through a queued signal of its own, and the log writers live in this
 // thread, so what is posted to them is delivered here before they drain their queues and stop.
 void MainWindow::stopSendersAndWriters()
 {
-    if (mailThread)
-        mailThread->stopRunning();
-    if (smsThread)
-        smsThread->stopRunning();
+    abandonSenders();
+    QDeadlineTimer deadline(kSenderStopMs);
+    const bool mailEnded = !mailThread || mailThread->wait(deadline);
+    const bool smsEnded = !smsThread || smsThread->wait(deadline);
     for (QObject *receiver : {static_cast<QObject *>(mailThread), static_cast<QObject *>(smtpLogThread),
                               static_cast<QObject *>(smsLogThread)})
         if (receiver)
             QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
-    deleteWorker(mailThread);
-    deleteWorker(smsThread);
+    if (mailEnded)
+        deleteWorker(mailThread);
+    else
+        leaveBehind(mailThread, "mail");
+    if (smsEnded)
+        deleteWorker(smsThread);
+    else
+        leaveBehind(smsThread, "SMS");
     deleteWorker(smtpLogThread);
     deleteWorker(smsLogThread);
+}
+
+// A sender stuck where its stop cannot reach (a name look-up, a serial driver) is not waited for: its
+// object stays alive, unconnected, until the process ends, since deleting a running thread would end it.
+template <typename T>
+void MainWindow::leaveBehind(T *&worker, const char *what)
+{
+    qWarning().noquote() << QStringLiteral("%1 sender still busy %2 ms after the quit began; not waited for")
+                                .arg(QLatin1String(what))
+                                .arg(kSenderStopMs);
+    QObject::disconnect(worker, nullptr, nullptr, nullptr);
+    worker = nullptr;
 }
 
 template <typename T>
@@ -1141,7 +1175,19 @@ void MainWindow::quitApplication()
         return;
     m_quitDone = true;
     hide();
+    // The pop-up and the sound go with the window.
+    AlarmSoundHandle::DestroyInstance();
+    AlarmPopHandle::DestroyInstance();
+    abandonSenders();
     importThread.stop();
+    // The views write their layout into the settings as they go.
+    deleteWorker(areaTree);
+    deleteWorker(areaView);
+    deleteWorker(showForm);
+    // What a quit must not lose comes before anything that waits: the settings, then the senders' last
+    // records in their logs.
+    Globa::SaveGlobaToFile();
+    stopSendersAndWriters();
     // The source of device events first, then the intake that takes them.
     stopController();
     stopEventIntake();
@@ -1150,12 +1196,5 @@ void MainWindow::quitApplication()
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
-    stopSendersAndWriters();
-    deleteWorker(areaTree);
-    deleteWorker(areaView);
-    deleteWorker(showForm);
-    AlarmSoundHandle::DestroyInstance();
-    AlarmPopHandle::DestroyInstance();
-    Globa::SaveGlobaToFile();
     qInfo() << "user quit";
 }

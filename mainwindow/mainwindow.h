@@ -123,7 +123,10 @@ private:
     void stopController();
     void createEventIntake();
     void stopEventIntake();
+    void abandonSenders();
     void stopSendersAndWriters();
+    template <typename T>
+    void leaveBehind(T *&worker, const char *what);
     void closeForSignal();
     // Disconnects a worker's signals, deletes it and clears the member.
     template <typename T>
