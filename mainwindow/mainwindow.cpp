@@ -1105,7 +1105,7 @@ void MainWindow::stopSendersAndWriters()
 template <typename T>
 void MainWindow::leaveBehind(T *&worker, const char *what)
 {
-    qWarning().noquote() << QStringLiteral("%1 sender still busy %2 ms after the quit began; not waited for")
+    qWarning().noquote() << QStringLiteral("%1 sender still busy %2 ms after it was told to stop; not waited for")
                                 .arg(QLatin1String(what))
                                 .arg(kSenderStopMs);
     QObject::disconnect(worker, nullptr, nullptr, nullptr);
