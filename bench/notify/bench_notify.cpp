@@ -43,8 +43,8 @@ const QString kPhone = QStringLiteral("8613333333333");
 
 // A sender on the simulator in `mode`, `queued` alarms handed over once `ready` holds, then stopped.
 // Prints the stop's time and the reports that came out.
-void smsStop(const char *what, const QString &mode, int queued, const std::function<bool(smstest::ReportSink &)> &ready,
-             const char *target)
+void smsStop(const char *what, const QString &mode, int queued,
+             const std::function<bool(ModemRig &, smstest::ReportSink &)> &ready, const char *target)
 {
     ModemRig rig(mode);
     if (!rig.start()) {
@@ -61,7 +61,7 @@ void smsStop(const char *what, const QString &mode, int queued, const std::funct
     for (int i = 0; i < queued; ++i)
         sender->addTransaction(smstest::task(3, QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1),
                                              QStringLiteral("UPS-%1").arg(i)));
-    const bool met = ready(sink);
+    const bool met = ready(rig, sink);
     QElapsedTimer clock;
     clock.start();
     sender.reset();
@@ -78,24 +78,24 @@ void smsFigures()
     // The stop lands while the second alarm of 100 is on its way to the modem.
     smsStop(
         "100 alarms handed over, stopped after the first report", QStringLiteral("normal"), 100,
-        [](smstest::ReportSink &sink) { return sink.waitFor(1, 60000); }, "target: one exchange (under 3000 ms)");
+        [](ModemRig &, smstest::ReportSink &sink) { return sink.waitFor(1, 60000); },
+        "target: one exchange (under 3000 ms)");
     // A modem that never answers: the sender is still connecting when the stop comes.
     smsStop(
         "100 alarms queued, modem silent", QStringLiteral("silent"), 100,
-        [](smstest::ReportSink &) { return QTest::qWaitFor([] { return smstest::modemStatus() == 2; }, 10000); },
+        [](ModemRig &, smstest::ReportSink &) {
+            return QTest::qWaitFor([] { return smstest::modemStatus() == 2; }, 10000);
+        },
         "target: one reply wait (under 3000 ms)");
     // The modem takes the message and never confirms it: the stop comes while the sender waits for its OK.
     smsStop(
         "modem that never confirms a message", QStringLiteral("no-ok"), 1,
-        [](smstest::ReportSink &) {
-            QTest::qWait(1500);
-            return true;
-        },
+        [](ModemRig &modem, smstest::ReportSink &) { return modem.waitForEvents(QStringLiteral("sms"), 1, 60000); },
         "target: the message's one-second grace (the modem's own wait is 5000 ms)");
     // After the one report, the modem floods the line with noise that never holds an OK.
     smsStop(
         "modem that never stops talking", QStringLiteral("flood"), 1,
-        [](smstest::ReportSink &sink) {
+        [](ModemRig &, smstest::ReportSink &sink) {
             // Past its one report the sender meets the noise at every signal query.
             if (!sink.waitFor(1, 90000))
                 return false;
