@@ -58,6 +58,17 @@ bool AlarmList::removeFirstByIpEvent(const ALARMTASK &task)
     return true;
 }
 
+int AlarmList::removeDevice(int devId, const QString &ip)
+{
+    QVector<quint64> gone;
+    for (const auto &entry : m_entries)
+        if (entry.second.devId == devId && entry.second.ip == ip)
+            gone.append(entry.first);
+    for (const quint64 seq : qAsConst(gone))
+        erase(seq);
+    return gone.size();
+}
+
 void AlarmList::erase(quint64 seq)
 {
     const auto it = m_entries.find(seq);

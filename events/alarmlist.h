@@ -28,6 +28,8 @@ public:
     bool removeFirst(const ALARMTASK &task);
     // Removes the oldest entry with the task's IP and event id, whatever its device id.
     bool removeFirstByIpEvent(const ALARMTASK &task);
+    // Removes every entry of a device (its device id and IP); the number removed.
+    int removeDevice(int devId, const QString &ip);
 
     // The newest entry; the list must not be empty.
     const ALARMTASK &last() const { return m_entries.rbegin()->second; }

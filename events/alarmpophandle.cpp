@@ -63,6 +63,19 @@ void AlarmPopHandle::RemoveAlarm(ALARMTASK task)
     dialog->show();
 }
 
+void AlarmPopHandle::RemoveDeviceAlarms(int devId, const QString &ip)
+{
+    if (alarms.removeDevice(devId, ip) == 0)
+        return;
+    if (alarms.isEmpty()) {
+        ClearAlarm();
+        return;
+    }
+    // A window the operator switched off stays off; a shown one moves on to the newest alarm left.
+    if (dialog && dialog->isVisible())
+        dialog->SetAlarm(alarms.last());
+}
+
 void AlarmPopHandle::ClearAlarm()
 {
     if (!dialog)

@@ -30,6 +30,8 @@ public slots:
     void ClearAlarm() override;
     void TestAlarm() override;
     void OnDialogExit(ALARMTASK task);
+    // Withdraws every alarm of a device that left the list; the window hides with the last one.
+    void RemoveDeviceAlarms(int devId, const QString &ip);
 
 private:
     explicit AlarmPopHandle(QObject *parent = nullptr);

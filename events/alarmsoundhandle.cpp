@@ -148,6 +148,12 @@ void AlarmSoundHandle::RemoveAlarm(ALARMTASK task)
         ClearAlarm();
 }
 
+void AlarmSoundHandle::RemoveDeviceAlarms(int devId, const QString &ip)
+{
+    if (alarms.removeDevice(devId, ip) > 0 && alarms.isEmpty())
+        ClearAlarm();
+}
+
 void AlarmSoundHandle::ClearAlarm()
 {
     alarms.clear();

@@ -48,6 +48,8 @@ public slots:
     void ClearAlarm() override;
     // Plays the test sound once at full volume, whatever the mute state.
     void TestAlarm() override;
+    // Withdraws every alarm of a device that left the list; the sound ends with the last alarm.
+    void RemoveDeviceAlarms(int devId, const QString &ip);
 
     void OnTimeout();
     void onPlayerstateChanged(QMediaPlayer::State state);

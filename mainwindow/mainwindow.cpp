@@ -5,6 +5,7 @@
 #include "core/state/inputlimit.h"
 #include "core/state/transfer.h"
 #include "devices/devicelist/devicemanager.h"
+#include "devices/devicelist/devicestore.h"
 #include "devices/monitoring/maincontrollor.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "devices/search/mypcapdriverinstall.h"
@@ -41,6 +42,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDebug>
 #include <QFileDialog>
@@ -68,6 +70,8 @@ constexpr int kClearedIdOffset = 200;
 constexpr int kQuitBoundMs = 30000;
 // The most an area or device name takes in the status bar, in pixels.
 constexpr int kStatusNameWidth = 240;
+// How long a quit waits for the senders once told to give up; they end within moments.
+constexpr int kSenderStopMs = 2000;
 
 QString quitOverdueText()
 {
@@ -871,6 +875,9 @@ void MainWindow::ManagerAlarm(ALARMTASK task)
         smsThread->addTransaction(task);
     if (mailThread)
         mailThread->pushAlarm(task);
+    // The presenters are gone with the window, and must not come back for an alarm that was late.
+    if (m_quitDone)
+        return;
 
     ALARMTASK copy = task;
     AlarmSoundHandle *sound = AlarmSoundHandle::GetInstance();
@@ -883,6 +890,8 @@ void MainWindow::ManagerAlarm(ALARMTASK task)
             disableVoiceAction();
         return;
     }
+    if (fromDepartedDevice(copy))
+        return;
     if (Globa::sysParam.sys10 == 1)
         AlarmPopHandle::GetInstance()->ShowAlarm(copy);
     // The sound presenter keeps its list while muted, so unmuting later sounds the alarms still listed.
@@ -904,6 +913,34 @@ void MainWindow::voiceConfirmed(ALARMTASK task)
     sound->RemoveAlarm(task);
     if (sound->AlarmCount() == 0)
         disableVoiceAction();
+}
+
+void MainWindow::deviceLeft(int devId, QString ip)
+{
+    if (m_quitDone)
+        return;
+    m_departed.insert(qMakePair(devId, ip));
+    // A reload of the list does not tell the live list itself.
+    if (eventForm)
+        eventForm->ClearAlarm(ip);
+    AlarmPopHandle::GetInstance()->RemoveDeviceAlarms(devId, ip);
+    AlarmSoundHandle *sound = AlarmSoundHandle::GetInstance();
+    sound->RemoveDeviceAlarms(devId, ip);
+    if (sound->AlarmCount() == 0)
+        disableVoiceAction();
+}
+
+bool MainWindow::fromDepartedDevice(const ALARMTASK &task)
+{
+    const QPair<int, QString> key(task.devId, task.ip);
+    if (!m_departed.contains(key))
+        return false;
+    const std::shared_ptr<_UPS> record = Globa::getDev(task.devId);
+    if (record && record->ip.get() == task.ip) {
+        m_departed.remove(key);
+        return false;
+    }
+    return true;
 }
 
 void MainWindow::updatePollConfig(int interval)
@@ -930,6 +967,9 @@ void MainWindow::createWorkers()
     }
     if (eventForm)
         connect(deviceManager, SIGNAL(signalClearAlarm(QString)), eventForm, SLOT(ClearAlarm(QString)));
+    // Queued: a delete reaches the tree first, which lets the record go; a reload comes from the import thread.
+    connect(deviceManager, &DeviceManager::signalDeviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
+    connect(&DeviceStore::instance(), &DeviceStore::deviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
     if (areaView) {
         connect(areaView, SIGNAL(getDevInfor(int)), this, SLOT(ShowAreaOrDev(int)));
         Globa::curAreaId = 1;
@@ -1034,23 +1074,51 @@ void MainWindow::stopController()
     deleteWorker(controllerHost);
 }
 
+// Neither a mail server nor a modem may hold a quit: the mail in progress is abandoned and every wait on
+// the modem ends, at once, without waiting here.
+void MainWindow::abandonSenders()
+{
+    if (mailThread)
+        mailThread->abandon();
+    if (smsThread)
+        smsThread->requestStop();
+}
+
 // The senders stop while still connected, so the reports of their last message are posted; the mail
 // sender relays its dialogue through a queued signal of its own, and the log writers live in this
 // thread, so what is posted to them is delivered here before they drain their queues and stop.
 void MainWindow::stopSendersAndWriters()
 {
-    if (mailThread)
-        mailThread->stopRunning();
-    if (smsThread)
-        smsThread->stopRunning();
+    abandonSenders();
+    QDeadlineTimer deadline(kSenderStopMs);
+    const bool mailEnded = !mailThread || mailThread->wait(deadline);
+    const bool smsEnded = !smsThread || smsThread->wait(deadline);
     for (QObject *receiver : {static_cast<QObject *>(mailThread), static_cast<QObject *>(smtpLogThread),
                               static_cast<QObject *>(smsLogThread)})
         if (receiver)
             QCoreApplication::sendPostedEvents(receiver, QEvent::MetaCall);
-    deleteWorker(mailThread);
-    deleteWorker(smsThread);
+    if (mailEnded)
+        deleteWorker(mailThread);
+    else
+        leaveBehind(mailThread, "mail");
+    if (smsEnded)
+        deleteWorker(smsThread);
+    else
+        leaveBehind(smsThread, "SMS");
     deleteWorker(smtpLogThread);
     deleteWorker(smsLogThread);
+}
+
+// A sender stuck where its stop cannot reach (a name look-up, a serial driver) is not waited for: its
+// object stays alive, unconnected, until the process ends, since deleting a running thread would end it.
+template <typename T>
+void MainWindow::leaveBehind(T *&worker, const char *what)
+{
+    qWarning().noquote() << QStringLiteral("%1 sender still busy %2 ms after it was told to stop; not waited for")
+                                .arg(QLatin1String(what))
+                                .arg(kSenderStopMs);
+    QObject::disconnect(worker, nullptr, nullptr, nullptr);
+    worker = nullptr;
 }
 
 template <typename T>
@@ -1116,7 +1184,19 @@ void MainWindow::quitApplication()
         return;
     m_quitDone = true;
     hide();
+    // The pop-up and the sound go with the window.
+    AlarmSoundHandle::DestroyInstance();
+    AlarmPopHandle::DestroyInstance();
+    abandonSenders();
     importThread.stop();
+    // The views write their layout into the settings as they go.
+    deleteWorker(areaTree);
+    deleteWorker(areaView);
+    deleteWorker(showForm);
+    // What a quit must not lose comes before anything that waits: the settings, then the senders' last
+    // records in their logs.
+    Globa::SaveGlobaToFile();
+    stopSendersAndWriters();
     // The source of device events first, then the intake that takes them.
     stopController();
     stopEventIntake();
@@ -1125,12 +1205,5 @@ void MainWindow::quitApplication()
     deleteWorker(dataStore);
     deleteWorker(eventThread);
     deleteWorker(deviceManager);
-    stopSendersAndWriters();
-    deleteWorker(areaTree);
-    deleteWorker(areaView);
-    deleteWorker(showForm);
-    AlarmSoundHandle::DestroyInstance();
-    AlarmPopHandle::DestroyInstance();
-    Globa::SaveGlobaToFile();
     qInfo() << "user quit";
 }

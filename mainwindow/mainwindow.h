@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QMainWindow>
 #include <QMetaType>
+#include <QPair>
+#include <QSet>
 #include <QSystemTrayIcon>
 
 #include <memory>
@@ -84,6 +86,9 @@ public slots:
     void SecondRefreshTimerOut();
     void ManagerAlarm(ALARMTASK task);
     void voiceConfirmed(ALARMTASK task);
+    // A device left the list (deleted, or not in an imported one): its alarms leave the live list, the
+    // pop-up and the sound, with no event of their own.
+    void deviceLeft(int devId, QString ip);
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void updatePollConfig(int interval);
     void goToParentArea();
@@ -107,6 +112,8 @@ private:
     void setVoiceAction(bool on);
     void setVoiceIcon(const QString &path);
     void disableVoiceAction();
+    // A raise still on its way from a device that has left since: kept out of the presenters.
+    bool fromDepartedDevice(const ALARMTASK &task);
     void setViewMenuTexts();
     void quitApplication();
     // Whether an export may go to target, the chosen name with a suffix appended: asks before replacing
@@ -116,7 +123,10 @@ private:
     void stopController();
     void createEventIntake();
     void stopEventIntake();
+    void abandonSenders();
     void stopSendersAndWriters();
+    template <typename T>
+    void leaveBehind(T *&worker, const char *what);
     void closeForSignal();
     // Disconnects a worker's signals, deletes it and clears the member.
     template <typename T>
@@ -195,6 +205,8 @@ private:
     bool voiceMuted = false;
     QString m_voiceIconPath;
     bool m_quitDone = false;
+    // Devices (id, IP) that left the list; one that comes back with both is dropped from here.
+    QSet<QPair<int, QString>> m_departed;
     bool m_signalQuit = false;
     platform::QuitWatchdog m_quitWatchdog;
 

@@ -1,6 +1,7 @@
 #include "notify/emailthread.h"
 
 #include "notify/sendemail.h"
+#include "smtp/smtpclient.h"
 
 #include <QMutexLocker>
 
@@ -16,13 +17,19 @@ emailThread::~emailThread()
 
 void emailThread::stopRunning()
 {
-    {
-        QMutexLocker lock(&queueMutex);
-        queue.clear();
-        stop = true;
-        queueWait.wakeOne();
-    }
+    abandon();
     wait();
+}
+
+void emailThread::abandon()
+{
+    QMutexLocker lock(&queueMutex);
+    queue.clear();
+    stop = true;
+    queueWait.wakeOne();
+    // A server that stalls must not hold a quit: the mail in progress is given up, not waited for.
+    if (m_sender)
+        m_sender->smtpClient()->abort();
 }
 
 int emailThread::queued()
@@ -42,6 +49,10 @@ void emailThread::run()
 {
     SendEmail *sender = new SendEmail(true, nullptr);
     connect(sender, &SendEmail::signalRealSmtpData, this, &emailThread::signalRealSmtpData);
+    {
+        QMutexLocker lock(&queueMutex);
+        m_sender = sender;
+    }
 
     for (;;) {
         queueMutex.lock();
@@ -62,6 +73,7 @@ void emailThread::run()
         queueMutex.unlock();
         sender->sendAlarmMail(task);
     }
+    m_sender = nullptr;
     queueMutex.unlock();
     sender->disconnect();
     delete sender;

@@ -11,16 +11,22 @@
 #include <QThread>
 #include <QWaitCondition>
 
+class SendEmail;
+
 class emailThread : public QThread
 {
     Q_OBJECT
 public:
     explicit emailThread(QObject *parent = nullptr);
-    // Drops the queued alarms and waits for the mail in progress, if any, to end.
+    // Stops as stopRunning does.
     ~emailThread() override;
-    // The same stop without deleting the object, so the owner can still take the mail's last dialogue
-    // lines relayed through this object's queued signal.
+    // Drops the queued alarms, abandons the mail in progress and waits for the thread to end, without
+    // deleting the object, so the owner can still take the mail's last dialogue lines relayed through
+    // this object's queued signal.
     void stopRunning();
+    // The same stop without the wait, from any thread: the mail in progress gives up on its server at
+    // once and its failure goes out as dialogue; the thread ends within moments.
+    void abandon();
 
     // Alarms waiting to be mailed.
     int queued();
@@ -39,4 +45,6 @@ private:
     QWaitCondition queueWait;
     QMutex queueMutex;
     bool stop = false;
+    // The run loop's sender while it exists, so that abandon can reach its client (under queueMutex).
+    SendEmail *m_sender = nullptr;
 };

@@ -22,6 +22,11 @@ constexpr int kMaxTrailingMs = 3000;
 // How long queued bytes may take to leave before the write counts as failed.
 constexpr int kWriteDrainMs = 3000;
 constexpr int kRestartReads = 10;
+// The longest a wait on the modem goes without looking at the stop flag.
+constexpr int kWaitStepMs = 50;
+// A message the modem has taken is given this long to be confirmed after a stop, so that a modem that
+// answers is not reported as having failed.
+constexpr int kConfirmGraceMs = 1000;
 
 SharedStatus &modemStatus()
 {
@@ -55,6 +60,12 @@ SMSSendThread::~SMSSendThread()
 
 void SMSSendThread::stopRunning()
 {
+    requestStop();
+    wait();
+}
+
+void SMSSendThread::requestStop()
+{
     bool enabled = false;
     {
         QReadLocker lock(&Globa::smsLock);
@@ -68,7 +79,6 @@ void SMSSendThread::stopRunning()
         queue.clear();
         queueWait.wakeAll();
     }
-    wait();
 }
 
 qint32 SMSSendThread::baudRateOf(int baudIndex)
@@ -140,18 +150,46 @@ void SMSSendThread::portFailed()
                                 (port ? port->errorString() : QString());
 }
 
+bool SMSSendThread::waitReadable(int ms, int stopGraceMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (port && port->isOpen() && port->bytesAvailable() == 0) {
+        const qint64 left = ms - clock.elapsed();
+        if ((stop && clock.elapsed() >= stopGraceMs) || left <= 0)
+            return false;
+        if (!port->waitForReadyRead(int(qMin<qint64>(left, kWaitStepMs))) && port->error() != QSerialPort::NoError
+            && port->error() != QSerialPort::TimeoutError)
+            return false;
+    }
+    return port && port->isOpen() && port->bytesAvailable() > 0;
+}
+
+bool SMSSendThread::waitWritten(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (port && port->isOpen() && port->bytesToWrite() > 0) {
+        const qint64 left = ms - clock.elapsed();
+        if (stop || left <= 0)
+            return false;
+        if (!port->waitForBytesWritten(int(qMin<qint64>(left, kWaitStepMs))) && port->error() != QSerialPort::NoError
+            && port->error() != QSerialPort::TimeoutError)
+            return false;
+    }
+    return port && port->isOpen();
+}
+
 // The thread has no event loop: bytes leave only while we wait for them, and a port that vanished
 // reports its error here rather than dropping the bytes silently.
-static bool writeOnce(QSerialPort *port, const QByteArray &bytes)
+bool SMSSendThread::writeOnce(const QByteArray &bytes)
 {
     if (!port || !port->isOpen())
         return false;
     if (port->write(bytes) != bytes.size())
         return false;
-    while (port->bytesToWrite() > 0) {
-        if (!port->waitForBytesWritten(kWriteDrainMs))
-            return false;
-    }
+    if (!waitWritten(kWriteDrainMs))
+        return false;
     return port->isOpen() && port->error() != QSerialPort::ResourceError;
 }
 
@@ -160,9 +198,12 @@ bool SMSSendThread::writeCommand(const QByteArray &bytes, bool clearFirst, QSeri
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (port && port->isOpen() && clearFirst)
             port->clear(directions);
-        if (writeOnce(port, bytes))
+        if (writeOnce(bytes))
             return true;
-        if (stop || !port || !port->isOpen())
+        // A write a stop cut short says nothing about the port.
+        if (stop)
+            return false;
+        if (!port || !port->isOpen())
             break;
     }
     portFailed();
@@ -174,13 +215,14 @@ bool SMSSendThread::writeCommand(const QString &text, bool clearFirst, QSerialPo
     return writeCommand(text.toLatin1(), clearFirst, directions);
 }
 
-QByteArray SMSSendThread::readReply(int firstTimeoutMs, bool clearFirst, QSerialPort::Directions directions)
+QByteArray SMSSendThread::readReply(int firstTimeoutMs, bool clearFirst, QSerialPort::Directions directions,
+                                    int stopGraceMs)
 {
     if (!port || !port->isOpen())
         return QByteArray();
     if (clearFirst)
         port->clear(directions);
-    if (port->bytesAvailable() == 0 && !port->waitForReadyRead(firstTimeoutMs))
+    if (!waitReadable(firstTimeoutMs, stopGraceMs))
         return QByteArray();
     QByteArray reply = port->readAll();
     QElapsedTimer trailing;
@@ -444,8 +486,8 @@ bool SMSSendThread::sendSms(const QString &number, const QString &text)
             bool sent = false;
             if (writeCommand(command, true, kBoth) && readReply(1000, false, kBoth).contains('>')) {
                 port->clear(kBoth);
-                if (writeOnce(port, pdu))
-                    sent = readReply(5000, false, kBoth).contains("OK");
+                if (writeOnce(pdu))
+                    sent = readReply(5000, false, kBoth, kConfirmGraceMs).contains("OK");
                 else if (!port->isOpen() || port->error() == QSerialPort::ResourceError)
                     portFailed();
             }

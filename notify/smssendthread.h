@@ -24,6 +24,9 @@ public:
     // Drops the queued alarms and waits for the run loop to end, the object staying connected so that
     // its last reports still reach the log writer.
     void stopRunning();
+    // The same stop without the wait, from any thread: every wait on the modem ends at once, but for a
+    // message the modem has taken, which gets a second to be confirmed before it counts as not sent.
+    void requestStop();
 
     // Baud rate of a stored index (0 -> 115200 ... 7 -> 1200); 0 for an index outside the table.
     static qint32 baudRateOf(int baudIndex);
@@ -46,7 +49,8 @@ private:
     void closeSerialPort();
     bool writeCommand(const QByteArray &bytes, bool clearFirst, QSerialPort::Directions directions);
     bool writeCommand(const QString &text, bool clearFirst, QSerialPort::Directions directions);
-    QByteArray readReply(int firstTimeoutMs, bool clearFirst, QSerialPort::Directions directions);
+    // A stop ends the wait for the first bytes once stopGraceMs have passed.
+    QByteArray readReply(int firstTimeoutMs, bool clearFirst, QSerialPort::Directions directions, int stopGraceMs = 0);
     bool initModem();
     bool restartModem();
     void readModemInfo();
@@ -55,6 +59,11 @@ private:
     bool sendSms(const QString &number, const QString &text);
     // One second in 20 ms steps; false when the stop flag ended it.
     bool pauseOneSecond();
+    // Waits up to ms for bytes to read (or for the written ones to leave), in short steps so that a
+    // stop is not kept waiting by the modem; false on time-out, stop or a broken port.
+    bool waitReadable(int ms, int stopGraceMs = 0);
+    bool waitWritten(int ms);
+    bool writeOnce(const QByteArray &bytes);
     bool takeTask(ALARMTASK *task);
     void drainQueue();
     // A write that failed because the port is gone or broken: status 1, with one warning.

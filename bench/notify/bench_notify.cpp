@@ -3,8 +3,8 @@
 //   stops talking, on the simulator of tools/modemsim behind a pty;
 // - the CPU a log writer takes over 2.5 s when its file is missing, deleted or locked (it must sleep
 //   between tries, not spin);
-// - the main window's close, which stops the mail thread with it: idle, and mid-dialogue with a server
-//   that never greets and alarms queued.
+// - the main window's confirmed quit, which stops the senders with it: idle, mid-dialogue with a server
+//   that never greets or stalls after DATA with alarms queued, and with a modem that never confirms.
 //
 //   bench_notify [sms|logs|window ...]   (default: all three)
 
@@ -15,6 +15,7 @@
 #include "sendertestkit.h"
 
 #include "mainwindow/mainwindow.h"
+#include "msgboxes/msgbox.h"
 #include "notify/emailthread.h"
 #include "smtp/smtpclient.h"
 #include "storetest.h"
@@ -42,8 +43,8 @@ const QString kPhone = QStringLiteral("8613333333333");
 
 // A sender on the simulator in `mode`, `queued` alarms handed over once `ready` holds, then stopped.
 // Prints the stop's time and the reports that came out.
-void smsStop(const char *what, const QString &mode, int queued, const std::function<bool(smstest::ReportSink &)> &ready,
-             const char *target)
+void smsStop(const char *what, const QString &mode, int queued,
+             const std::function<bool(ModemRig &, smstest::ReportSink &)> &ready, const char *target)
 {
     ModemRig rig(mode);
     if (!rig.start()) {
@@ -60,7 +61,7 @@ void smsStop(const char *what, const QString &mode, int queued, const std::funct
     for (int i = 0; i < queued; ++i)
         sender->addTransaction(smstest::task(3, QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1),
                                              QStringLiteral("UPS-%1").arg(i)));
-    const bool met = ready(sink);
+    const bool met = ready(rig, sink);
     QElapsedTimer clock;
     clock.start();
     sender.reset();
@@ -77,16 +78,24 @@ void smsFigures()
     // The stop lands while the second alarm of 100 is on its way to the modem.
     smsStop(
         "100 alarms handed over, stopped after the first report", QStringLiteral("normal"), 100,
-        [](smstest::ReportSink &sink) { return sink.waitFor(1, 60000); }, "target: one exchange (under 3000 ms)");
+        [](ModemRig &, smstest::ReportSink &sink) { return sink.waitFor(1, 60000); },
+        "target: one exchange (under 3000 ms)");
     // A modem that never answers: the sender is still connecting when the stop comes.
     smsStop(
         "100 alarms queued, modem silent", QStringLiteral("silent"), 100,
-        [](smstest::ReportSink &) { return QTest::qWaitFor([] { return smstest::modemStatus() == 2; }, 10000); },
+        [](ModemRig &, smstest::ReportSink &) {
+            return QTest::qWaitFor([] { return smstest::modemStatus() == 2; }, 10000);
+        },
         "target: one reply wait (under 3000 ms)");
+    // The modem takes the message and never confirms it: the stop comes while the sender waits for its OK.
+    smsStop(
+        "modem that never confirms a message", QStringLiteral("no-ok"), 1,
+        [](ModemRig &modem, smstest::ReportSink &) { return modem.waitForEvents(QStringLiteral("sms"), 1, 60000); },
+        "target: the message's one-second grace (the modem's own wait is 5000 ms)");
     // After the one report, the modem floods the line with noise that never holds an OK.
     smsStop(
         "modem that never stops talking", QStringLiteral("flood"), 1,
-        [](smstest::ReportSink &sink) {
+        [](ModemRig &, smstest::ReportSink &sink) {
             // Past its one report the sender meets the noise at every signal query.
             if (!sink.waitFor(1, 90000))
                 return false;
@@ -147,26 +156,49 @@ void logFigures()
 
 // ---- main window ----------------------------------------------------------------------------------
 
-void windowClose(const char *what, SmtpTestServer &server, SmtpTestServer::Mode mode, int alarms)
+// The confirmed quit (System > Quit, Yes) with the mail thread in the given state and, when `modemMode` is
+// given, the SMS sender at a modem in that mode with one message on its way.
+void windowQuit(const char *what, SmtpTestServer &server, SmtpTestServer::Mode mode, int alarms,
+                const QString &modemMode = QString())
 {
     server.stop();
     if (!server.start(mode)) {
-        std::printf("window close, %s: the test SMTP server did not start\n", what);
+        std::printf("quit, %s: the test SMTP server did not start\n", what);
         return;
     }
+    std::unique_ptr<ModemRig> modem;
+    if (!modemMode.isEmpty()) {
+        modem = std::make_unique<ModemRig>(modemMode);
+        if (!modem->start()) {
+            std::printf("quit, %s: the modem simulator did not start\n", what);
+            return;
+        }
+    }
+    smstest::applySettings(modem ? modem->portPath() : QStringLiteral("None"), modem ? 1 : 0, {{kPhone, "3"}});
     mailtest::applySettings(QStringLiteral("127.0.0.1"), server.port(), {{QStringLiteral("ops@example.org"), "3"}});
     auto window = std::make_unique<MainWindow>();
+    if (modem && !QTest::qWaitFor([] { return smstest::modemStatus() == 3; }, 60000)) {
+        std::printf("quit, %s: the modem did not connect\n", what);
+        return;
+    }
     for (int i = 0; i < alarms; ++i)
         window->ManagerAlarm(smstest::task(3, QStringLiteral("10.0.%1.%2").arg(i / 250).arg(i % 250 + 1),
                                            QStringLiteral("UPS-%1").arg(i)));
-    // The first mail's dialogue has begun (or, idle, the window has settled).
-    QTest::qWait(1000);
+    // The first mail's dialogue has reached where the server stops (or, idle, the window has settled), and
+    // the modem has the first message.
+    QTest::qWait(mode == SmtpTestServer::StallData ? 2000 : 1000);
+    if (modem)
+        modem->waitForEvents(QStringLiteral("sms"), 1, 30000);
+    setMessageBoxAnswerer([](QMessageBox &) { return int(QMessageBox::Yes); });
     QElapsedTimer clock;
     clock.start();
+    const bool closed = window->close();
+    const qint64 ms = clock.elapsed();
+    setMessageBoxAnswerer(nullptr);
     window.reset();
-    std::printf("window close, %s: %lld ms (old test bound 10000 ms; connect time-out %d ms, exchange time-out "
-                "%d ms)\n",
-                what, static_cast<long long>(clock.elapsed()), SmtpClient::DefaultConnectTimeoutMs,
+    std::printf("confirmed quit, %s: %lld ms%s (connect time-out %d ms, exchange time-out %d ms; the modem's "
+                "wait for a confirmation 5000 ms)\n",
+                what, static_cast<long long>(ms), closed ? "" : " (NOT CLOSED)", SmtpClient::DefaultConnectTimeoutMs,
                 SmtpClient::DefaultExchangeTimeoutMs);
 }
 
@@ -176,11 +208,14 @@ void windowFigures()
     const std::unique_ptr<Globa> globa = globalsForMainWindow();
     SmtpTestServer server(vtest::tempRoot() + QStringLiteral("/smtp"));
     if (!server.makeCertificates()) {
-        std::printf("window close: no certificates for the test SMTP server\n");
+        std::printf("quit: no certificates for the test SMTP server\n");
         return;
     }
-    windowClose("mail thread idle", server, SmtpTestServer::Plain, 0);
-    windowClose("100 alarms queued, server never greets", server, SmtpTestServer::Silent, 100);
+    windowQuit("mail thread idle", server, SmtpTestServer::Plain, 0);
+    windowQuit("100 alarms queued, server never greets", server, SmtpTestServer::Silent, 100);
+    windowQuit("100 alarms queued, server stalls after DATA", server, SmtpTestServer::StallData, 100);
+    windowQuit("server stalls after DATA, modem never confirms", server, SmtpTestServer::StallData, 1,
+               QStringLiteral("no-ok"));
     server.stop();
 }
 

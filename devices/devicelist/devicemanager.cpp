@@ -293,6 +293,7 @@ int DeviceManager::removeDevice(int id)
         emit signalDelEventLog(ip);
     emit signalClearAlarm(ip);
     emit signalUpdateTree(id, 1);
+    emit signalDeviceLeft(id, ip);
     emit zodarovUdeviv.toDisableDev(id);
     return Done;
 }

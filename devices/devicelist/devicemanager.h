@@ -59,6 +59,8 @@ signals:
     void signalUpdateTree(int devId, int op);
     void signalDelEventLog(QString ip);
     void signalClearAlarm(QString ip);
+    // A deleted device, told after signalUpdateTree so that the tree lets its record go first.
+    void signalDeviceLeft(int devId, QString ip);
 
 public slots:
     int AddDev();

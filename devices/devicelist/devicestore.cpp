@@ -203,17 +203,19 @@ void DeviceStore::removeHistory(const QString &ip)
 bool DeviceStore::loadDevices()
 {
     QMutexLocker lock(&addMutex);
-    const bool loaded = loadDevicesLocked();
+    QList<QPair<int, QString>> departed;
+    const bool loaded = loadDevicesLocked(&departed);
     lock.unlock();
     // Told outside the lock: a receiver in this thread may add a device at once.
     if (loaded) {
+        announceDeparted(departed);
         emit devicesReloaded();
         emit zodarovUdeviv.toLoadGlobalDev();
     }
     return loaded;
 }
 
-bool DeviceStore::loadDevicesLocked()
+bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> *departed)
 {
     // A file found damaged at start is neither read nor written (opening a missing one would make it).
     if (Globa::isDamaged(Globa::areaDevDbPath))
@@ -227,13 +229,21 @@ bool DeviceStore::loadDevicesLocked()
     }
     if (rows < 0)
         return false;
+    const QMap<int, std::shared_ptr<_UPS>> previous = Globa::devices().snapshot();
     QMap<int, std::shared_ptr<_UPS>> devices;
     for (int r = 0; r < rows; ++r) {
         const auto text = [&](int column) { return model.index(r, column).data(Qt::DisplayRole).toString(); };
-        auto rec = std::make_shared<_UPS>();
-        rec->id = text(0).toInt();
+        const int id = text(0).toInt();
+        const QString ip = text(2);
+        // A device that stays (same id, same address) keeps its record and with it what it reported and
+        // which alarms stand, so a reload neither raises them again nor forgets them.
+        std::shared_ptr<_UPS> rec = previous.value(id);
+        const bool stays = rec && rec->ip.get() == ip;
+        if (!stays)
+            rec = std::make_shared<_UPS>();
+        rec->id = id;
         rec->aid = text(1).toInt();
-        rec->ip = text(2);
+        rec->ip = ip;
         rec->name = text(3);
         rec->admin = text(4);
         rec->loca = text(5);
@@ -242,11 +252,25 @@ bool DeviceStore::loadDevicesLocked()
         rec->mibCode = text(8);
         const int batteries = text(9).toInt();
         rec->batNum = batteries <= 0 ? 1 : batteries;
-        Globa::resetDevData(rec);
+        if (!stays)
+            Globa::resetDevData(rec);
         devices.insert(rec->id, rec);
     }
     Globa::devices().replace(devices);
+    if (departed) {
+        for (const std::shared_ptr<_UPS> &old : previous) {
+            const std::shared_ptr<_UPS> now = devices.value(old->id);
+            if (now != old)
+                departed->append(qMakePair(old->id.load(), old->ip.get()));
+        }
+    }
     return true;
+}
+
+void DeviceStore::announceDeparted(const QList<QPair<int, QString>> &departed)
+{
+    for (const auto &device : departed)
+        emit deviceLeft(device.first, device.second);
 }
 
 bool DeviceStore::replaceDatabase(const QString &checkedFile)
@@ -270,9 +294,11 @@ bool DeviceStore::replaceDatabase(const QString &checkedFile)
         return false;
     // A sound file now stands where a damaged one may have been.
     Globa::clearDamaged(current);
-    const bool loaded = loadDevicesLocked();
+    QList<QPair<int, QString>> departed;
+    const bool loaded = loadDevicesLocked(&departed);
     lock.unlock();
     if (loaded) {
+        announceDeparted(departed);
         emit devicesReloaded();
         emit zodarovUdeviv.toLoadGlobalDev();
     }

@@ -3,8 +3,10 @@
 // device records in Globa's device map. One store serves the whole process (the table and the map are
 // process-wide); every call runs in its caller's thread and never shows anything.
 
+#include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 class DeviceStore : public QObject
@@ -54,11 +56,15 @@ signals:
     void deviceAdded(int id);
     void deviceChanged(int id);
     void deviceRemoved(int id);
+    // A reload whose list no longer holds the device (by id and address): its record is gone from the map.
+    void deviceLeft(int id, QString ip);
     void devicesReloaded();
 
 private:
     DeviceStore() = default;
-    bool loadDevicesLocked();
+    // Fills `departed` with the devices of the previous map that the new one no longer holds.
+    bool loadDevicesLocked(QList<QPair<int, QString>> *departed);
+    void announceDeparted(const QList<QPair<int, QString>> &departed);
 
     // Adds from the GUI, the search queue and the import thread, and reloads of the map, take turns: the
     // duplicate test and the insert are one step, so one IP cannot be added twice.

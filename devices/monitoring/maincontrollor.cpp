@@ -165,19 +165,33 @@ int MainControllor::findHolderForDevice(const QString &devId)
 
 void MainControllor::clearDev()
 {
-    QHash<QString, IDeviceUnitPtr> units;
-    {
-        QReadLocker lock(&GlobalDevUnits::rwlocker);
-        units = GlobalDevUnits::myClientMap;
-    }
-    for (const IDeviceUnitPtr &unit : qAsConst(units))
+    detachUnits(registeredUnits());
+}
+
+QHash<QString, IDeviceUnitPtr> MainControllor::registeredUnits()
+{
+    QReadLocker lock(&GlobalDevUnits::rwlocker);
+    return GlobalDevUnits::myClientMap;
+}
+
+void MainControllor::detachUnits(const QHash<QString, IDeviceUnitPtr> &units)
+{
+    for (const IDeviceUnitPtr &unit : units)
         if (IMonitorGuest *guest = guestOf(unit))
             guest->detachUnit(unit);
 }
 
 void MainControllor::loadGlobalDev()
 {
-    clearDev();
+    // A device that keeps its address goes on from what its unit knew (the agent's link, the alarms
+    // standing) and keeps its record's live part: a reload of the settings must neither raise a standing
+    // alarm again nor drop one that still holds.
+    const QHash<QString, IDeviceUnitPtr> previous = registeredUnits();
+    detachUnits(previous);
+    const auto predecessor = [&previous](const QString &key, const QString &ip) {
+        const IDeviceUnitPtr unit = previous.value(key);
+        return unit && !ip.isEmpty() && unit->unitIp() == ip ? unit : IDeviceUnitPtr();
+    };
     const QList<IMonitorHolder *> list = loadedHolders();
     QVector<PersistList> hosts(list.size());
     const QMap<int, std::shared_ptr<_UPS>> devs = Globa::devices().snapshot();
@@ -185,7 +199,8 @@ void MainControllor::loadGlobalDev()
     for (std::shared_ptr<_UPS> record : qAsConst(devs)) {
         if (!record)
             continue;
-        Globa::resetDevData(record);
+        if (!predecessor(QStringLiteral("%0").arg(record->id.load()), record->ip.get()))
+            Globa::resetDevData(record);
         const int h = findHolderForDevice(QStringLiteral("%0").arg(record->id.load()));
         if (h < 0 || h >= hosts.size())
             continue;
@@ -204,6 +219,8 @@ void MainControllor::loadGlobalDev()
             if (GlobalDevUnits::getDeviceUnit(unit->unitKey()))
                 continue;
             unit->holderIndex = i;
+            if (const IDeviceUnitPtr old = predecessor(unit->unitKey(), unit->unitIp()))
+                unit->takeOverState(*old);
             GlobalDevUnits::addUnit(unit);
             unit->initUnit();
             if (guest)

@@ -6,6 +6,7 @@
 
 #include "zqface/zqface.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -52,6 +53,9 @@ private:
     // Registers a unit made for one device on the poller of its holder, replacing the registered unit
     // with the same key.
     void registerUnit(const IDeviceUnitPtr &unit, int holderIndex);
+    // A copy of the unit registry, and the detaching of units from their pollers.
+    static QHash<QString, IDeviceUnitPtr> registeredUnits();
+    void detachUnits(const QHash<QString, IDeviceUnitPtr> &units);
 
     // The holder at an index, or null when the index is outside the list.
     IMonitorHolder *holderAt(int index) const;

@@ -6,10 +6,15 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSysInfo>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -73,8 +78,16 @@ struct SmtpClient::Session {
     QDateTime caStamp;
     QByteArray caBlob;
 
+    // The sockets of the exchange, so that an abort from another thread can shut them: a server that
+    // stalls then no longer holds the call blocked on it. Guarded by socketMutex, which abort also takes.
+    QMutex socketMutex;
+    QSet<curl_socket_t> sockets;
+
     static int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self);
     static size_t onRead(char *buffer, size_t size, size_t count, void *self);
+    static curl_socket_t onOpenSocket(void *self, curlsocktype purpose, curl_sockaddr *address);
+    static int onCloseSocket(void *self, curl_socket_t fd);
+    static int onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 };
 
 SmtpClient::SmtpClient(const QString &host, int port, ConnectionType type, QObject *parent)
@@ -185,6 +198,41 @@ size_t SmtpClient::Session::onRead(char *buffer, size_t size, size_t count, void
     return static_cast<size_t>(n);
 }
 
+curl_socket_t SmtpClient::Session::onOpenSocket(void *self, curlsocktype, curl_sockaddr *address)
+{
+    auto *client = static_cast<SmtpClient *>(self);
+    Session *s = client->d.get();
+    QMutexLocker lock(&s->socketMutex);
+    if (client->m_aborted)
+        return CURL_SOCKET_BAD;
+    const curl_socket_t fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    if (fd != CURL_SOCKET_BAD)
+        s->sockets.insert(fd);
+    return fd;
+}
+
+int SmtpClient::Session::onCloseSocket(void *self, curl_socket_t fd)
+{
+    Session *s = static_cast<SmtpClient *>(self)->d.get();
+    QMutexLocker lock(&s->socketMutex);
+    s->sockets.remove(fd);
+    return ::close(fd);
+}
+
+// Also ends a wait that has no socket to shut yet (name resolution, a connect in progress).
+int SmtpClient::Session::onProgress(void *self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<SmtpClient *>(self)->m_aborted ? 1 : 0;
+}
+
+void SmtpClient::abort()
+{
+    QMutexLocker lock(&d->socketMutex);
+    m_aborted = true;
+    for (const curl_socket_t fd : qAsConst(d->sockets))
+        ::shutdown(fd, SHUT_RDWR);
+}
+
 // Adds the CA file named by the environment to the system's store. Where libcurl looks up the system's
 // CAs in a hashed folder, the extra file simply takes the place of the bundle file, so a handshake
 // parses one small file; otherwise both go in as one in-memory bundle.
@@ -242,7 +290,7 @@ void SmtpClient::closeConnection()
     if (d->curl) {
         // Closing the handle closes its connections, saying QUIT on those still open; that last
         // word goes out on curl's own closing handle, which reports nothing, so say it here.
-        if (m_connected)
+        if (m_connected && !m_aborted)
             relay(QStringLiteral("* Closing the connection (QUIT)"));
         curl_easy_cleanup(d->curl);
         d->curl = nullptr;
@@ -258,6 +306,10 @@ bool SmtpClient::perform(bool withLogin, const char *what)
 {
     Session *s = d.get();
     CURL *c = s->curl;
+    if (m_aborted) {
+        relay(QStringLiteral("* %1 failed: abandoned at quit").arg(QLatin1String(what)));
+        return false;
+    }
     const bool implicitTls = m_type == SslConnection && m_port == 465;
     QByteArray host = m_host.toLatin1();
     if (host.contains(':') && !host.startsWith('['))
@@ -272,6 +324,13 @@ bool SmtpClient::perform(bool withLogin, const char *what)
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &Session::onDebug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &discardBody);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &Session::onOpenSocket);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &Session::onCloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &Session::onProgress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
     // One budget for the whole mail: a server that stalls at every step still costs one time limit.
     if (!m_exchangeClock.isValid())
         m_exchangeClock.start();
@@ -309,7 +368,9 @@ bool SmtpClient::perform(bool withLogin, const char *what)
     s->noopSent = s->noopAnswered = false;
     s->inAuth = s->authAccepted = false;
     const CURLcode rc = curl_easy_perform(c);
-    if (rc != CURLE_OK)
+    if (rc != CURLE_OK && m_aborted)
+        relay(QStringLiteral("* %1 failed: abandoned at quit").arg(QLatin1String(what)));
+    else if (rc != CURLE_OK)
         relay(QStringLiteral("* %1 failed: %2 (%3)")
                   .arg(QLatin1String(what), QString::fromUtf8(s->error[0] ? s->error : curl_easy_strerror(rc)))
                   .arg(static_cast<int>(rc)));

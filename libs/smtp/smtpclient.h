@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 class MimeMessage;
@@ -60,6 +61,10 @@ public:
     // breaks off. A recipient unfit for a header is left out; refused recipients are named in toSQL.
     bool sendMail(MimeMessage &message);
     void quit();
+    // Gives up on the server, from any thread: the call blocked on it returns within moments, false,
+    // with "<step> failed: abandoned at quit" in toSQL, and every later call fails the same way.
+    void abort();
+    bool isAborted() const { return m_aborted.load(); }
 
     static const char *caFileVariable() { return "VARDELLO_SMTP_CA_FILE"; }
 
@@ -85,5 +90,6 @@ private:
     bool m_connected = false;
     bool m_loggedIn = false;
     bool m_quiet = false;
+    std::atomic<bool> m_aborted{false};
     std::unique_ptr<Session> d;
 };

@@ -174,6 +174,36 @@ void IDeviceUnit::removeSubUnit(const QString &key)
     m_subUnits.remove(key);
 }
 
+int IDeviceUnit::linkState() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_link->load();
+}
+
+void IDeviceUnit::setLinkState(int state)
+{
+    QMutexLocker lock(&m_mutex);
+    m_link->store(state);
+}
+
+void IDeviceUnit::takeOverState(const IDeviceUnit &previous)
+{
+    if (&previous == this)
+        return;
+    std::shared_ptr<std::atomic<int>> link;
+    QHash<QString, DeviceStatusPtr> statuses;
+    {
+        QMutexLocker lock(&previous.m_mutex);
+        link = previous.m_link;
+        statuses = previous.m_subUnits;
+    }
+    QMutexLocker lock(&m_mutex);
+    m_link = link;
+    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+        if (it.key() == m_devId || getDevIDBySubDev(it.key()) == m_devId)
+            m_subUnits.insert(it.key(), it.value());
+}
+
 bool IDeviceUnit::setUpFromHost(const PersistPtr &host)
 {
     const auto *h = host ? dynamic_cast<const EMonitorHost *>(host->self()) : nullptr;

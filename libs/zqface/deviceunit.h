@@ -84,6 +84,14 @@ public:
     virtual QHash<QString, DeviceStatusPtr> subUnits() const;
     virtual void removeSubUnit(const QString &key);
 
+    // What the poller last announced of the agent: -1 nothing yet, 0 lost, 1 answering.
+    int linkState() const;
+    void setLinkState(int state);
+    // Goes on where a unit of the same device left off: shares its link state and its pending alarms,
+    // so a unit rebuilt with new settings neither announces the link again nor raises a standing alarm
+    // anew (and what the old unit still reports before it is dropped counts for both).
+    void takeOverState(const IDeviceUnit &previous);
+
     // Sets IP, device id, port, area id and host from a host entity (an EMonitorHost); false when the
     // entity is not one. For plug-in factories that build units from hosts.
     bool setUpFromHost(const PersistPtr &host);
@@ -99,6 +107,7 @@ private:
     QString m_areaId;
     PersistPtr m_host;
     QHash<QString, DeviceStatusPtr> m_subUnits;
+    std::shared_ptr<std::atomic<int>> m_link = std::make_shared<std::atomic<int>>(-1);
 };
 
 using IDeviceUnitPtr = std::shared_ptr<IDeviceUnit>;

@@ -324,6 +324,9 @@ SnmpPoller::Device *SnmpPoller::createDevice(const IDeviceUnitPtr &unit)
     d->ip = unit->unitIp();
     d->host = unit->unitHost();
     d->cfg = AgentConfig::fromHost(d->host, d->ip, unit->unitPort());
+    // A unit rebuilt for the same device (new settings) starts from the link its predecessor announced.
+    const int link = unit->linkState();
+    d->conn = link == 1 ? Device::Up : link == 0 ? Device::Down : Device::Unknown;
     m_devices.insert(d->key, d);
     m_bySerial.insert(d->serial, d);
     return d;
@@ -642,6 +645,7 @@ void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
             if (d->conn == Device::Down)
                 qInfo().noquote() << QStringLiteral("SNMPModule: SNMP agent %1 answers again").arg(d->ip);
             d->conn = Device::Up;
+            d->unit->setLinkState(1);
             emit MonitorEmitor::instance.toNoticeConnect(d->unit, true);
         }
         const Report report = buildReport(d->devId, d->host, d->data);
@@ -655,6 +659,7 @@ void SnmpPoller::finishPoll(Device *d, bool answered, const QString &reason)
             for (const QString &key : d->unit->subUnits().keys())
                 if (key != d->devId)
                     d->unit->removeSubUnit(key);
+            d->unit->setLinkState(0);
             emit MonitorEmitor::instance.toNoticeConnect(d->unit, false);
         }
         emit MonitorEmitor::instance.toPersistDevice(buildOfflineReport(d->devId, d->host));

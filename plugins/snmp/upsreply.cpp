@@ -179,11 +179,15 @@ AlarmWalk::Step AlarmWalk::feed(long errstat, bool v1, const std::vector<Varbind
         // Alarms may come up during the walk, but a table that keeps growing is moving under it.
         if (m_rows >= m_announced + rowsBeyondAnnounced)
             return fail(QStringLiteral("more rows than the %1 announced").arg(m_announced));
+        // A row that cannot be read may hold any alarm: counting it as a maker's own one would clear
+        // the alarm it stands for.
+        if (var.value.kind != AgentValue::ObjectId)
+            return fail(QStringLiteral("row %1 holds no OBJECT IDENTIFIER").arg(var.name.back()));
         m_position = var.name;
         ++m_rows;
         const OidVector &id = var.value.objid;
-        if (var.value.kind == AgentValue::ObjectId && id.size() == m_wellKnown.size() + 1
-            && oidStartsWith(id, m_wellKnown) && id.back() >= 1 && id.back() <= static_cast<unsigned long>(m_codes)) {
+        if (id.size() == m_wellKnown.size() + 1 && oidStartsWith(id, m_wellKnown) && id.back() >= 1
+            && id.back() <= static_cast<unsigned long>(m_codes)) {
             const int code = static_cast<int>(id.back());
             if (std::find(m_active.begin(), m_active.end(), code) == m_active.end())
                 m_active.push_back(code);

@@ -77,8 +77,9 @@ struct Varbind {
 };
 
 // The walk of one column of the alarm table, request after request. It only says "complete" when the
-// column was read to its end without an error, within the row limit, and with at least as many rows as
-// the agent's alarm count announced; anything else is incomplete, and the caller keeps the last state.
+// column was read to its end without an error, within the row limit, with at least as many rows as the
+// agent's alarm count announced and every row an OBJECT IDENTIFIER; anything else is incomplete, and the
+// caller keeps the last state.
 class AlarmWalk
 {
 public:

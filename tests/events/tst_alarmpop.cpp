@@ -188,7 +188,8 @@ private slots:
         QTest::addColumn<QString>("steps");
         QTest::addColumn<QString>("shown"); // IP on screen after the steps, "-" when hidden
         QTest::addColumn<int>("left");
-        // + shows, - removes, c clears; each alarm is a letter whose IP is 10.0.0.<letter>.
+        // + shows, - removes, c clears, x: the device of that IP leaves; each alarm is a letter whose IP is
+        // 10.0.0.<letter>.
         QTest::newRow("A B, remove B: A again") << "+a +b -b"
                                                 << "10.0.0.a" << 1;
         QTest::newRow("A B, remove B then A: hidden") << "+a +b -b -a"
@@ -209,6 +210,16 @@ private slots:
                                                   << "10.0.0.a" << 1;
         QTest::newRow("three, remove the middle") << "+a +b +c -b"
                                                   << "10.0.0.c" << 2;
+        QTest::newRow("A B, B's device leaves: A again") << "+a +b xb"
+                                                         << "10.0.0.a" << 1;
+        QTest::newRow("A B, A's device leaves: B stays") << "+a +b xa"
+                                                         << "10.0.0.b" << 1;
+        QTest::newRow("the only device leaves: hidden") << "+a xa"
+                                                        << "-" << 0;
+        QTest::newRow("cleared, a device leaves: still hidden") << "+a +b c xb"
+                                                                << "-" << 1;
+        QTest::newRow("a device not listed leaves: nothing") << "+a xz"
+                                                             << "10.0.0.a" << 1;
     }
 
     void orderOfClears()
@@ -222,6 +233,8 @@ private slots:
                 pop()->ShowAlarm(task);
             else if (step.startsWith('-'))
                 pop()->RemoveAlarm(task);
+            else if (step.startsWith('x'))
+                pop()->RemoveDeviceAlarms(task.devId, task.ip);
             else
                 pop()->ClearAlarm();
         }

@@ -51,7 +51,8 @@ private slots:
         QCOMPARE(sound()->AlarmCount(), 0);
     }
 
-    // Duplicates by (event id, device id, IP); removal by IP and event id, the oldest match first.
+    // Duplicates by (event id, device id, IP); removal by IP and event id, the oldest match first; a
+    // device's removal by its id and IP.
     void listRules()
     {
         sound()->SetMute(true);
@@ -77,6 +78,11 @@ private slots:
         sound()->RemoveAlarm(vtest::alarmTask(9, 1, QStringLiteral("10.0.0.1")));
         sound()->RemoveAlarm(vtest::alarmTask(3, 1, QStringLiteral("10.0.0.3")));
         QCOMPARE(sound()->AlarmCount(), 4);
+        // A device that leaves takes every alarm of its id and IP, and only those.
+        sound()->RemoveDeviceAlarms(1, QStringLiteral("10.0.0.1"));
+        QCOMPARE(sound()->AlarmCount(), 2);
+        sound()->RemoveDeviceAlarms(1, QStringLiteral("10.0.0.1"));
+        QCOMPARE(sound()->AlarmCount(), 2);
         sound()->ClearAlarm();
         QCOMPARE(sound()->AlarmCount(), 0);
         QVERIFY(sound()->IsMute());
@@ -109,6 +115,7 @@ private slots:
         QTest::newRow("mute") << "mute";
         QTest::newRow("clear") << "clear";
         QTest::newRow("remove the last") << "remove";
+        QTest::newRow("its device leaves") << "device";
         QTest::newRow("listening test") << "test";
     }
 
@@ -125,6 +132,8 @@ private slots:
             sound()->ClearAlarm();
         else if (by == "remove")
             sound()->RemoveAlarm(task);
+        else if (by == "device")
+            sound()->RemoveDeviceAlarms(task.devId, task.ip);
         else
             sound()->TestAlarm();
         QVERIFY(!sound()->isRestartPending());

@@ -421,24 +421,45 @@ private slots:
         QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     }
 
-    // Stop while a mail hangs on a silent server: that exchange ends at its time-out, the rest is dropped
-    // without a word.
-    void stopDropsQueuedAlarms()
+    void stopAbandonsTheMailInProgress_data()
     {
-        QVERIFY(startServer(SmtpTestServer::Silent));
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("stalledAt");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("server never greets") << int(SmtpTestServer::Silent) << "* Connected"
+                                             << "Connection Failed.";
+        QTest::newRow("server stalls after DATA") << int(SmtpTestServer::StallData) << "C: DATA"
+                                                  << "Mail sending failed.";
+    }
+
+    // Stop while a mail hangs on its server: that mail is given up at once, well before its time-outs,
+    // with its failure in the dialogue and the log; the alarms queued behind it are dropped unsent.
+    void stopAbandonsTheMailInProgress()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, stalledAt);
+        QFETCH(QString, failure);
+        QVERIFY(startServer(mode));
         applySettings("127.0.0.1", port(), {{"ops@example.test", "4"}});
         vtest::LogRecorder log(false);
+        QStringList dialogue;
         auto mailer = std::make_unique<emailThread>();
+        connect(mailer.get(), &emailThread::signalRealSmtpData, [&](const QString &line) { dialogue << line; });
         mailer->start(QThread::InheritPriority);
         for (int i = 0; i < 5; ++i)
             mailer->pushAlarm(task(4));
         QVERIFY(QTest::qWaitFor([&] { return mailer->queued() == 4; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return !dialogue.filter(stalledAt).isEmpty(); }, 10000));
         QElapsedTimer clock;
         clock.start();
+        mailer->stopRunning();
+        QVERIFY2(clock.elapsed() < SmtpClient::DefaultConnectTimeoutMs / 2,
+                 qPrintable(QString::number(clock.elapsed())));
+        QCoreApplication::sendPostedEvents(mailer.get(), QEvent::MetaCall);
+        QVERIFY2(!dialogue.filter("failed: abandoned at quit").isEmpty(), qPrintable(dialogue.join('\n')));
         mailer.reset();
-        // The exchange in flight ends at its time-out; the four queued ones are not tried.
-        QVERIFY(clock.elapsed() < 2 * SmtpClient::DefaultConnectTimeoutMs);
-        QCOMPARE(failures(log), QStringList{"Connection Failed."});
+        QCOMPARE(failures(log), QStringList{failure});
+        QCOMPARE(m_server->messages().size(), 0);
     }
 };
 

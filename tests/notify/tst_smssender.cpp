@@ -421,6 +421,23 @@ private slots:
         QVERIFY(log.matching("Connect Modem successfully!").isEmpty());
     }
 
+    // A stop while the modem keeps the sender waiting for a message's confirmation: the sender gives
+    // the message its second and ends, far sooner than the modem's own wait, with the message reported
+    // as not sent.
+    void stopWhileTheModemNeverConfirms()
+    {
+        ModemSession modem(QStringLiteral("no-ok"), {{kPhoneA, "3"}});
+        QVERIFY(modem.connected());
+        modem.sender->addTransaction(task(3, "10.0.0.1", "a"));
+        QVERIFY(modem.rig.waitForEvents(QStringLiteral("sms"), 1, 30000));
+        QElapsedTimer clock;
+        clock.start();
+        modem.sender->stopRunning();
+        QVERIFY2(clock.elapsed() < 4000, qPrintable(QString::number(clock.elapsed())));
+        QTRY_COMPARE_WITH_TIMEOUT(modem.reports().size(), 1, 5000);
+        QCOMPARE(modem.reports().at(0).status, 0);
+    }
+
     void queuedAlarmsAtExitAreNamedInTheLog()
     {
         vtest::LogRecorder log;

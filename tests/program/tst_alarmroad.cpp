@@ -4,12 +4,16 @@
 // simulator as an SMS, the local SMTP server as a mail, and a row in Events. Its return to mains withdraws
 // it from the list, the pop-up and the sound. Voice Confirm silences a raised alarm; Event Confirm, driven
 // as a user would, confirms it in the list and takes it off the sound. The settings dialog switches the
-// sound and the pop-up at once.
+// sound and the pop-up at once. A change of the SNMP settings rebuilds the device's unit without raising a
+// standing alarm again or dropping one that holds, "Agent Communication Lost" included. A device deleted,
+// or left out of an imported device list, takes its standing alarms out of the list, the pop-up and the
+// sound, with no row in Events.
 
 #include "../notify/mailtestkit.h"
 #include "../notify/modemrig.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
+#include "devices/devicelist/myconfirmbox.h"
 #include "dialogs/systemsettingdialog.h"
 #include "events/alarmdialog.h"
 #include "events/alarmpophandle.h"
@@ -17,17 +21,21 @@
 #include "events/eventconfirmdialog.h"
 #include "events/eventform.h"
 #include "eventstream.h"
+#include "logbrowsertest.h"
+#include "logrecorder.h"
 #include "mailreading.h"
 #include "mainwindow/mainwindow.h"
 #include "monitorfixture.h"
 #include "pulselab.h"
 #include "smtptestserver.h"
 #include "snmpdrunner.h"
+#include "sqlitetool.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableWidget>
@@ -35,6 +43,7 @@
 #include <QWriteLocker>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace snmptest;
@@ -48,6 +57,7 @@ const QString kMailbox = QStringLiteral("ops@example.org");
 // Well-known UPS-MIB alarm 2 (on battery) is the console's alarm 1, cleared as 201.
 const int kOnBatteryCode = 2;
 const int kOnBattery = 1;
+const int kAgentLost = 24;
 // Longer than one playing of the alarm sound and the pause after it: a silent recording this long means
 // no sound at all.
 const int kSilenceMs = 4500;
@@ -84,16 +94,86 @@ class TestAlarmRoad : public QObject
         return rows;
     }
 
-    // System Setting accepted with the sound and the pop-up switched as given.
-    void acceptSettings(bool soundOn, bool popOn)
+    // System Setting from its menu action, filled in by `fill`, then OK.
+    void acceptSystemSetting(const std::function<void(SystemSettingDialog *)> &fill)
     {
-        vtest::ModalDriver<SystemSettingDialog> driver([soundOn, popOn](SystemSettingDialog *dialog) {
-            vtest::child<QCheckBox>(dialog, "cb_voicealarm_sys")->setChecked(soundOn);
-            vtest::child<QCheckBox>(dialog, "cb_dialogalarm_sys")->setChecked(popOn);
+        vtest::ModalDriver<SystemSettingDialog> driver([&fill](SystemSettingDialog *dialog) {
+            fill(dialog);
             vtest::click(dialog, "pbn_ok");
         });
         action("systemSettingAction")->trigger();
         QVERIFY(driver.driven);
+    }
+
+    // System Setting accepted with the sound and the pop-up switched as given.
+    void acceptSettings(bool soundOn, bool popOn)
+    {
+        acceptSystemSetting([soundOn, popOn](SystemSettingDialog *dialog) {
+            vtest::child<QCheckBox>(dialog, "cb_voicealarm_sys")->setChecked(soundOn);
+            vtest::child<QCheckBox>(dialog, "cb_dialogalarm_sys")->setChecked(popOn);
+        });
+    }
+
+    // System Setting accepted with the SNMP retries and time-out changed on the Protocol page: every
+    // device unit is built again with them. Returns once the rebuilt units have polled `rounds` times.
+    void acceptSnmpChange(int retry, int timeout, int rounds)
+    {
+        vtest::LogRecorder log;
+        acceptSystemSetting([retry, timeout](SystemSettingDialog *dialog) {
+            vtest::child<QSpinBox>(dialog, "sb_retry_snmp")->setValue(retry);
+            vtest::child<QSpinBox>(dialog, "sb_timeout_snmp")->setValue(timeout);
+        });
+        QCOMPARE(Globa::snmpSettings.retry, retry);
+        QCOMPARE(Globa::snmpSettings.timeout, timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(log.matching(QStringLiteral("SNMPModule: poll round of")).size() >= rounds,
+                                 rounds * (retry + 1) * timeout * 1000 + 20000);
+    }
+
+    // Alarms the presenters hold for the device, by event id.
+    static QList<int> presented(const QVector<ALARMTASK> &alarms)
+    {
+        QList<int> ids;
+        for (const ALARMTASK &a : alarms)
+            if (a.ip == kIp)
+                ids << a.eventId;
+        return ids;
+    }
+
+    // What reaches the operator of one device: live rows, Events, pop-up, sound, SMS and mails.
+    struct Seen {
+        QStringList listed;
+        QStringList logged;
+        QList<int> popped;
+        int sounding = 0;
+        int sms = 0;
+        int mails = 0;
+    };
+    Seen seen() const
+    {
+        return Seen{listed(),
+                    vtest::eidsInEventLog(),
+                    presented(pop()->listedAlarms()),
+                    sound()->AlarmCount(),
+                    int(modem->events(QStringLiteral("sms")).size()),
+                    int(smtp->messages().size())};
+    }
+    static void compareSeen(const Seen &now, const Seen &before)
+    {
+        QCOMPARE(now.listed, before.listed);
+        QCOMPARE(now.logged, before.logged);
+        QCOMPARE(now.popped, before.popped);
+        QCOMPARE(now.sounding, before.sounding);
+        QCOMPARE(now.sms, before.sms);
+        QCOMPARE(now.mails, before.mails);
+    }
+
+    // The alarm's clear after `logged`: off the list, one clear row in Events, out of the pop-up and the sound.
+    void expectClearedOnce(const QStringList &logged, int eventId)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(listed().isEmpty(), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), logged + QStringList{QString::number(eventId + 200)}, 10000);
+        QCOMPARE(pop()->alarmCount(), 0);
+        QCOMPARE(sound()->AlarmCount(), 0);
     }
 
     void setOnBattery(bool on)
@@ -360,6 +440,112 @@ private slots:
         QCOMPARE(pop()->alarmCount(), 0);
         QVERIFY(!popShown());
         QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::StoppedState, 5000);
+    }
+
+    // New retries and time-out rebuild the device's unit while the UPS is on battery: the alarm stands
+    // on as it was, with no second raise in Events, the list, the pop-up, SMS or mail, and no clear.
+    void snmpSettingsKeepAStandingAlarm()
+    {
+        const QStringList logged = vtest::eidsInEventLog();
+        setOnBattery(true);
+        const QString raised = QString::number(kOnBattery);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{raised + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), logged + QStringList{raised}, 10000);
+        // Every raise and clear logged so far has gone out as one SMS and one mail.
+        const int sent = logged.size() + 1;
+        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), sent, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), sent, 30000);
+        const Seen before = seen();
+        QCOMPARE(before.sms, sent);
+        QCOMPARE(before.popped, QList<int>{kOnBattery});
+        QCOMPARE(before.sounding, 1);
+
+        acceptSnmpChange(1, 2, 3);
+        compareSeen(seen(), before);
+        QVERIFY(popShown());
+
+        // The rebuilt unit clears what it took over.
+        setOnBattery(false);
+        expectClearedOnce(before.logged, kOnBattery);
+    }
+
+    // The agent silent until "Agent Communication Lost" stands, then new settings: it is not raised a
+    // second time, and when the agent answers again it is cleared once.
+    void snmpSettingsKeepAgentLost()
+    {
+        agent->pause();
+        const QString lost = QString::number(kAgentLost);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{lost + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog().last(), lost, 10000);
+        const Seen before = seen();
+        QCOMPARE(before.popped, QList<int>{kAgentLost});
+
+        acceptSnmpChange(2, 1, 3);
+        compareSeen(seen(), before);
+
+        agent->resume();
+        expectClearedOnce(before.logged, kAgentLost);
+    }
+
+    // Device > Delete Device on a UPS on battery: the alarm leaves the list, the pop-up and the sound at
+    // once and for good, and Events gets no row for it.
+    void deletedDeviceTakesItsAlarms()
+    {
+        setOnBattery(true);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{QString::number(kOnBattery) + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog().last(), QString::number(kOnBattery), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);
+        const QStringList logged = vtest::eidsInEventLog();
+
+        const auto device = Globa::getDevByIp(kIp);
+        QVERIFY(device);
+        Globa::curDevId = device->id;
+        bool asked = false;
+        vtest::onNextModal<MyConfirmBox>([&](MyConfirmBox *box) {
+            asked = true;
+            vtest::click(box, "pbn_ok");
+        });
+        action("deleteDeviceAction")->trigger();
+        QVERIFY(asked);
+        QTRY_VERIFY_WITH_TIMEOUT(!Globa::getDevByIp(kIp), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->AlarmCount(), 0, 10000);
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(pop()->alarmCount(), 0);
+        QVERIFY(!popShown());
+        QVERIFY(!action("voiceConfirmAction")->isEnabled());
+        expectSilence();
+        // Still on battery at the agent, and still nothing: the device is no longer watched.
+        QCOMPARE(sound()->AlarmCount(), 0);
+        QVERIFY(!popShown());
+        QCOMPARE(vtest::eidsInEventLog(), logged);
+    }
+
+    // Device > Import Device with a device database that no longer holds the UPS on battery: as for a
+    // delete, its alarm leaves the list, the pop-up and the sound, with no row in Events.
+    void importedListWithoutTheDeviceTakesItsAlarms()
+    {
+        QVERIFY(vtest::addPolledDevice(window.get(), kIp, 20000));
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{QString::number(kOnBattery) + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(presented(pop()->listedAlarms()), QList<int>{kOnBattery}, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->AlarmCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog().last(), QString::number(kOnBattery), 10000);
+        const QStringList logged = vtest::eidsInEventLog();
+
+        const QString file = vtest::tempRoot() + QStringLiteral("/without-the-ups.db");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(Globa::areaDevDbPath, file));
+        QVERIFY(vtest::sqlite3(file, QStringLiteral("DELETE FROM Devices;")).ok);
+        vtest::BoxRecorder boxes;
+        vtest::onNextModal<QFileDialog>(logbrowsertest::saveAs(file, nullptr));
+        action("importDeviceAction")->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{QStringLiteral("Vardello|Import finished!")}, 60000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->AlarmCount(), 0, 10000);
+        QVERIFY(!Globa::getDevByIp(kIp));
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(pop()->alarmCount(), 0);
+        QVERIFY(!popShown());
+        expectSilence();
+        QCOMPARE(vtest::eidsInEventLog(), logged);
     }
 };
 

@@ -1,8 +1,10 @@
-// The confirmed quit of the main window while the test plug-in streams device events to every worker and a
-// device import runs: the import stops between rows and never reports, the plug-ins stop before the event
-// intake, so every event the plug-in reported is in Events, in order; "param.ini" is written and "user quit"
-// logged; the views go with the workers. A refused quit changes nothing.
+// The confirmed quit of the main window while the test plug-in streams device events to every worker, a
+// device import runs and an alarm mail stalls at a server that took its data and never answers: the import
+// stops between rows and never reports, the mail is abandoned with its failure in the SMTP log, the plug-ins
+// stop before the event intake, so every event the plug-in reported is in Events, in order; "param.ini" is
+// written and "user quit" logged; the views go with the workers. A refused quit changes nothing.
 
+#include "../notify/mailtestkit.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/monitoring/maincontrollor.h"
@@ -51,7 +53,15 @@ class TestQuit : public QObject
 
     std::unique_ptr<Globa> globa;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<smtptest::SmtpTestServer> smtp;
     QString stream;
+
+    static bool smtpLogHolds(const QString &pattern)
+    {
+        return !vtest::sqlite3(Globa::smtpLogDbPath,
+                               QStringLiteral("SELECT 1 FROM Logs WHERE logevent LIKE '%1';").arg(pattern))
+                    .out.isEmpty();
+    }
 
 private slots:
     void initTestCase()
@@ -74,6 +84,13 @@ private slots:
         Globa::sysParam.sys10 = 1;
         Globa::curUserName = QStringLiteral("admin");
         Globa::curUserPower = 3;
+        smtp = std::make_unique<smtptest::SmtpTestServer>(vtest::tempRoot() + QStringLiteral("/smtp"));
+        QVERIFY(smtp->start(smtptest::SmtpTestServer::StallData));
+        QStringList everyCode;
+        for (int code = 0; code < Globa::alarmNames.size(); ++code)
+            everyCode << QString::number(code);
+        mailtest::applySettings(QStringLiteral("127.0.0.1"), smtp->port(),
+                                {{QStringLiteral("ops@example.org"), everyCode.join(QLatin1Char('/'))}});
         window = std::make_unique<MainWindow>();
         window->show();
         for (int n = 1; n <= kDevices; ++n)
@@ -112,8 +129,12 @@ private slots:
         window->ImpDevice();
         QTRY_VERIFY_WITH_TIMEOUT(Globa::devCount() >= kDevices + 20, 60000);
 
+        // The first alarm mail has handed its data to the server, which never answers it.
+        QTRY_VERIFY_WITH_TIMEOUT(smtpLogHolds(QStringLiteral("C: DATA")), 30000);
+
         vtest::LogRecorder log;
         QVERIFY(window->close());
+        QVERIFY(smtpLogHolds(QStringLiteral("%failed: abandoned at quit")));
         // The import ended between rows: no result box, fewer devices than the workbook holds, and the
         // device file sound.
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Vardello|Are you sure to quit?")});

@@ -1,9 +1,10 @@
 // A session end as the running program meets it: SIGTERM, SIGHUP and SIGINT sent to a real Vardello
-// process while the test plug-in streams device events, an e-mail hangs at a server that never greets
-// and the modem sends SMS. The orderly quit runs without a question: exit code 0, every event the plug-in
-// reported in Events, the mail's and the SMS sender's last records in their logs, "user quit" logged,
-// "param.ini" written again; a second signal does not cut it short, and a quit that hangs is ended
-// after 30 s with the unwritten rows counted.
+// process while the test plug-in streams device events, an e-mail hangs at a server that never greets or
+// stalls after DATA, and the modem sends SMS. The orderly quit runs without a question: exit code 0, every
+// event the plug-in reported in Events, the mail abandoned with its failure and the SMS sender's last
+// records in their logs, "user quit" logged, "param.ini" written again, all before the last-resort bound;
+// a second signal does not cut it short, and a quit that hangs is ended after 30 s with the unwritten
+// rows counted.
 
 #include "../notify/mailtestkit.h"
 #include "../notify/modemrig.h"
@@ -146,20 +147,24 @@ private slots:
     {
         QTest::addColumn<int>("signalNumber");
         QTest::addColumn<bool>("twice");
-        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
-        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
-        QTest::newRow("SIGINT") << int(SIGINT) << false;
-        QTest::newRow("SIGTERM, then SIGINT during the quit") << int(SIGTERM) << true;
+        QTest::addColumn<int>("smtpMode");
+        const int stalls = SmtpTestServer::StallData;
+        const int silent = SmtpTestServer::Silent;
+        QTest::newRow("SIGTERM, mail stalled after DATA") << int(SIGTERM) << false << stalls;
+        QTest::newRow("SIGHUP, mail server never greets") << int(SIGHUP) << false << silent;
+        QTest::newRow("SIGINT, mail stalled after DATA") << int(SIGINT) << false << stalls;
+        QTest::newRow("SIGTERM, then SIGINT during the quit") << int(SIGTERM) << true << silent;
     }
 
     void orderlyQuit()
     {
         QFETCH(int, signalNumber);
         QFETCH(bool, twice);
+        QFETCH(int, smtpMode);
         ModemRig modem;
         QVERIFY(modem.start());
         SmtpTestServer smtp(vtest::tempRoot() + QStringLiteral("/smtp-%1").arg(QTest::currentDataTag()));
-        QVERIFY(smtp.start(SmtpTestServer::Silent));
+        QVERIFY(smtp.start(static_cast<SmtpTestServer::Mode>(smtpMode)));
         const QString appData = prepareData(modem.portPath(), smtp.port());
         const QString stream = appData + QStringLiteral("/stream.txt");
         const QString tmp = appData + QStringLiteral("/tmp");
@@ -182,6 +187,12 @@ private slots:
         // The first dialogue line is written as the first mail begins; generous for a loaded two-core machine.
         QTRY_VERIFY_WITH_TIMEOUT(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs LIMIT 1;")).isEmpty(),
                                  90000);
+        // A stalling server has the mail's data before the quit comes.
+        if (smtpMode == SmtpTestServer::StallData)
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs WHERE logevent = 'C: DATA';"))
+                     .isEmpty(),
+                30000);
         QVERIFY(QFile::remove(Globa::paramPath));
 
         QVERIFY(program.signal(signalNumber));
@@ -196,6 +207,8 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("signal %1: quitting").arg(signalNumber)), qPrintable(out));
         QVERIFY(out.contains(QStringLiteral("user quit")));
         QVERIFY(!out.contains(QStringLiteral("rows could not be written")));
+        // Whatever the mail server does, the quit is over long before the last-resort bound.
+        QVERIFY2(!out.contains(QStringLiteral("quit not done")), qPrintable(out.right(2000)));
 
         // Every event the plug-in reported, in the order reported.
         const QStringList sent = vtest::fileLines(stream);
@@ -203,6 +216,10 @@ private slots:
         QCOMPARE(vtest::eidsInEventLog(), vtest::eidsOfStream(sent));
         // The mail that was waiting for its greeting ended during the quit; its last line is logged.
         QVERIFY(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs WHERE logevent LIKE '%failed%';"))
+                     .isEmpty());
+        // Given up at the quit, not ended by a time-out of its own.
+        QVERIFY(!sqlite(Globa::smtpLogDbPath,
+                        QStringLiteral("SELECT 1 FROM Logs WHERE logevent LIKE '%failed: abandoned at quit';"))
                      .isEmpty());
         // Each SMS the modem took has its record.
         QCOMPARE(

@@ -3,7 +3,7 @@
 # Makes the private folder $data (removed at exit, after the program and every process in the array pids
 # are ended) and points the program's data at it ($folder); starts snmpd serving one UPS from a state file
 # (ups_state writes it) on $port, with $trap_port free for the program's traps; offers the Events reading,
-# the login and the confirmed quit of the program.
+# the login and the confirmed quit of the program; $snmpd_pid is the agent, to pause it.
 
 source_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 data=$(mktemp -d /tmp/vardello-try-XXXXXX)
@@ -18,6 +18,7 @@ trap cleanup EXIT
 export VARDELLO_APPDATA=$data/appdata XDG_CONFIG_HOME=$data/config
 unset VARDELLO_MSGBOX_ANSWER QT_QPA_PLATFORM
 folder=$data/appdata/Brenmoor/Vardello
+log=$folder/Real/log/Vardello.log
 
 free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 port=$(free_port)
@@ -50,17 +51,20 @@ CONF
 SNMP_PERSISTENT_DIR=$data/agent SNMPCONFPATH=$data/agent MIBS= \
     /usr/sbin/snmpd -f -Lo -C -c "$data/agent/snmpd.conf" -m "" -p "$data/agent/snmpd.pid" "udp:127.0.0.1:$port" \
     >"$data/agent/snmpd.log" 2>&1 &
-pids+=($!)
+snmpd_pid=$!
+pids+=($snmpd_pid)
 
 eids() { sqlite3 -cmd ".timeout 2000" "$folder/eventlog.db" "SELECT group_concat(eid, ' ') FROM (SELECT eid FROM Events ORDER BY rowid);"; }
 wait_eids() {
     for _ in $(seq 1 60); do [ "$(eids)" = "$1" ] && return 0; sleep 0.5; done
     fail "Events holds '$(eids)', not '$1'"
 }
-# Starts the program (its output in $data/program.err) and logs in as the default administrator; sets
-# $program and $main.
+# Starts the program ($app unless given; its output in $data/program.err) and logs in as the default
+# administrator; sets $program and $main.
 login() {
-    "$app" 2>>"$data/program.err" &
+    touch "$data/program.err"
+    err_mark=$(wc -l <"$data/program.err")
+    "${1:-$app}" 2>>"$data/program.err" &
     program=$!
     local dialog; dialog=$(window '^Vardello   $')
     [ -n "$dialog" ] || fail "no login dialog"
@@ -86,7 +90,9 @@ add_lab_ups() {
     sqlite3 "$folder/area_device.db" "INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum)
                                       VALUES(1,0,0,'127.0.0.1','UPS-Lab','','','0108',1);"
 }
+# Waits until the device's agent has answered a poll of the program started last.
+polled() { tail -n +$((err_mark + 1)) "$data/program.err" | grep -q '(1 answered)'; }
 wait_polled() {
-    for _ in $(seq 1 40); do grep -q '(1 answered)' "$data/program.err" && break; sleep 0.5; done
-    grep -q '(1 answered)' "$data/program.err" || fail "the device is not polled"
+    for _ in $(seq 1 40); do polled && return 0; sleep 0.5; done
+    fail "the device is not polled"
 }

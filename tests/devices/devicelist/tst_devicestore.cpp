@@ -2,6 +2,7 @@
 // import running while the GUI adds, ids taken from the insert, and names that could break a statement.
 
 #include "core/state/globa.h"
+#include "core/state/mydatabase.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicestore.h"
 #include "devices/devicelist/importdevicethread.h"
@@ -9,6 +10,7 @@
 #include "testsupport.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -113,6 +115,48 @@ private slots:
                                             QStringLiteral("SELECT id FROM Devices WHERE ip = ?"), {rec->ip.get()}),
                          rec->id.load());
             }
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // A reload of the list (an imported device database) keeps the record of a device it still holds at
+    // the same address, with its live part and stored fields as read; a device at another address, or
+    // gone, is announced as gone, once, and its record is replaced or dropped.
+    void reloadKeepsStayingDevicesAndNamesTheOthers()
+    {
+        DeviceStore &store = DeviceStore::instance();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(store.addDevice(ipOf(i), QStringLiteral("d"), QStringLiteral("1"), QStringLiteral("0108"), 1),
+                     int(DeviceStore::Done));
+        const auto stays = Globa::getDevByIp(ipOf(0));
+        const auto moves = Globa::getDevByIp(ipOf(1));
+        const auto goes = Globa::getDevByIp(ipOf(2));
+        stays->connState = 0;
+        stays->alarm[1] = 1;
+        moves->connState = 1;
+        MyDatabase db(Globa::areaDevDbPath);
+        QVERIFY(db.exeSQL(QStringLiteral("UPDATE Devices SET name = 'renamed' WHERE id = ?"), {stays->id.load()}) >= 0);
+        QVERIFY(db.exeSQL(QStringLiteral("UPDATE Devices SET ip = ? WHERE id = ?"), {ipOf(7), moves->id.load()}) >= 0);
+        QVERIFY(db.exeSQL(QStringLiteral("DELETE FROM Devices WHERE id = ?"), {goes->id.load()}) >= 0);
+        db.close();
+
+        QSignalSpy left(&store, &DeviceStore::deviceLeft);
+        QVERIFY(store.loadDevices());
+        QCOMPARE(Globa::getDev(stays->id), stays);
+        QCOMPARE(stays->name.get(), QStringLiteral("renamed"));
+        QCOMPARE(stays->connState.load(), 0);
+        QCOMPARE(stays->alarm[1].load(), 1);
+        const auto moved = Globa::getDev(moves->id);
+        QVERIFY(moved && moved != moves);
+        QCOMPARE(moved->ip.get(), ipOf(7));
+        QCOMPARE(moved->connState.load(), -1);
+        QVERIFY(!Globa::getDev(goes->id));
+        QSet<QString> gone;
+        for (const QList<QVariant> &args : qAsConst(left))
+            gone << QStringLiteral("%1 %2").arg(args.at(0).toInt()).arg(args.at(1).toString());
+        QCOMPARE(left.count(), 2);
+        QCOMPARE(gone,
+                 (QSet<QString>{QStringLiteral("%1 %2").arg(moves->id.load()).arg(ipOf(1)),
+                                QStringLiteral("%1 %2").arg(goes->id.load()).arg(ipOf(2))}));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 

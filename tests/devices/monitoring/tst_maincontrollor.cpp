@@ -328,6 +328,53 @@ private slots:
         QCOMPARE(GlobalDevUnits::unitCount(), 2);
     }
 
+    // A reload (new SNMP settings) goes on from what each unit knew: the unit rebuilt for a device at the
+    // same address shares the link state and pending alarms of the one it replaces, and the record keeps
+    // its live part, the intake's flags included; a device whose address changed starts afresh.
+    void bulkReloadKeepsWhatTheUnitsKnew()
+    {
+        auto one = addRecord(1, QStringLiteral("10.0.0.1"));
+        auto two = addRecord(2, QStringLiteral("10.0.0.2"));
+        const Modules m = makeModuleDir({snmpPlugin});
+        MainControllor ctl;
+        ctl.init();
+        const QString ups1 = IDeviceUnit::makeSubDevId(QStringLiteral("1"), IDeviceUnit::UpsDevice, 1);
+        const QString ups2 = IDeviceUnit::makeSubDevId(QStringLiteral("2"), IDeviceUnit::UpsDevice, 1);
+        const IDeviceUnitPtr old1 = GlobalDevUnits::getDeviceUnit(QStringLiteral("1"));
+        const IDeviceUnitPtr old2 = GlobalDevUnits::getDeviceUnit(QStringLiteral("2"));
+        QVERIFY(old1 && old2);
+        old1->setLinkState(0);
+        old1->subDevStatus(ups1)->addAlarm(2);
+        old2->setLinkState(1);
+        old2->subDevStatus(ups2)->addAlarm(3);
+        one->connState = 0;
+        one->alarm[1] = 1;
+        one->abnormal = 1;
+        two->connState = 1;
+        two->online = 1;
+        two->ip = QStringLiteral("10.0.0.22");
+
+        ctl.loadGlobalDev();
+        const IDeviceUnitPtr new1 = GlobalDevUnits::getDeviceUnit(QStringLiteral("1"));
+        QVERIFY(new1 && new1 != old1);
+        QCOMPARE(new1->linkState(), 0);
+        QVERIFY(new1->subDevStatus(ups1)->hasAlarm(2));
+        // What the old unit still reports before its poller drops it counts for the new one too.
+        old1->setLinkState(1);
+        QCOMPARE(new1->linkState(), 1);
+        QCOMPARE(one->connState.load(), 0);
+        QCOMPARE(one->alarm[1].load(), 1);
+        QCOMPARE(one->abnormal.load(), 1);
+
+        const IDeviceUnitPtr new2 = GlobalDevUnits::getDeviceUnit(QStringLiteral("2"));
+        QVERIFY(new2 && new2 != old2);
+        QCOMPARE(new2->unitIp(), QStringLiteral("10.0.0.22"));
+        QCOMPARE(new2->linkState(), -1);
+        QVERIFY(!new2->subDevStatus(ups2)->hasAlarm(3));
+        QCOMPARE(two->connState.load(), -1);
+        QCOMPARE(two->online.load(), 0);
+    }
+
     // The bulk load never replaces a registered unit: a new unit whose key is registered is dropped.
     void bulkLoadKeepsRegisteredUnits()
     {

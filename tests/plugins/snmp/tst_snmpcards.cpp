@@ -245,6 +245,9 @@ private slots:
                                                         << (version == 1 ? "0 of 2 announced" : "error status 2");
             QTest::newRow(qPrintable(v + "time-out")) << version << "walk-silent" << "1" << "no answer";
             QTest::newRow(qPrintable(v + "rows missing")) << version << "-" << "" << "1 of 2 announced";
+            // A row whose alarm is a text or nothing at all, as a card with a broken table sends it.
+            for (const QString type : {"string", "null"})
+                QTest::newRow(qPrintable(v + "row of " + type)) << version << "=" << type << "row 2 holds no";
         }
     }
 
@@ -269,6 +272,8 @@ private slots:
         AgentState bad = good;
         if (habit == "-")
             bad.remove(ups + "6.2.1.2.2"); // the count says two rows, the table serves one
+        else if (habit == "=")
+            bad.insert(ups + "6.2.1.2.2", qMakePair(value, QStringLiteral("1.3.6.1.2.1.33.1.6.3.22")));
         else
             setHabit(bad, habit, value);
         m_agent->writeState(bad);
