@@ -57,16 +57,7 @@ int main(int argc, char *argv[])
     Globa globa;
 
     const QString locale = systemLanguage();
-    int language = 0;
-    if (locale == QLatin1String("zh_cn")) {
-        translator.load(QStringLiteral(":/language/lang_cn.qm"));
-        QCoreApplication::installTranslator(&translator);
-        language = 1;
-    } else if (locale == QLatin1String("zh_tw")) {
-        translator.load(QStringLiteral(":/language/lang_cn_tw.qm"));
-        QCoreApplication::installTranslator(&translator);
-        language = 2;
-    }
+    const int language = installLanguage(translator, locale);
     qInfo().noquote() << QStringLiteral("system locale %1, language %2").arg(locale).arg(language);
 
     if (!checkSingleInstance()) {

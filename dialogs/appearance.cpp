@@ -1,8 +1,10 @@
 #include "dialogs/appearance.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
+#include <QTranslator>
 
 namespace {
 
@@ -29,4 +31,16 @@ void applyAppearance(QApplication &app)
     QFont font = QApplication::font();
     font.setPointSize(8);
     QApplication::setFont(font);
+}
+
+int installLanguage(QTranslator &translator, const QString &locale)
+{
+    const QString name = locale.toLower();
+    const int language = name == QLatin1String("zh_cn") ? 1 : name == QLatin1String("zh_tw") ? 2 : 0;
+    if (language == 0)
+        return 0;
+    translator.load(language == 1 ? QStringLiteral(":/language/lang_cn.qm")
+                                  : QStringLiteral(":/language/lang_cn_tw.qm"));
+    QCoreApplication::installTranslator(&translator);
+    return language;
 }

@@ -1,9 +1,11 @@
 #include "dialogs/textfit.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 
 #include <algorithm>
@@ -26,6 +28,56 @@ void ElidingComboBox::paintEvent(QPaintEvent *)
         option.currentText = fontMetrics().elidedText(option.currentText, Qt::ElideRight, field.width() - 2);
     }
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
+}
+
+ElidingLineEdit::ElidingLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &ElidingLineEdit::updateToolTip);
+}
+
+QRect ElidingLineEdit::textRoom() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // QLineEdit keeps 2 px beside and 1 px above and below its text inside the style's contents.
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+        .marginsRemoved(textMargins())
+        .adjusted(2, 1, -2, -1);
+}
+
+void ElidingLineEdit::updateToolTip()
+{
+    setToolTip(fontMetrics().horizontalAdvance(text()) > textRoom().width() ? text() : QString());
+}
+
+void ElidingLineEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    updateToolTip();
+}
+
+QString ElidingLineEdit::shownText() const
+{
+    if (!showsOnly())
+        return text();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, textRoom().width());
+}
+
+void ElidingLineEdit::paintEvent(QPaintEvent *event)
+{
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(textRoom(), int(Qt::AlignLeft | Qt::AlignVCenter), shown);
 }
 
 void widenButtonsToText(const QList<QPushButton *> &row)

@@ -2,6 +2,7 @@
 // Keeping texts whole in forms laid out at fixed sizes, whatever the fonts of the machine.
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QList>
 
 class QHeaderView;
@@ -17,6 +18,28 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+};
+
+// A line edit that only shows a text (disabled or read-only): a text wider than the field shows its
+// beginning, elided at the right, with the whole text as its tool tip. Editable, it is a plain line edit.
+class ElidingLineEdit : public QLineEdit
+{
+    Q_OBJECT
+public:
+    explicit ElidingLineEdit(QWidget *parent = nullptr);
+
+    // What the field shows of its text: the whole of it, or its beginning elided.
+    QString shownText() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    bool showsOnly() const { return !isEnabled() || isReadOnly(); }
+    // Where QLineEdit draws its text.
+    QRect textRoom() const;
+    void updateToolTip();
 };
 
 // Lays out a row of buttons left to right: each at least as wide as its text needs and never narrower
