@@ -1,10 +1,12 @@
 #include "dialogs/textfit.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStylePainter>
 
 #include <algorithm>
@@ -29,6 +31,56 @@ void ElidingComboBox::paintEvent(QPaintEvent *)
     painter.drawControl(QStyle::CE_ComboBoxLabel, option);
 }
 
+ElidingLineEdit::ElidingLineEdit(QWidget *parent)
+    : QLineEdit(parent)
+{
+    connect(this, &QLineEdit::textChanged, this, &ElidingLineEdit::updateToolTip);
+}
+
+QRect ElidingLineEdit::textRoom() const
+{
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    // QLineEdit keeps 2 px beside and 1 px above and below its text inside the style's contents.
+    return style()
+        ->subElementRect(QStyle::SE_LineEditContents, &option, this)
+        .marginsRemoved(textMargins())
+        .adjusted(2, 1, -2, -1);
+}
+
+void ElidingLineEdit::updateToolTip()
+{
+    setToolTip(fontMetrics().horizontalAdvance(text()) > textRoom().width() ? text() : QString());
+}
+
+void ElidingLineEdit::resizeEvent(QResizeEvent *event)
+{
+    QLineEdit::resizeEvent(event);
+    updateToolTip();
+}
+
+QString ElidingLineEdit::shownText() const
+{
+    if (!showsOnly())
+        return text();
+    return fontMetrics().elidedText(text(), Qt::ElideRight, textRoom().width());
+}
+
+void ElidingLineEdit::paintEvent(QPaintEvent *event)
+{
+    const QString shown = shownText();
+    if (shown == text()) {
+        QLineEdit::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    style()->drawPrimitive(QStyle::PE_PanelLineEdit, &option, &painter, this);
+    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+    painter.drawText(textRoom(), int(Qt::AlignLeft | Qt::AlignVCenter), shown);
+}
+
 void widenButtonsToText(const QList<QPushButton *> &row)
 {
     const int minGap = 4;
@@ -48,12 +100,15 @@ void widenButtonForText(QPushButton *button)
     QStyleOptionButton option;
     option.initFrom(button);
     option.text = button->text();
-    const int room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
-    const int needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
-    if (needed <= room)
-        return;
-    const int extra = needed - room + 4; // a little air beside the text
-    button->setGeometry(button->geometry().adjusted(-extra / 2, 0, extra - extra / 2, 0));
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    const QString text = QString(button->text()).remove(QLatin1Char('&'));
+    const QFontMetrics fm = button->fontMetrics();
+    // A little air beside a text that lacks width; height only as much as the ink of a tall script lacks.
+    const int lacking = fm.horizontalAdvance(text) - room.width();
+    const int wider = lacking > 0 ? lacking + 4 : 0;
+    const int taller = std::max(0, fm.tightBoundingRect(text).height() - room.height());
+    button->setGeometry(
+        button->geometry().adjusted(-wider / 2, -taller / 2, wider - wider / 2, taller - taller / 2));
 }
 
 void wrapHeaderTitles(QHeaderView *header)

@@ -102,7 +102,8 @@ QGridLayout *DataLogDialog::buildSearchArea()
 
     cob_ip_search = new QComboBox(this);
     cob_ip_search->setObjectName(QStringLiteral("cob_ip_search"));
-    device_name_LE = new QLineEdit(this);
+    // A long name (from an import) shows its beginning, elided, with the whole of it as tool tip.
+    device_name_LE = new ElidingLineEdit(this);
     device_name_LE->setObjectName(QStringLiteral("device_name_LE"));
     device_name_LE->setEnabled(false);
     device_name_LE->setContextMenuPolicy(Qt::NoContextMenu);

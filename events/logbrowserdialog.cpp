@@ -349,17 +349,19 @@ void LogBrowserDialog::clear_PB_clicked()
         return;
     QString error;
     const int removed = logbrowser::execOnExisting(sourcePath(), cleanSql(), where_binds, &error);
-    // The rows of the filter are gone: what is printed follows the empty table, and nothing reads the
-    // whole live log back.
+    // The rows of the filter are gone: what is printed follows the empty table unless the browser
+    // reads rows back.
     page_model.clear();
     if (removed < 0) {
         qWarning() << "log clean failed" << error;
         return;
     }
-    if (!cloneWorkingCopy(sourcePath()))
-        return;
-    clearTableCells();
-    refreshPageCount();
+    const bool copied = cloneWorkingCopy(sourcePath());
+    if (copied) {
+        clearTableCells();
+        refreshPageCount();
+    }
+    afterClean(copied);
 }
 
 void LogBrowserDialog::export_PB_clicked()

@@ -74,6 +74,9 @@ protected:
     virtual bool buildSearchFilter(logbrowser::Filter &filter) = 0;
     // Checks before Clean asks its question (the data log checks its device).
     virtual bool cleanAllowed() { return true; }
+    // What page_model holds once Clean has deleted its rows (`copied`: the working copy was made
+    // again): nothing, unless the browser reads something back.
+    virtual void afterClean(bool copied) { Q_UNUSED(copied) }
     // Whether the working copy stays on disk when the window goes.
     bool keepWorkingCopy = false;
 

@@ -4,6 +4,41 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kCaptionTop = 40;
+constexpr int kCaptionWidth = 50;
+
+// Captions break between words; only a word wider than the icon is broken inside.
+QTextOption captionOption()
+{
+    QTextOption option(Qt::AlignHCenter);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+// The height the caption takes when drawn, line by line as QPainter places them.
+int drawnCaptionHeight(const QFont &font, const QString &text)
+{
+    QTextLayout layout(text, font);
+    layout.setTextOption(captionOption());
+    const qreal leading = QFontMetricsF(font).leading();
+    qreal height = -leading;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kCaptionWidth);
+        height = std::ceil(height + leading) + line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(qMax<qreal>(0, height)));
+}
+
+} // namespace
 
 QCustLabel::QCustLabel(QWidget *parent) : QLabel(parent)
 {
@@ -67,11 +102,9 @@ void QCustLabel::fitHeightToText()
         probe.setText(broken);
         probe.adjustSize();
         // A caption that wraps further when drawn (a long word, a wide font) still shows whole.
-        const QRect drawn = fontMetrics().boundingRect(QRect(0, 0, 50, 100000),
-                                                       Qt::AlignHCenter | Qt::TextWrapAnywhere, text);
         if (measured.size() > 20000)
             measured.clear();
-        found = measured.insert(key, qMax(probe.height(), drawn.height()) + 40);
+        found = measured.insert(key, qMax(probe.height(), drawnCaptionHeight(font(), text)) + kCaptionTop);
     }
     setFixedHeight(*found);
 }
@@ -124,6 +157,5 @@ void QCustLabel::paintEvent(QPaintEvent *event)
     if (!icon.isNull())
         painter.drawPixmap(QRect(10, 0, icon.width() / 2, icon.height() / 2), icon);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawText(QRect(QPoint(0, 40), QPoint(49, height() - 1)), Qt::AlignHCenter | Qt::TextWrapAnywhere,
-                     text);
+    painter.drawText(QRectF(0, kCaptionTop, kCaptionWidth, height() - kCaptionTop), text, captionOption());
 }

@@ -146,8 +146,27 @@ QList<logbrowser::PrintColumn> SMSLogDialog::printColumns() const
             {tr("Event Description"), QStringLiteral("25%")}, {tr("State"), QStringLiteral("15%")}};
 }
 
+void SMSLogDialog::loadAllRows(const QString &dbPath)
+{
+    page_model.clear();
+    if (logbrowser::fillModel(dbPath, select_sql + order_sql, {}, &page_model) < 0) {
+        page_model.clear();
+        return;
+    }
+    decorateSmsRows(&page_model);
+}
+
+void SMSLogDialog::afterClean(bool copied)
+{
+    // Print after a Clean prints what is left of the whole log; without a new snapshot, from the live
+    // file the rows were just deleted from.
+    loadAllRows(copied ? Globa::tmpDbPath : Globa::smsDbPath);
+}
+
 bool SMSLogDialog::buildSearchFilter(logbrowser::Filter &filter)
 {
+    // Emptied before the criteria are checked: Print after a refused search prints no stale page.
+    page_model.clear();
     smslog::SearchInput input;
     input.ipFrom = ip_from_LE->text();
     input.ipTo = ip_to_LE->text();

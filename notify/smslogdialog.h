@@ -28,8 +28,13 @@ protected:
     QString printDocumentName() const override;
     QList<logbrowser::PrintColumn> printColumns() const override;
     bool buildSearchFilter(logbrowser::Filter &filter) override;
+    void afterClean(bool copied) override;
 
 private:
+    // Every row of the log at `dbPath`, newest first and decorated, into page_model (which stays empty
+    // when the read fails); the table is not touched.
+    void loadAllRows(const QString &dbPath);
+
     QGridLayout *buildSearchArea();
 
     QLineEdit *ip_from_LE = nullptr;

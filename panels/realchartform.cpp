@@ -16,6 +16,10 @@ enum Caption { ChargeCaption, LoadACaption, TempCaption, LoadBCaption, LoadCCapt
 const int kBoxOrder[drawTrack::SeriesCount] = {0, 3, 6, 1, 2, 4, 5, 7, 8};
 const QPoint kBoxPos[drawTrack::SeriesCount] = {{100, 600}, {220, 600}, {340, 600}, {460, 600}, {580, 600},
                                                 {700, 600}, {100, 630}, {220, 630}, {340, 630}};
+constexpr int kBoxStep = 120;
+constexpr int kBoxColumns = 6;
+// Room a box's text keeps from the next box.
+constexpr int kBoxGap = 8;
 const char *const kBoxText[drawTrack::SeriesCount] = {
     QT_TRANSLATE_NOOP("realChartForm", "Input_VOL_A"),  QT_TRANSLATE_NOOP("realChartForm", "Input_VOL_B"),
     QT_TRANSLATE_NOOP("realChartForm", "Input_VOL_C"),  QT_TRANSLATE_NOOP("realChartForm", "Output_VOL_A"),
@@ -52,13 +56,24 @@ realChartForm::realChartForm(QWidget *parent)
     trendViewer = new QChartViewer(container);
     trendViewer->setGeometry(50, 310, 800, 310);
 
+    int widest = 0;
     for (int i = 0; i < drawTrack::SeriesCount; ++i) {
         const int series = kBoxOrder[i];
         auto *box = new QCheckBox(tr(kBoxText[series]), container);
         box->setIcon(QIcon(QStringLiteral(":/resfile/%1.png").arg(series)));
-        box->setGeometry(QRect(kBoxPos[i], QSize(120, 30)));
+        // The colour swatches are 10 x 10: room for a larger icon would push the text into the next box.
+        box->setIconSize(QSize(10, 10));
         box->setChecked(true);
         lineBoxes[series] = box;
+        widest = qMax(widest, box->sizeHint().width());
+    }
+    // 120 px apart from x 100 as designed; further apart when a text needs it (a longer translation),
+    // the rows then starting further left where they would leave the container.
+    const int step = qMax(kBoxStep, widest + kBoxGap);
+    const int left = qMax(0, qMin(kBoxPos[0].x(), container->width() - kBoxColumns * step));
+    for (int i = 0; i < drawTrack::SeriesCount; ++i) {
+        const int column = (kBoxPos[i].x() - kBoxPos[0].x()) / kBoxStep;
+        lineBoxes[kBoxOrder[i]]->setGeometry(left + column * step, kBoxPos[i].y(), step, 30);
     }
 
     const auto caption = [this](const QString &text) {

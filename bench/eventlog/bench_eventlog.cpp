@@ -1,11 +1,13 @@
 // Times the event log browser on a large log made with SQL: opening, pages, a search, a whole-log
-// export, printing one page, and the event writer's rate without and with the logtime index.
-// Usage: bench_eventlog [rows (default 5000000)] [writer rows (default 2000)]
+// export, printing one page, and the rate of the event writer as the program runs it (intake to disk,
+// every row waiting at a pass in one transaction) without and with the logtime index.
+// Usage: bench_eventlog [rows (default 5000000)] [writer rows (default 100000)]
 #include "core/state/globa.h"
-#include "core/state/mydatabase.h"
 #include "events/eventlogdialog.h"
 #include "events/eventlogrows.h"
+#include "events/eventthread.h"
 #include "events/logbrowsercore.h"
+#include "eventtestkit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTextStream>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -54,18 +57,32 @@ bool exec(const QString &path, const char *sql)
     return ok;
 }
 
-// The event writer's way: one connection and one INSERT per row.
+// The event writer as the program runs it: events handed to the intake in its host thread, and the
+// writer putting every row waiting at a pass into one transaction. Rows per second from the hand-over
+// of one list of `rows` raises and clears of device 1 until the last row is committed; 0 when they are
+// not all written within ten minutes.
 double writerRate(int rows)
 {
+    PersistList list;
+    const QDateTime start = QDateTime::currentDateTime();
+    for (int n = 0; n < rows; ++n)
+        list << eventtest::entity(QStringLiteral("1:1:001"), QString::number(1 + n % 19), n % 2 ? 2 : 1,
+                                  start.addSecs(n));
+    QThread host;
+    auto *events = new EventThread;
+    events->moveToThread(&host);
+    host.start();
     QElapsedTimer t;
     t.start();
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    for (int i = 0; i < rows; ++i) {
-        MyDatabase db(Globa::eventDbPath);
-        db.exeSQL(QStringLiteral("INSERT INTO Events(logtime ,ip ,eid ,iphex ) VALUES(?, ?, ?, ?);"),
-                  {now, QStringLiteral("10.9.9.9"), i % 45, 168364297u});
-    }
-    return rows / (ms(t) / 1000.0);
+    QMetaObject::invokeMethod(events, "handleEvent", Qt::QueuedConnection, Q_ARG(PersistList, list));
+    while (events->writtenRows() < quint64(rows) && t.elapsed() < 600000)
+        QThread::msleep(1);
+    const double seconds = ms(t) / 1000.0;
+    const bool all = events->writtenRows() >= quint64(rows);
+    host.quit();
+    host.wait();
+    delete events;
+    return all ? rows / seconds : 0;
 }
 
 } // namespace
@@ -78,12 +95,15 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const long rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLong() : 5000000;
-    const int writes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 2000;
+    const int writes = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100000;
     QDir().mkpath(dir.path() + QStringLiteral("/Brenmoor/Vardello"));
     Globa::initPaths();
     Globa::createTables();
     Globa::initAlarmNames();
     Globa::curUserPower = 3;
+    registerAlarmTaskType();
+    MonitorEmitor::registerTypes();
+    IDeviceUnit::devIDType = 1;
     for (int i = 0; i < 1000; ++i) {
         auto rec = std::make_shared<_UPS>();
         rec->id = i + 1;
@@ -124,8 +144,9 @@ int main(int argc, char *argv[])
     Globa::createIndexes();
     std::printf("index built in %.2f s\n", ms(t) / 1000);
     const double rateWith = writerRate(writes);
-    std::printf("event writer: %.0f rows/s without the index, %.0f rows/s with it (%+.1f %%)\n", rateWithout, rateWith,
-                (rateWith / rateWithout - 1) * 100);
+    std::printf("event writer (intake to disk, %d rows, one transaction per pass): %.0f rows/s without the index, "
+                "%.0f rows/s with it (%+.1f %%)\n",
+                writes, rateWithout, rateWith, (rateWith / rateWithout - 1) * 100);
 
     t.restart();
     logbrowser::snapshotDatabase(Globa::eventDbPath, Globa::tmpDbPath);

@@ -1,16 +1,22 @@
 // Times the SMS log at its bound: the writer's rate with the table full (trims included), one trim,
-// opening the browser (snapshot, count, first page) and exporting every row.
+// opening the browser (snapshot, count, first page), exporting every row, and a Clean of a few rows
+// (which reads the rest of the log back for Print).
 // Usage: bench_smslog [records to write (default 2000)]
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
 #include "events/logbrowsercore.h"
+#include "msgboxes/msgbox.h"
 #include "notify/logwriterthread.h"
 #include "notify/smslogdialog.h"
 #include "notify/smslogrows.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -34,6 +40,17 @@ void seed(int rows)
                              "SELECT datetime('2020-01-01 00:00:00','+'||n||' seconds'),'10.0.0.1',167772161,"
                              "'UPS, hall '||n,'8613800'||n,n%45,n%3 FROM c")
                   .arg(rows));
+}
+
+long rssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 int count()
@@ -103,5 +120,22 @@ int main(int argc, char *argv[])
     stream.flush();
     std::printf("export of %lld rows: %.0f ms (%s)\n", static_cast<long long>(result.rows), ms(t),
                 result.ok ? "ok" : "failed");
+
+    // A Clean of the rows of one phone number, confirmed: the delete, the new snapshot, the count and
+    // the whole remaining log read back into the page model.
+    seed(kBound);
+    setMessageBoxAnswerer([](QMessageBox &) { return int(QMessageBox::Yes); });
+    {
+        SMSLogDialog dialog;
+        dialog.findChild<QDateEdit *>(QStringLiteral("start_date_DE"))->setDate(QDate(2020, 1, 1));
+        dialog.findChild<QLineEdit *>(QStringLiteral("phone_LE"))->setText(QStringLiteral("86138005000"));
+        dialog.findChild<QPushButton *>(QStringLiteral("search_PB"))->click();
+        const long rssBefore = rssKb();
+        t.restart();
+        dialog.findChild<QPushButton *>(QStringLiteral("clear_PB"))->click();
+        std::printf("clean of %d rows, %d left and read back: %.0f ms, memory %ld MB before, %ld MB after\n",
+                    kBound - count(), count(), ms(t), rssBefore / 1024, rssKb() / 1024);
+    }
+    setMessageBoxAnswerer(nullptr);
     return 0;
 }

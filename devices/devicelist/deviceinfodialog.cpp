@@ -9,6 +9,8 @@
 #include <QRegExpValidator>
 
 namespace {
+constexpr int kWidestProtocolBox = 480;
+
 // The MIB code whose description equals the text (first in key order), or empty.
 QString codeOf(const QString &description)
 {
@@ -28,8 +30,6 @@ DeviceInfoDialog::DeviceInfoDialog(QWidget *parent)
     ui->setupUi(this);
     setWindowTitle(tr("Device Info"));
     setWindowFlags(Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
-    // The fixed-size hint does nothing on X11.
-    setFixedSize(size());
 
     ui->le_ip->setValidator(new QRegExpValidator(
         QRegExp(QStringLiteral("((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)")), this));
@@ -40,6 +40,11 @@ DeviceInfoDialog::DeviceInfoDialog(QWidget *parent)
     ui->box_protocol->addItems(descriptions);
     ui->box_protocol->setCurrentText(Globa::protocolMap.value(DEFAULT_MIB_CODE));
     on_box_protocol_currentTextChanged(ui->box_protocol->currentText());
+    // The descriptions come from the plug-ins: the box is as wide as the longest one (up to a limit,
+    // past which it elides), and the dialog grows beyond its form's width when it must. The fixed-size
+    // hint does nothing on X11.
+    ui->box_protocol->setMinimumWidth(qMin(ui->box_protocol->sizeHint().width(), kWidestProtocolBox));
+    setFixedSize(size().expandedTo(minimumSizeHint()));
 
     ip.clear();
     name.clear();

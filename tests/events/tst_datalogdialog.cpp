@@ -7,6 +7,7 @@
 #include "datalogfixture.h"
 #include "datastorepass.h"
 #include "devices/devicelist/devicestore.h"
+#include "dialogs/textfit.h"
 #include "events/datalogdialog.h"
 #include "events/datastorethread.h"
 #include "logbrowsertest.h"
@@ -172,6 +173,29 @@ private slots:
         if (!qEnvironmentVariableIsEmpty("VARDELLO_SHOT_DIR"))
             d.grab().save(qEnvironmentVariable("VARDELLO_SHOT_DIR") + QString("/datalog%1.png").arg(language));
         d.close();
+    }
+
+    // A name longer than its field (from an import) shows its beginning, elided, with the whole name as
+    // tool tip; one that fits shows whole, without a tool tip.
+    void longDeviceName()
+    {
+        devtest::freshData();
+        const QString name = QStringLiteral("Rack 12 in Hall UPS 7 (renamed by import)");
+        Globa::addDev(eventlogtest::device(1, "10.0.0.1", name));
+        Globa::addDev(eventlogtest::device(2, "10.0.0.2", "hall B"));
+        DataLogDialog d;
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto *field = qobject_cast<ElidingLineEdit *>(vtest::child<QLineEdit>(&d, "device_name_LE"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), name);
+        const QString shown = field->shownText();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+        QVERIFY(shown.size() > 10);
+        QCOMPARE(field->toolTip(), name);
+        vtest::choose(vtest::child<QComboBox>(&d, "cob_ip_search"), 1);
+        QCOMPARE(field->shownText(), QString("hall B"));
+        QCOMPARE(field->toolTip(), QString());
     }
 
     void batteryStates_data()

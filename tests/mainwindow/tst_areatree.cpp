@@ -8,6 +8,7 @@
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "dialogs/appearance.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mappictures.h"
 #include "mainwindow/mapsettingdlg.h"
@@ -311,7 +312,12 @@ class TestAreaTree : public QObject
     }
 
 private slots:
-    void initTestCase() { Q_INIT_RESOURCE(vardello); }
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(vardello);
+        // The program's style sheet and font: texts are judged as the operator sees them.
+        applyAppearance(*qApp);
+    }
 
     void init()
     {
@@ -339,6 +345,8 @@ private slots:
         auto *close = vtest::child<QPushButton>(w.get(), "btnTreeClose");
         QCOMPARE(close->text(), QStringLiteral("×"));
         QCOMPARE(close->size(), QSize(20, 20));
+        // The title and the close button's cross show whole.
+        QCOMPARE(vtest::cutTexts(w.get()), QStringList());
         QVERIFY(tree()->isHeaderHidden());
         QCOMPARE(tree()->contextMenuPolicy(), Qt::CustomContextMenu);
         QCOMPARE(tree()->dragDropMode(), QAbstractItemView::DragDrop);

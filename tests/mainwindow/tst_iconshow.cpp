@@ -1,6 +1,6 @@
 // The icon grid and its icons: the ten-wide grid with areas first, pictures and caption colours for each
-// state, captions measured in lines of seven characters, the IP/name caption switch, and double clicks
-// opening an area or a device.
+// state, captions measured in lines of seven characters and drawn wrapped between words, the IP/name
+// caption switch, and double clicks opening an area or a device.
 
 #include "boxtest.h"
 #include "core/state/globa.h"
@@ -10,10 +10,14 @@
 #include "testsupport.h"
 
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGridLayout>
+#include <QImage>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -49,6 +53,50 @@ QPoint cellOf(iconShowForm &view, QCustLabel *label)
 }
 
 const QString Red = QStringLiteral("color:rgb(215, 23, 7)");
+
+// A caption wrapped between words by hand, each line holding the words that fit it (none wider than
+// a line).
+QStringList wrapped(const QString &text, const QFont &font, qreal width)
+{
+    const QFontMetricsF fm(font);
+    QStringList lines;
+    QString line;
+    for (const QString &word : text.split(' ', Qt::SkipEmptyParts)) {
+        const QString joined = line.isEmpty() ? word : line + ' ' + word;
+        if (fm.horizontalAdvance(joined) <= width || line.isEmpty()) {
+            line = joined;
+            continue;
+        }
+        lines << line;
+        line = word;
+    }
+    if (!line.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The width of the ink of each line of text drawn from `top` down in `font`: the pixels where `drawn`
+// differs from `blank`, taken line by line at the places QPainter puts the lines.
+QList<int> inkLineWidths(const QImage &drawn, const QImage &blank, int top, const QFont &font)
+{
+    const QFontMetricsF fm(font);
+    QList<int> widths;
+    qreal lineTop = 0;
+    while (top + int(lineTop) < drawn.height()) {
+        const qreal next = std::ceil(lineTop + fm.height() + fm.leading());
+        int left = INT_MAX, right = -1;
+        for (int y = top + int(lineTop); y < top + int(next) && y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                if (drawn.pixel(x, y) != blank.pixel(x, y)) {
+                    left = qMin(left, x);
+                    right = qMax(right, x);
+                }
+        if (right >= 0)
+            widths << right - left + 1;
+        lineTop = next;
+    }
+    return widths;
+}
 
 } // namespace
 
@@ -132,6 +180,45 @@ private slots:
         QVERIFY(wide.height() >= 40 + 2 * wide.fontMetrics().height());
         QCOMPARE(nine.text, QString("iiiiiiiii"));
         QCOMPARE(eight.width(), 50);
+    }
+
+    // A caption breaks between words, and inside a word only when the word is wider than the icon.
+    void captionWrap_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("words") << "Area with bad char";
+        QTest::newRow("address") << "10.1.200.254";
+        QTest::newRow("short words") << "Hall B of the old mill";
+        QTest::newRow("one long word") << "Transformerstation";
+        QTest::newRow("words after a long one") << "Transformerstation North B";
+    }
+    void captionWrap()
+    {
+        QFETCH(QString, caption);
+        QCustLabel label;
+        label.text = caption;
+        label.fitHeightToText();
+        QCustLabel blank;
+        blank.setFixedHeight(label.height());
+        const QImage drawn = label.grab().toImage();
+        const QList<int> widths = inkLineWidths(drawn, blank.grab().toImage(), 40, label.font());
+        const QFontMetrics fm(label.font());
+        // Every line inside the label, none wider than it.
+        QVERIFY(!widths.isEmpty());
+        QVERIFY2(widths.size() * fm.lineSpacing() <= label.height() - 40 + fm.leading(),
+                 qPrintable(QString("%1 lines in %2 px").arg(widths.size()).arg(label.height() - 40)));
+        for (int w : widths)
+            QVERIFY2(w <= 50, qPrintable(QString::number(w)));
+        if (fm.horizontalAdvance(caption.section(' ', 0, 0)) > 50) {
+            // A word wider than the icon is broken somewhere inside.
+            QVERIFY(widths.size() > caption.count(' ') + 1);
+            return;
+        }
+        const QStringList lines = wrapped(caption, label.font(), 50);
+        QCOMPARE(widths.size(), lines.size());
+        for (int i = 0; i < lines.size(); ++i)
+            QVERIFY2(qAbs(widths[i] - fm.boundingRect(lines[i]).width()) <= 3,
+                     qPrintable(QString("line %1 \"%2\": %3 px of ink").arg(i).arg(lines[i]).arg(widths[i])));
     }
 
     void captionMode()

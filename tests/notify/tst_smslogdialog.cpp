@@ -385,10 +385,9 @@ private slots:
         QCOMPARE(csv.at(21).at(0), kToday + " 00:00:00");
     }
 
-    void printToPdf()
+    // Prints through the print dialog into a PDF file and returns the file's path.
+    QString printToFile(SMSLogDialog &d)
     {
-        freshLog({{kToday + " 10:00:00", "10.0.0.1", "<UPS-1> & co", "8613800001", 999, 1}});
-        SMSLogDialog d;
         const QString pdf = vtest::tempRoot() + "/sms.pdf";
         QFile::remove(pdf);
         vtest::ModalDriver<QPrintDialog> print([&](QPrintDialog *dialog) {
@@ -398,12 +397,75 @@ private slots:
             dialog->accept();
         });
         vtest::click(&d, "print_PB");
-        QVERIFY(print.driven);
+        if (!print.driven)
+            qWarning("no print dialog");
+        return pdf;
+    }
+
+    void printToPdf()
+    {
+        freshLog({{kToday + " 10:00:00", "10.0.0.1", "<UPS-1> & co", "8613800001", 999, 1}});
+        SMSLogDialog d;
+        const QString pdf = printToFile(d);
         const QString text = run("pdftotext", {pdf, "-"}).simplified();
         for (const char *s : {"Date/Time", "Source IP", "State", "<UPS-1> & co", "Test Message"})
             QVERIFY2(text.contains(s), qPrintable(text));
         QVERIFY2(!text.contains("167772161"), qPrintable(text)); // the address number is not printed
         QVERIFY(QRegularExpression("Title:\\s+SmsLog_\\d{14}").match(run("pdfinfo", {pdf})).hasMatch());
+    }
+
+    // What Print prints after a Clean (every row left in the log, though the table is empty) and after
+    // a refused search (the header alone, though the table still shows the page).
+    void printAfterCleanOrRefusedSearch_data()
+    {
+        QTest::addColumn<bool>("clean");
+        QTest::addColumn<QStringList>("printedPhones");
+        QTest::addColumn<int>("rowsOnScreen");
+        QStringList left;
+        for (int i = 19; i >= 0; --i)
+            if (i % 3 != 0)
+                left << QString("5550%1").arg(i, 2, 10, QChar('0'));
+        QTest::newRow("clean of one address") << true << left << 0;
+        QTest::newRow("refused search") << false << QStringList() << 15;
+    }
+    void printAfterCleanOrRefusedSearch()
+    {
+        QFETCH(bool, clean);
+        QFETCH(QStringList, printedPhones);
+        QFETCH(int, rowsOnScreen);
+        // Numbers short enough not to wrap in their printed column.
+        QList<Sms> rows = todayRows(20);
+        for (int i = 0; i < rows.size(); ++i)
+            rows[i].phone = QString("5550%1").arg(i, 2, 10, QChar('0'));
+        freshLog(rows);
+        SMSLogDialog d;
+        vtest::BoxRecorder boxes(QMessageBox::Yes);
+        if (clean) {
+            vtest::setText(&d, "ip_from_LE", "10.0.0.1");
+            vtest::setText(&d, "ip_to_LE", "10.0.0.1");
+            vtest::click(&d, "search_PB");
+            vtest::click(&d, "clear_PB");
+            QCOMPARE(smsCount(), printedPhones.size());
+            QCOMPARE(label(&d), QString("Page 0 of 0"));
+        } else {
+            vtest::setText(&d, "phone_LE", "+138");
+            vtest::click(&d, "search_PB");
+            QCOMPARE(boxes.texts(), QStringList{"Warning|Please enter the correct format!"});
+        }
+        QCOMPARE(shownRows(&d), rowsOnScreen);
+        // Cells wrap inside their columns: the text is read without its blanks and line breaks.
+        // Read row by row; cells that wrap are read without their blanks and line breaks.
+        const QString text = run("pdftotext", {"-raw", printToFile(d), "-"}).remove(QRegularExpression("\\s"));
+        QVERIFY2(text.contains("PhoneNumber"), qPrintable(text));
+        const QRegularExpression phone("5550\\d\\d");
+        QStringList printed;
+        for (auto it = phone.globalMatch(text); it.hasNext();)
+            printed << it.next().captured();
+        // Newest first, each once, decorated.
+        QCOMPARE(printed, printedPhones);
+        if (clean)
+            QVERIFY2(text.contains(QString(Globa::alarmNames.at(3)).remove(' ')) && text.contains("SendSuccessful"),
+                     qPrintable(text));
     }
 
     // The main window's SMS Log action opens the browser without parent, modally.

@@ -1,7 +1,7 @@
-// The about box, its template and banners, and how every dialog of this set and every device page looks:
-// each is grabbed at the size its form gives (written as PNG files when VARDELLO_SCREENSHOT_DIR names a
-// folder) with none of its texts cut. VARDELLO_TEST_LOCALE naming a locale ("zh_CN", "zh_TW") runs them
-// in the language the program chooses for that system locale.
+// The about box, its template and banners, and how every window of the program looks: each is grabbed
+// at the size its form gives (written as PNG files when VARDELLO_SCREENSHOT_DIR names a folder) and its
+// texts are checked whole (the window list is windows() below). VARDELLO_TEST_LOCALE naming a locale
+// ("zh_CN", "zh_TW") runs them in the language the program chooses for that system locale.
 
 #include "core/state/language.h"
 #include "devices/devicelist/deviceinfodialog.h"
@@ -16,6 +16,20 @@
 #include "dialogs/usermanagerdialog.h"
 #include "dialogs/userpwdchangedialog.h"
 #include "dialogs/v3usermanagerdialog.h"
+#include "events/alarmdialog.h"
+#include "events/datalogdialog.h"
+#include "events/eventconfirmdialog.h"
+#include "events/eventlogdialog.h"
+#include "mainwindow/areashowform.h"
+#include "mainwindow/mainwindow.h"
+#include "mainwindow/mapsettingdlg.h"
+#include "mainwindow/newitemdialog.h"
+#include "mainwindowkit.h"
+#include "notify/emailsettingdialog.h"
+#include "notify/receiverdlg.h"
+#include "notify/smslogdialog.h"
+#include "notify/smsreceiverdialog.h"
+#include "notify/smssettingdialog.h"
 #include "pagetest.h"
 #include "panels/pagetext.h"
 #include "panels/showform.h"
@@ -34,12 +48,15 @@
 #include <QLocale>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QQueue>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextLayout>
 #include <QTranslator>
 #include <QXmlStreamReader>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -86,16 +103,219 @@ QString blankCharacters(const QFont &font, const QString &text)
     return blank;
 }
 
+// A device whose agent and UPS communicate, under a name as long as an import leaves it.
+std::shared_ptr<_UPS> namedUps(int id)
+{
+    auto rec = vtest::liveUps(id);
+    rec->name = QStringLiteral("Rack 12 in Hall UPS 7 (renamed)");
+    rec->agentInfo = QStringLiteral("Agent of hall 7");
+    rec->loca = QStringLiteral("Hall 7, north wall");
+    rec->admin = QStringLiteral("Night shift");
+    return rec;
+}
+
+// Areas and devices in "area_device.db" for the main window to load: two areas below the root, one
+// with a long name, and two devices in it.
+void writeSite()
+{
+    QVERIFY(vtest::withDatabase(Globa::areaDevDbPath, [](QSqlDatabase &db) {
+        QSqlQuery q(db);
+        for (const char *sql : {"INSERT INTO Areas(id,pid,name,map,px,py) VALUES(2,1,'Area with bad char','',0,0)",
+                                "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(3,2,'Substation Hallway B','',120,40)",
+                                "INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                                "VALUES(2,40,150,'10.1.0.1','Rack 12 in Hall UPS 7 (renamed)','','','0108',1)",
+                                "INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                                "VALUES(2,160,150,'10.1.0.2','UPS with no agent','','','0108',1)"})
+            QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
+    }));
+}
+
+// One window of the list: the name of its picture, the size of its form where that is fixed, and how it
+// is made and filled.
+struct Window {
+    const char *name;
+    QSize size;
+    std::function<QWidget *()> build;
+};
+
 } // namespace
 
 class TestDialogViews : public QObject
 {
     Q_OBJECT
 
+    // The language VARDELLO_TEST_LOCALE names, as the program chooses it for that system locale.
     int m_language = 0;
     QString m_shotSuffix;
     QTranslator m_translator;
     QTranslator m_qtTranslator;
+    // What a main window of the list needs while it lives.
+    std::unique_ptr<Globa> mainWindowState;
+
+    MainWindow *mainWindow(int viewMode)
+    {
+        writeSite();
+        mainWindowState = globalsForMainWindow();
+        Globa::sysParam.sys1 = 1;
+        Globa::viewMode = viewMode;
+        auto *w = new MainWindow;
+        w->findChild<areaShowForm *>()->loadArea(2);
+        return w;
+    }
+
+    // Every window and dialog of the program, in one list. The text-fit check runs over all of them, in
+    // the language of VARDELLO_TEST_LOCALE where that is set.
+    const QVector<Window> &windows()
+    {
+        static const QVector<Window> list = {
+            {"usermanagerdialog", QSize(400, 300),
+             [] {
+                 for (const char *user : {"night_shift", "viewer"}) {
+                     UserInfoDialog add(nullptr);
+                     vtest::setText(&add, "le_account", QString::fromLatin1(user));
+                     vtest::click(&add, "pbn_ok");
+                 }
+                 return new UserManagerDialog(nullptr);
+             }},
+            {"userinfodialog", QSize(303, 167), [] { return new UserInfoDialog(nullptr); }},
+            {"userpwdchangedialog", QSize(331, 170), [] { return new UserPwdChangeDialog(nullptr); }},
+            {"systemsetting_system", QSize(400, 506), [] { return new SystemSettingDialog(nullptr); }},
+            {"systemsetting_protocol_v2", QSize(400, 506),
+             [] {
+                 auto *settings = new SystemSettingDialog(nullptr);
+                 settings->findChild<QTabWidget *>()->setCurrentIndex(1);
+                 return settings;
+             }},
+            {"systemsetting_protocol_v3", QSize(400, 506),
+             [] {
+                 Globa::snmpSettings.version = 3;
+                 auto *settings = new SystemSettingDialog(nullptr);
+                 settings->findChild<QTabWidget *>()->setCurrentIndex(1);
+                 return settings;
+             }},
+            {"systemsetting_protocol_readonly", QSize(400, 506),
+             [] {
+                 Globa::curUserPower = 1;
+                 Globa::snmpSettings.version = 3;
+                 auto *settings = new SystemSettingDialog(nullptr);
+                 settings->findChild<QTabWidget *>()->setCurrentIndex(1);
+                 return settings;
+             }},
+            {"v3usermanagerdialog", QSize(380, 246),
+             [] {
+                 auto *users = new V3UserManagerDialog(nullptr);
+                 users->showUser(QStringLiteral("monitor"));
+                 return users;
+             }},
+            // A user without authentication: both password fields disabled.
+            {"v3usermanagerdialog_noauth", QSize(380, 246),
+             [] {
+                 utk::insertUsm({"guest", "NONE", QString(), "NONE", QString()});
+                 auto *users = new V3UserManagerDialog(nullptr);
+                 users->showUser(QStringLiteral("guest"));
+                 return users;
+             }},
+            {"aboutdialog_en", QSize(496, 268),
+             [] {
+                 Globa::language = 0;
+                 Globa::aboutTexts = AboutDialog::readAboutTexts(0);
+                 return new AboutDialog(nullptr);
+             }},
+            {"aboutdialog_cn", QSize(496, 268),
+             [] {
+                 Globa::language = 1;
+                 Globa::aboutTexts = AboutDialog::readAboutTexts(1);
+                 return new AboutDialog(nullptr);
+             }},
+            {"logindialog", QSize(), [] { return new LoginDialog(nullptr); }},
+            {"deviceinfodialog_add", QSize(),
+             [] {
+                 auto *device = new DeviceInfoDialog(nullptr);
+                 device->setProtocol(Globa::protocolMap.value(QStringLiteral("0108")), true);
+                 return device;
+             }},
+            {"deviceinfodialog_change", QSize(),
+             [] {
+                 auto *device = new DeviceInfoDialog(nullptr);
+                 device->setIp(QStringLiteral("192.168.100.200"), false);
+                 device->setName(QStringLiteral("Rack 12 in Hall UPS 7 (renamed)"), true);
+                 device->setProtocol(Globa::protocolMap.value(QStringLiteral("0108")), true);
+                 device->setAddVisible(false);
+                 return device;
+             }},
+            {"myconfirmbox", QSize(),
+             [] {
+                 auto *box = new MyConfirmBox(nullptr);
+                 box->setTitle(QStringLiteral("Vardello"));
+                 box->setInfo(QCoreApplication::translate("DeviceManager", "Are you sure to delete device[%1]")
+                                  .arg(QStringLiteral("192.168.100.200")));
+                 box->setCheckBox(1, QCoreApplication::translate("DeviceManager", "Delete history data"), false);
+                 box->setCheckBox(2, QCoreApplication::translate("DeviceManager", "Delete event log"), false);
+                 return box;
+             }},
+            {"myinputdialog", QSize(), [] { return new MyInputDialog(nullptr); }},
+            {"netfinder", QSize(), [] { return new NetFinder(nullptr); }},
+            {"newitemdialog", QSize(338, 85), [] { return new newItemDialog(nullptr); }},
+            {"mapsettingdlg", QSize(392, 120), [] { return new mapSettingDlg(2, nullptr); }},
+            {"smssettingdialog", QSize(), [] { return new SMSSettingDialog(nullptr); }},
+            {"smsreceiverdialog", QSize(), [] { return new SMSReceiverDialog(nullptr); }},
+            {"emailsettingdialog", QSize(), [] { return new EmailSettingDialog(nullptr); }},
+            {"receiverdlg", QSize(), [] { return new ReceiverDlg(nullptr); }},
+            {"eventconfirmdialog", QSize(),
+             [] {
+                 auto *confirm = new EventConfirmDialog(nullptr);
+                 QQueue<TABLE_DATA> rows;
+                 rows.enqueue({QStringLiteral("2026-05-06 07:08:09"), QStringLiteral("Rack 12 in Hall UPS 7 (renamed)"),
+                               QStringLiteral("10.1.0.1"), Globa::alarmNames.value(1), QStringLiteral("1"),
+                               QStringLiteral("0")});
+                 confirm->slot_from_eventform(rows);
+                 return confirm;
+             }},
+            {"alarmdialog", QSize(),
+             [] {
+                 auto *pop = new AlarmDialog(nullptr);
+                 ALARMTASK task;
+                 task.eventId = 1;
+                 task.devId = 1;
+                 task.ip = QStringLiteral("10.1.0.1");
+                 task.name = QStringLiteral("Rack 12 in Hall UPS 7 (renamed)");
+                 task.time = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9));
+                 pop->SetAlarm(task);
+                 return pop;
+             }},
+            {"eventlogdialog", QSize(800, 600), [] { return new EventLogDialog(nullptr); }},
+            {"datalogdialog", QSize(800, 600),
+             [] {
+                 namedUps(1);
+                 return new DataLogDialog(nullptr);
+             }},
+            {"smslogdialog", QSize(920, 600), [] { return new SMSLogDialog(nullptr); }},
+            {"devicepages_realdata", QSize(), [] { return devicePages(0); }},
+            {"devicepages_realchart", QSize(), [] { return devicePages(1); }},
+            {"devicepages_realstate", QSize(), [] { return devicePages(2); }},
+            {"devicepages_deviceinfo", QSize(), [] { return devicePages(3); }},
+            {"devicepages_environment", QSize(), [] { return devicePages(4); }},
+            {"devicepages_control", QSize(), [] { return devicePages(5); }},
+            {"mainwindow_icons", QSize(), [this] { return mainWindow(0); }},
+            {"mainwindow_table", QSize(), [this] { return mainWindow(1); }},
+            {"mainwindow_map", QSize(), [this] { return mainWindow(3); }},
+        };
+        return list;
+    }
+
+    // The device pages of a live UPS at the size the main window gives them, `tab` shown.
+    static QWidget *devicePages(int tab)
+    {
+        namedUps(6);
+        Globa::curDevId = 6;
+        auto *host = new ShowForm;
+        host->resize(1100, 480);
+        host->findChild<QTabWidget *>()->setCurrentIndex(tab);
+        // Two ticks: the chart page lays itself out for the device on the first.
+        for (int i = 0; i < 2; ++i)
+            QMetaObject::invokeMethod(host, "TimerOut");
+        return host;
+    }
 
 private slots:
     void initTestCase()
@@ -129,7 +349,9 @@ private slots:
     {
         utk::freshInstallation(3);
         Globa::language = m_language;
+        Globa::initAlarmNames();
         Globa::aboutTexts = AboutTexts();
+        Globa::curDevId = -1;
     }
 
     void aboutTemplate_data()
@@ -255,130 +477,53 @@ private slots:
         QCOMPARE(shown.pixel(480, 260), picture.pixel(480, 260));
     }
 
-    // Every dialog at the size of its form, filled as an operator would meet it.
+    // Every window in the list, filled as an operator meets it, at the size of its form where that is
+    // fixed; none of its texts cut.
     void screenshots_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("user manager") << "usermanagerdialog" << QSize(400, 300);
-        QTest::newRow("add user") << "userinfodialog" << QSize(303, 167);
-        QTest::newRow("change password") << "userpwdchangedialog" << QSize(331, 170);
-        QTest::newRow("system page") << "systemsetting_system" << QSize(400, 506);
-        QTest::newRow("protocol page, V2") << "systemsetting_protocol_v2" << QSize(400, 506);
-        QTest::newRow("protocol page, V3") << "systemsetting_protocol_v3" << QSize(400, 506);
-        QTest::newRow("protocol page, read-only") << "systemsetting_protocol_readonly" << QSize(400, 506);
-        QTest::newRow("SNMPv3 users") << "v3usermanagerdialog" << QSize(380, 246);
-        QTest::newRow("about, English") << "aboutdialog_en" << QSize(496, 268);
-        QTest::newRow("about, simplified Chinese") << "aboutdialog_cn" << QSize(496, 268);
-        QTest::newRow("login") << "logindialog" << QSize();
-        QTest::newRow("device, add") << "deviceinfodialog_add" << QSize();
-        QTest::newRow("device, change") << "deviceinfodialog_change" << QSize();
-        QTest::newRow("confirm delete") << "myconfirmbox" << QSize();
-        QTest::newRow("input") << "myinputdialog" << QSize();
-        QTest::newRow("search") << "netfinder" << QSize();
+        for (const Window &w : windows())
+            QTest::newRow(w.name) << QString::fromLatin1(w.name);
     }
     void screenshots()
     {
         QFETCH(QString, name);
-        QFETCH(QSize, size);
+        const Window *window = nullptr;
+        for (const Window &w : windows())
+            if (name == QLatin1String(w.name))
+                window = &w;
+        QVERIFY(window);
         utk::insertUsm({"monitor", "HMAC-SHA", utk::b64("authpass"), "AES128", utk::b64("privpass")});
         Globa::snmpSettings.usmUser = QStringLiteral("monitor");
         Globa::snmpSettings.authLevel = 2;
+        Globa::protocolMap = {{QStringLiteral("0108"), QStringLiteral("UPS-MIB (RFC 1628) over SNMP")}};
 
-        std::unique_ptr<QWidget> dialog;
-        if (name == "usermanagerdialog") {
-            for (const char *user : {"night_shift", "viewer"}) {
-                UserInfoDialog add(nullptr);
-                vtest::setText(&add, "le_account", QString::fromLatin1(user));
-                vtest::click(&add, "pbn_ok");
-            }
-            dialog = std::make_unique<UserManagerDialog>(nullptr);
-        } else if (name == "userinfodialog") {
-            dialog = std::make_unique<UserInfoDialog>(nullptr);
-        } else if (name == "userpwdchangedialog") {
-            dialog = std::make_unique<UserPwdChangeDialog>(nullptr);
-        } else if (name.startsWith("systemsetting")) {
-            if (name.endsWith("readonly"))
-                Globa::curUserPower = 1;
-            if (name.endsWith("v3") || name.endsWith("readonly"))
-                Globa::snmpSettings.version = 3;
-            auto *settings = new SystemSettingDialog(nullptr);
-            settings->findChild<QTabWidget *>()->setCurrentIndex(name.contains("protocol") ? 1 : 0);
-            dialog.reset(settings);
-        } else if (name == "v3usermanagerdialog") {
-            auto *users = new V3UserManagerDialog(nullptr);
-            users->showUser(QStringLiteral("monitor"));
-            dialog.reset(users);
-        } else if (name == "logindialog") {
-            dialog = std::make_unique<LoginDialog>(nullptr);
-        } else if (name.startsWith("deviceinfodialog")) {
-            Globa::protocolMap = {{QStringLiteral("0108"), QStringLiteral("UPS-MIB (RFC 1628) over SNMP")}};
-            auto *device = new DeviceInfoDialog(nullptr);
-            device->setProtocol(Globa::protocolMap.value(QStringLiteral("0108")), true);
-            if (name.endsWith("change")) {
-                device->setIp(QStringLiteral("192.168.100.200"), false);
-                device->setAddVisible(false);
-            }
-            dialog.reset(device);
-        } else if (name == "myconfirmbox") {
-            auto *box = new MyConfirmBox(nullptr);
-            box->setTitle(QStringLiteral("Vardello"));
-            box->setInfo(QStringLiteral("Are you sure to delete device[192.168.100.200]"));
-            box->setCheckBox(1, QStringLiteral("Delete history data"), false);
-            box->setCheckBox(2, QStringLiteral("Delete event log"), false);
-            dialog.reset(box);
-        } else if (name == "myinputdialog") {
-            dialog = std::make_unique<MyInputDialog>(nullptr);
-        } else if (name == "netfinder") {
-            dialog = std::make_unique<NetFinder>(nullptr);
-        } else {
-            Globa::language = name.endsWith("cn") ? 1 : 0;
-            Globa::aboutTexts = AboutDialog::readAboutTexts(Globa::language);
-            dialog = std::make_unique<AboutDialog>(nullptr);
+        std::unique_ptr<QWidget> widget(window->build());
+        widget->show();
+        QVERIFY(QTest::qWaitForWindowExposed(widget.get()));
+        // Texts set on show (a timer's first tick) lay their widgets out again.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
         }
-        dialog->show();
-        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-        const QPixmap shot = dialog->grab();
-        if (size.isValid()) {
-            QCOMPARE(shot.size(), size);
-            QCOMPARE(dialog->size(), size);
+        const QPixmap shot = widget->grab();
+        if (window->size.isValid()) {
+            QCOMPARE(shot.size(), window->size);
+            QCOMPARE(widget->size(), window->size);
         }
-
-        vtest::keepShot(dialog.get(), name + m_shotSuffix);
-        // Every text shows whole with the fonts of this machine.
-        const QStringList cut = vtest::cutTexts(dialog.get());
+        vtest::keepShot(widget.get(), name + m_shotSuffix);
+        // Every text shows whole with the fonts of this machine and the language of its locale.
+        const QStringList cut = vtest::cutTexts(widget.get());
+        widget.reset();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
-    // Every page of the device page host, showing a UPS that answers, at the host's usual size.
-    void devicePages_data()
+    void cleanup()
     {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<int>("tab");
-        QTest::newRow("real data") << "page_realdata" << 0;
-        QTest::newRow("real chart") << "page_realchart" << 1;
-        QTest::newRow("real state") << "page_realstate" << 2;
-        QTest::newRow("device info") << "page_devinfo" << 3;
-        QTest::newRow("environment") << "page_environment" << 4;
-        QTest::newRow("control") << "page_control" << 5;
-    }
-    void devicePages()
-    {
-        QFETCH(QString, name);
-        QFETCH(int, tab);
-        vtest::liveUps(6);
-        Globa::curDevId = 6;
-        ShowForm host;
-        host.resize(900, 520);
-        vtest::child<QTabWidget>(&host, "tabw_devinfo")->setCurrentIndex(tab);
-        QMetaObject::invokeMethod(&host, "TimerOut");
-        host.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&host));
-        vtest::keepShot(&host, name + m_shotSuffix);
-        const QStringList cut = vtest::cutTexts(&host);
+        // The main window's workers go before the state they read.
+        mainWindowState.reset();
         Globa::clearDevs();
-        Globa::curDevId = -1;
-        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        Globa::clearAreas();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "boxtest.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -13,9 +14,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QStyleOptionHeader>
 #include <QTabBar>
 #include <QTextDocument>
@@ -156,57 +159,138 @@ QStringList comboTexts(QComboBox *box)
     return texts;
 }
 
+namespace {
+
+// A header or tab bar is named after the view or tab widget that holds it.
+QString widgetName(QWidget *w)
+{
+    if ((qobject_cast<QHeaderView *>(w) || qobject_cast<QTabBar *>(w)) && w->objectName().isEmpty()
+        && w->parentWidget())
+        w = w->parentWidget();
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+// Where a text is drawn, in its widget's coordinates, for the look-out on its neighbours; `body` is what
+// a text before it must keep clear of: the text itself, or with the box drawn before it.
+struct DrawnText {
+    QWidget *widget;
+    QString text;
+    QRect rect;
+    QRect body;
+};
+
+// The size a text takes: the widest line's advance, and the height of the ink of a single line (0 for
+// several lines, whose height is left to the form).
+QSize textSize(const QString &text, const QFont &font)
+{
+    const QFontMetrics fm(font);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, fm.horizontalAdvance(QString(line).remove(QLatin1Char('&'))));
+    const int height = lines.size() == 1 ? fm.tightBoundingRect(QString(text).remove(QLatin1Char('&'))).height() : 0;
+    return QSize(widest, height);
+}
+
+// The room a text takes on its lines: the widest line's advance by the lines' spacing.
+QSize drawnSize(const QString &text, const QFont &font)
+{
+    const QFontMetrics fm(font);
+    return QSize(textSize(text, font).width(), (text.count(QLatin1Char('\n')) + 1) * fm.lineSpacing() - fm.leading());
+}
+
+// Whether an empty disabled line edit like `edit` is drawn as an enabled one is. The two probes stand
+// in its window, which is enabled where its page may not be.
+bool disabledLooksEditable(QLineEdit *edit)
+{
+    QLineEdit enabled(edit->window());
+    QLineEdit disabled(edit->window());
+    for (QLineEdit *probe : {&enabled, &disabled}) {
+        probe->setObjectName(edit->objectName());
+        probe->resize(edit->size());
+    }
+    disabled.setEnabled(false);
+    enabled.ensurePolished();
+    disabled.ensurePolished();
+    const QImage a = enabled.grab().toImage();
+    const QImage b = disabled.grab().toImage();
+    const QPoint centre(a.width() / 2, a.height() / 2);
+    return a.pixel(centre) == b.pixel(centre);
+}
+
+// Widgets a text must keep clear of: those that show a text or take input.
+bool isNeighbour(QWidget *w)
+{
+    if (auto *label = qobject_cast<QLabel *>(w))
+        return !label->text().isEmpty();
+    return qobject_cast<QAbstractButton *>(w) || qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)
+        || qobject_cast<QAbstractSpinBox *>(w);
+}
+
+} // namespace
+
 QStringList cutTexts(QWidget *root)
 {
+    // Room a text must keep from the widget after it.
+    constexpr int kMinGap = 4;
     QStringList cut;
-    // A header or tab bar is named after the view or tab widget that holds it.
-    const auto name = [](QWidget *w) {
-        if ((qobject_cast<QHeaderView *>(w) || qobject_cast<QTabBar *>(w)) && w->objectName().isEmpty()
-            && w->parentWidget())
-            w = w->parentWidget();
-        return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    };
-    const auto check = [&cut, &name](QWidget *w, const QString &text, int room, const QFont &font) {
+    QList<DrawnText> drawn;
+    // A text is cut when it is wider, or its ink taller, than its room.
+    const auto check = [&cut](QWidget *w, const QString &text, const QRect &room, const QFont &font) {
         if (text.isEmpty() || !w->isVisibleTo(w->window()))
             return;
-        const QFontMetrics fm(font);
-        int widest = 0;
-        for (const QString &line : text.split(QLatin1Char('\n')))
-            widest = std::max(widest, fm.horizontalAdvance(QString(line).remove(QLatin1Char('&'))));
-        if (widest > room)
-            cut << QStringLiteral("%1: %2 (%3 > %4)").arg(name(w), text).arg(widest).arg(room);
+        const QSize needed = textSize(text, font);
+        if (needed.width() > room.width() || needed.height() > room.height())
+            cut << QStringLiteral("%1: %2 (%3x%4 > %5x%6)")
+                       .arg(widgetName(w), text)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(room.width())
+                       .arg(room.height());
     };
-    for (QWidget *w : root->findChildren<QWidget *>()) {
+    const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    QSet<QString> disabledEdits;
+    for (QWidget *w : widgets) {
         QStyle *style = w->style();
         if (auto *label = qobject_cast<QLabel *>(w)) {
             if (label->wordWrap() || label->textFormat() == Qt::RichText || Qt::mightBeRichText(label->text()))
                 continue;
-            const int room = label->contentsRect().width() - 2 * std::max(0, label->indent()) - 2 * label->margin();
+            const int m = label->margin();
+            const int indent = std::max(0, label->indent());
+            const QRect room = label->contentsRect().adjusted(m + indent, m, -m - indent, -m);
             check(label, label->text(), room, label->font());
+            const QRect text = QStyle::alignedRect(label->layoutDirection(), label->alignment(),
+                                                   drawnSize(label->text(), label->font()), room);
+            drawn << DrawnText{label, label->text(), text, text};
         } else if (auto *button = qobject_cast<QPushButton *>(w)) {
             QStyleOptionButton option;
             option.initFrom(button);
             option.text = button->text();
             option.icon = button->icon();
             option.iconSize = button->iconSize();
-            int room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+            QRect room = style->subElementRect(QStyle::SE_PushButtonContents, &option, button);
             if (!button->icon().isNull())
-                room -= button->iconSize().width() + 4;
+                room.setWidth(room.width() - button->iconSize().width() - 4);
             check(button, button->text(), room, button->font());
-        } else if (auto *box = qobject_cast<QCheckBox *>(w)) {
+        } else if (qobject_cast<QCheckBox *>(w) || qobject_cast<QRadioButton *>(w)) {
+            auto *box = static_cast<QAbstractButton *>(w);
             QStyleOptionButton option;
             option.initFrom(box);
             option.text = box->text();
-            check(box, box->text(), style->subElementRect(QStyle::SE_CheckBoxContents, &option, box).width(),
-                  box->font());
-        } else if (auto *radio = qobject_cast<QRadioButton *>(w)) {
-            QStyleOptionButton option;
-            option.initFrom(radio);
-            option.text = radio->text();
-            check(radio, radio->text(), style->subElementRect(QStyle::SE_RadioButtonContents, &option, radio).width(),
-                  radio->font());
+            option.icon = box->icon();
+            option.iconSize = box->iconSize();
+            const bool radio = qobject_cast<QRadioButton *>(w);
+            QRect room = style->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
+                                               &option, box);
+            // The style puts the icon first, then the text its size and 4 pixels further.
+            if (!box->icon().isNull())
+                room.setLeft(room.left() + box->iconSize().width() + 4);
+            check(box, box->text(), room, box->font());
+            const QRect text = QStyle::alignedRect(box->layoutDirection(), Qt::AlignLeft | Qt::AlignVCenter,
+                                                   drawnSize(box->text(), box->font()), room);
+            drawn << DrawnText{box, box->text(), text, QRect(QPoint(0, text.top()), text.bottomRight())};
         } else if (auto *group = qobject_cast<QGroupBox *>(w)) {
-            check(group, group->title(), group->width() - 16, group->font());
+            check(group, group->title(), QRect(0, 0, group->width() - 16, group->height()), group->font());
         } else if (auto *header = qobject_cast<QHeaderView *>(w)) {
             // Each shown column (or row) title against its section, less the style's margins and the
             // sort arrow where one is drawn.
@@ -223,49 +307,93 @@ QStringList cutTexts(QWidget *root)
                 option.rect = header->orientation() == Qt::Horizontal
                     ? QRect(0, 0, header->sectionSize(i), header->height())
                     : QRect(0, 0, header->width(), header->sectionSize(i));
-                int room = style->subElementRect(QStyle::SE_HeaderLabel, &option, header).width();
+                QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
                 if (header->isSortIndicatorShown() && header->sortIndicatorSection() == i) {
                     option.sortIndicator = QStyleOptionHeader::SortDown;
-                    room -= style->subElementRect(QStyle::SE_HeaderArrow, &option, header).width();
+                    label.setWidth(label.width()
+                                   - style->subElementRect(QStyle::SE_HeaderArrow, &option, header).width());
                 }
                 if (header->orientation() != Qt::Horizontal)
                     continue;
                 if (!(header->defaultAlignment() & Qt::TextWordWrap)) {
-                    check(header, option.text, room, header->font());
+                    check(header, option.text, label, header->font());
                     continue;
                 }
                 // A wrapping title is cut when a word is wider than the section or the lines are taller
                 // than the header.
-                const QRect label = style->subElementRect(QStyle::SE_HeaderLabel, &option, header);
-                const QRect needed = QFontMetrics(header->font())
-                                         .boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, option.text);
-                if (needed.width() > room || needed.height() > label.height())
+                const QRect needed
+                    = QFontMetrics(header->font())
+                          .boundingRect(QRect(0, 0, label.width(), 10000), Qt::TextWordWrap, option.text);
+                if (needed.width() > label.width() || needed.height() > label.height())
                     cut << QStringLiteral("%1: %2 (%3x%4 > %5x%6)")
-                               .arg(name(header), option.text)
+                               .arg(widgetName(header), option.text)
                                .arg(needed.width())
                                .arg(needed.height())
-                               .arg(room)
+                               .arg(label.width())
                                .arg(label.height());
             }
         } else if (auto *tabs = qobject_cast<QTabBar *>(w)) {
             const int space = style->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, tabs);
             for (int i = 0; i < tabs->count(); ++i) {
-                int room = tabs->tabRect(i).width() - space;
+                QRect room = tabs->tabRect(i).adjusted(0, 0, -space, 0);
                 if (!tabs->tabIcon(i).isNull())
-                    room -= tabs->iconSize().width() + 4;
+                    room.setWidth(room.width() - tabs->iconSize().width() - 4);
                 check(tabs, tabs->tabText(i), room, tabs->font());
             }
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            // A text elided on purpose, with the whole of it as tool tip, is still not shown whole.
             if (combo->isEditable())
                 continue;
             QStyleOptionComboBox option;
             option.initFrom(combo);
-            const int room
-                = style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
-            // A combo that elides its text on purpose shows the whole of it as a tool tip.
-            if (combo->toolTip() == combo->currentText())
+            check(combo, combo->currentText(),
+                  style->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo),
+                  combo->font());
+        } else if (auto *edit = qobject_cast<QLineEdit *>(w)) {
+            // An editable field scrolls its text under the cursor; one that only shows a text must show it
+            // whole, and a disabled one must not look editable.
+            // A spin box draws the frame of its own line edit.
+            if ((edit->isEnabled() && !edit->isReadOnly()) || qobject_cast<QAbstractSpinBox *>(edit->parentWidget()))
                 continue;
-            check(combo, combo->currentText(), room, combo->font());
+            if (!edit->isEnabled() && edit->isVisibleTo(edit->window()) && !disabledEdits.contains(widgetName(edit))) {
+                disabledEdits.insert(widgetName(edit));
+                if (disabledLooksEditable(edit))
+                    cut << QStringLiteral("%1: disabled, drawn as an editable field").arg(widgetName(edit));
+            }
+            if (edit->echoMode() != QLineEdit::Normal)
+                continue;
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth = style->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            const QRect room = style->subElementRect(QStyle::SE_LineEditContents, &option, edit)
+                                   .marginsRemoved(edit->textMargins())
+                                   .adjusted(2, 1, -2, -1);
+            check(edit, edit->text(), room, edit->font());
+        }
+    }
+    // A text that runs into, or up to, the widget after it on its line reads as one with it.
+    for (const DrawnText &t : drawn) {
+        QWidget *parent = t.widget->parentWidget();
+        if (t.text.isEmpty() || !parent || !t.widget->isVisibleTo(t.widget->window()))
+            continue;
+        const QRect text = t.rect.translated(t.widget->pos());
+        for (QObject *o : parent->children()) {
+            auto *next = qobject_cast<QWidget *>(o);
+            if (!next || next == t.widget || next->isWindow() || !next->isVisibleTo(next->window())
+                || !isNeighbour(next))
+                continue;
+            QRect other = next->geometry();
+            for (const DrawnText &n : drawn)
+                if (n.widget == next)
+                    other = n.body.translated(next->pos());
+            if (other.left() < text.left() || other.bottom() < text.top() || other.top() > text.bottom())
+                continue;
+            const int gap = other.left() - text.right() - 1;
+            if (gap < kMinGap)
+                cut << QStringLiteral("%1: %2 (%3 px from %4)")
+                           .arg(widgetName(t.widget), t.text)
+                           .arg(gap)
+                           .arg(widgetName(next));
         }
     }
     return cut;

@@ -162,10 +162,12 @@ bool sameIcon(const QIcon &icon, const QString &path);
 // Picks an entry with the keyboard, as a user would; the combo reports it as activated.
 void choose(QComboBox *box, int index);
 
-// The visible texts below root that the font cannot show whole in the room their widget gives them
-// (labels, buttons, check and radio boxes, group titles, combo boxes, column headers, tabs), as
-// "objectName: text". A text the widget shows elided on purpose counts when its tool tip does not carry
-// the whole text.
+// What keeps a text below root from being read as it is, as "objectName: text (measures)": a text the
+// font cannot show whole in the room its widget gives it, in width or (on one line) height, elided on
+// purpose or not (labels, buttons, check and radio boxes, group titles, combo boxes, column headers,
+// tabs, line edits that only show a text); a label, check or radio box text that comes within 4 pixels
+// of the widget after it on its line; and a disabled line edit drawn as an editable one. Measured with
+// the application's style sheet and font as they are set (applyAppearance for the program's own).
 QStringList cutTexts(QWidget *root);
 
 // ---- dialogs ----
