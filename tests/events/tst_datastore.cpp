@@ -356,7 +356,7 @@ private slots:
     void fullDiskWarnsOnce()
     {
         if (::geteuid() != 0)
-            QSKIP("mounting a tmpfs needs root");
+            VTEST_SKIP("mounting a tmpfs needs root");
         const QString dir = QDir::cleanPath(Globa::dataLogDir);
         QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
                                                               QStringLiteral("-o"), QStringLiteral("size=64k,mode=0700"),

@@ -50,7 +50,7 @@ private slots:
     {
         const QString reason = lab.setUp(2);
         if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
+            VTEST_SKIP(reason);
         QString error;
         QVERIFY2(
             NetLab::ip({"-n", lab.hostNs(), "addr", "add", "10.213.9.1/24", "brd", "+", "dev", pair(0).hostIf}, &error),

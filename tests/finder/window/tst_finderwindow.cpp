@@ -149,7 +149,7 @@ void TestMainWindow::initTestCase()
     Q_INIT_RESOURCE(quillby_lang);
     const QString reason = m_lab.setUp(6);
     if (!reason.isEmpty())
-        QSKIP(qPrintable(reason));
+        VTEST_SKIP(reason);
     QString error;
     // The first link carries IPv4 for the firmware download; the frames
     // themselves need none.
