@@ -308,14 +308,17 @@ private slots:
         QVERIFY(run.frames.isEmpty());
     }
 
-    // The capture ends about one read time-out after the last reply; our own request is not captured.
+    // The capture ends at the first read time-out after the last reply, not at the cap; our own request is
+    // not captured. (How soon after the time-out is bench_netsearch's figure: the clock here also runs
+    // through the thread's start and the adapter's opening.)
     void captureEndsAfterReadTimeout()
     {
         {
             SearchRun quiet;
             QVERIFY(capture(quiet, 1, ConfigFrame::searchRequest(pair(1).hostMac)));
             QVERIFY(quiet.frames.isEmpty());
-            QVERIFY2(quiet.endMs >= 450 && quiet.endMs < 1500, qPrintable(QString::number(quiet.endMs)));
+            QVERIFY2(quiet.endMs >= 450 && quiet.endMs < MyPcapListenThread::MaxCaptureMs,
+                     qPrintable(QString::number(quiet.endMs)));
         }
         QVERIFY(cards(1, {"--reply-delay-ms", "300"}));
         SearchRun run;
@@ -323,18 +326,20 @@ private slots:
         QCOMPARE(run.replies.size(), 1);
         QVERIFY(run.lastFrameMs >= 250);
         const qint64 tail = run.endMs - run.lastFrameMs;
-        QVERIFY2(tail >= 450 && tail < 1500, qPrintable(QString::number(tail)));
+        QVERIFY2(tail >= 450 && run.endMs < MyPcapListenThread::MaxCaptureMs, qPrintable(QString::number(tail)));
     }
 
-    // Steady matching traffic cannot keep a search open for ever.
+    // Steady matching traffic cannot keep a search open for ever: the cap ends it, not the traffic.
     void steadyTrafficEndsTheCapture()
     {
         QVERIFY(cards(1, {"--repeat-every-ms", "100"}));
         SearchRun run;
         QVERIFY(capture(run, 1, ConfigFrame::searchRequest(pair(1).hostMac)));
         QVERIFY(run.frames.size() > 20);
-        QVERIFY2(run.endMs >= MyPcapListenThread::MaxCaptureMs && run.endMs < MyPcapListenThread::MaxCaptureMs + 1500,
+        QVERIFY2(run.endMs >= MyPcapListenThread::MaxCaptureMs && run.endMs < 2 * MyPcapListenThread::MaxCaptureMs,
                  qPrintable(QString::number(run.endMs)));
+        // Frames kept coming to the end: the traffic alone would have held the capture open.
+        QVERIFY(run.lastFrameMs >= MyPcapListenThread::MaxCaptureMs - 1000);
     }
 
     // Many cards answering at once: every reply is captured and parsed, none lost in the capture ring.
