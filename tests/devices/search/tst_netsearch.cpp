@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <sched.h>
-#include <thread>
 
 namespace {
 
@@ -83,43 +81,17 @@ private slots:
         lab.destroy();
     }
 
-    // Only the lab's Ethernet adapters are listed; loopback and the pseudo-devices are not.
+    // The search's helper is the shared adapter table (tests/libs/capturekit) with the dotted text of a raw
+    // address, as the search dialog shows an adapter's netmask.
     void adapterListing()
     {
         PcapHelper helper;
         QCOMPARE(helper.listAdapters(), 0);
         QCOMPARE(helper.adapterCount, 2);
-        QStringList names = helper.nameList;
-        names.sort();
-        QCOMPARE(names, QStringList({pair(0).hostIf, pair(1).hostIf}));
-
         const int first = helper.nameList.indexOf(pair(0).hostIf);
-        const int second = helper.nameList.indexOf(pair(1).hostIf);
-        QCOMPARE(helper.hardwareAddresses.at(first), pair(0).hostMac);
-        QCOMPARE(helper.hardwareAddresses.at(second), pair(1).hostMac);
-        QCOMPARE(helper.familyList.at(first), QStringLiteral("AF_INET"));
-        QCOMPARE(helper.addressList.at(first), QStringLiteral("10.213.7.1"));
-        QCOMPARE(helper.netmaskList.at(first), QStringLiteral("255.255.255.0"));
-        QCOMPARE(helper.broadcastList.at(first), QStringLiteral("10.213.7.255"));
+        QVERIFY(first >= 0);
         QCOMPARE(PcapHelper::ipToString(helper.netmaskValues.at(first)), QStringLiteral("255.255.255.0"));
-        QCOMPARE(helper.loopbackList.at(first), QStringLiteral("no"));
-        QCOMPARE(helper.descriptionList.at(first), QStringLiteral("No description available"));
-        // No IPv4 (and IPv6 off): no family, netmask value 0.
-        QCOMPARE(helper.familyList.at(second), QString());
-        QCOMPARE(helper.netmaskValues.at(second), 0u);
-
-        // A namespace with nothing but loopback lists no adapter.
-        int emptyResult = -1;
-        QString emptyText;
-        std::thread([&] {
-            if (::unshare(CLONE_NEWNET) != 0)
-                return;
-            PcapHelper empty;
-            emptyResult = empty.listAdapters();
-            emptyText = empty.errorText;
-        }).join();
-        QCOMPARE(emptyResult, 2);
-        QCOMPARE(emptyText, QStringLiteral("No interfaces found! Make sure WinPcap is installed."));
+        QCOMPARE(PcapHelper::ipToString(helper.netmaskValues.at(first)), helper.netmaskList.at(first));
     }
 
     // A full reply through the kernel gives the thirteen entries in their order.
