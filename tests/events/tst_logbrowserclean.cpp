@@ -50,8 +50,9 @@ Browser browser(const QString &kind)
         return {[] {
                     QList<eventlogtest::Row> rows;
                     for (int i = 0; i < 20; ++i)
-                        rows << eventlogtest::Row{QStringLiteral("%1 10:%2:00").arg(kToday).arg(i, 2, 10, QLatin1Char('0')),
-                                                  QStringLiteral("10.0.0.%1").arg(i % 4 + 1), QString::number(i % 45)};
+                        rows << eventlogtest::Row{
+                            QStringLiteral("%1 10:%2:00").arg(kToday).arg(i, 2, 10, QLatin1Char('0')),
+                            QStringLiteral("10.0.0.%1").arg(i % 4 + 1), QString::number(i % 45)};
                     eventlogtest::writeEvents(Globa::eventDbPath, rows);
                 },
                 [] { return std::unique_ptr<QDialog>(new EventLogDialog); },
@@ -76,20 +77,24 @@ Browser browser(const QString &kind)
                         .out.trimmed()
                         .toInt();
                 }};
-    return {[] {
-                QStringList values;
-                for (int i = 0; i < 20; ++i)
-                    values << QStringLiteral("('%1 %2', '10.0.0.%3', %4, 'UPS', '8613800%5', 3, 1)")
-                                  .arg(kToday, QTime(0, 0).addSecs(60 * i).toString("hh:mm:ss"))
-                                  .arg(1 + i % 3)
-                                  .arg(Globa::ipToNumber(QStringLiteral("10.0.0.%1").arg(1 + i % 3)))
-                                  .arg(i, 4, 10, QLatin1Char('0'));
-                QVERIFY(vtest::sqlite3(Globa::smsDbPath, "INSERT INTO SMS(logtime,ip,iphex,name,phone,eid,status) VALUES "
-                                                             + values.join(',') + ';')
-                            .ok);
-            },
-            [] { return std::unique_ptr<QDialog>(new SMSLogDialog); },
-            [] { return vtest::sqlite3(Globa::smsDbPath, QStringLiteral("SELECT count(*) FROM SMS;")).out.trimmed().toInt(); }};
+    return {
+        [] {
+            QStringList values;
+            for (int i = 0; i < 20; ++i)
+                values << QStringLiteral("('%1 %2', '10.0.0.%3', %4, 'UPS', '8613800%5', 3, 1)")
+                              .arg(kToday, QTime(0, 0).addSecs(60 * i).toString("hh:mm:ss"))
+                              .arg(1 + i % 3)
+                              .arg(Globa::ipToNumber(QStringLiteral("10.0.0.%1").arg(1 + i % 3)))
+                              .arg(i, 4, 10, QLatin1Char('0'));
+            QVERIFY(vtest::sqlite3(Globa::smsDbPath,
+                                   "INSERT INTO SMS(logtime,ip,iphex,name,phone,eid,status) VALUES " + values.join(',')
+                                       + ';')
+                        .ok);
+        },
+        [] { return std::unique_ptr<QDialog>(new SMSLogDialog); },
+        [] {
+            return vtest::sqlite3(Globa::smsDbPath, QStringLiteral("SELECT count(*) FROM SMS;")).out.trimmed().toInt();
+        }};
 }
 
 } // namespace
@@ -108,7 +113,7 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("left");
-        QTest::addColumn<QString>("label");       // after the Clean
+        QTest::addColumn<QString>("label");      // after the Clean
         QTest::addColumn<bool>("snapshotStays"); // after the window goes
         const int yes = QMessageBox::Yes, no = QMessageBox::No;
         struct Kind {

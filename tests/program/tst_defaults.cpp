@@ -64,7 +64,7 @@ QStringList machineState()
 {
     const QString home = QDir::homePath();
     return stateOf(QStringLiteral("/var/lib/Brenmoor")) + stateOf(home + QStringLiteral("/.local/share/Brenmoor"))
-         + stateOf(home + QStringLiteral("/.config/autostart/Vardello.desktop"));
+        + stateOf(home + QStringLiteral("/.config/autostart/Vardello.desktop"));
 }
 
 // UDP port 162 on every address, held without SO_REUSEADDR, so nobody else can bind it meanwhile.
@@ -123,9 +123,10 @@ class TestDefaults : public QObject
             Globa::snmpSettings.port = m_agent->port();
             Globa::snmpSettings.community = QStringLiteral("kestra");
             Globa::SaveGlobaToFile();
-            const auto run = vtest::sqlite3(Globa::areaDevDbPath,
-                                            QStringLiteral("INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,"
-                                                           "batNum) VALUES(1,0,0,'127.0.0.1','UPS-Lab','','','0108',1);"));
+            const auto run
+                = vtest::sqlite3(Globa::areaDevDbPath,
+                                 QStringLiteral("INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,"
+                                                "batNum) VALUES(1,0,0,'127.0.0.1','UPS-Lab','','','0108',1);"));
             QVERIFY2(run.ok, run.err.constData());
         }
         const QString work = appData + QStringLiteral("/Brenmoor/Vardello/SNMPModule");
@@ -179,7 +180,8 @@ private slots:
             QVERIFY(QDir().mkpath(dir));
         QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         const QString expected = varLibWritable ? varLib : home + QStringLiteral("/.local/share");
-        const QString other = varLibWritable ? home + QStringLiteral("/.local/share/Brenmoor") : varLib + QStringLiteral("/Brenmoor");
+        const QString other
+            = varLibWritable ? home + QStringLiteral("/.local/share/Brenmoor") : varLib + QStringLiteral("/Brenmoor");
         prepareData(expected);
         const QString dataDir = expected + QStringLiteral("/Brenmoor/Vardello/");
         const QStringList otherBefore = stateOf(other);
@@ -202,13 +204,14 @@ private slots:
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::SeparateChannels);
         // The folder goes over /var/lib in the program's own mount namespace only.
-        program.start(m_unshare, {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
-                                  QStringLiteral("sh"), QStringLiteral("-c"),
-                                  QStringLiteral("mount --bind \"$1\" /var/lib || exit 90\n"
-                                                 "[ \"$2\" = rw ] || mount -o remount,bind,ro /var/lib || exit 91\n"
-                                                 "exec \"$3\"\n"),
-                                  QStringLiteral("sh"), varLib, varLibWritable ? QStringLiteral("rw") : QStringLiteral("ro"),
-                                  vtest::binDir() + QStringLiteral("/Vardello")});
+        program.start(m_unshare,
+                      {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                       QStringLiteral("sh"), QStringLiteral("-c"),
+                       QStringLiteral("mount --bind \"$1\" /var/lib || exit 90\n"
+                                      "[ \"$2\" = rw ] || mount -o remount,bind,ro /var/lib || exit 91\n"
+                                      "exec \"$3\"\n"),
+                       QStringLiteral("sh"), varLib, varLibWritable ? QStringLiteral("rw") : QStringLiteral("ro"),
+                       vtest::binDir() + QStringLiteral("/Vardello")});
         QVERIFY(program.waitForStarted(10000));
         QString out;
         const auto read = [&] { return out += QString::fromUtf8(program.readAllStandardError()); };

@@ -25,8 +25,9 @@ private slots:
         if (!reason.isEmpty())
             VTEST_SKIP(reason);
         QString error;
-        QVERIFY2(NetLab::ip({"-n", lab.hostNs(), "addr", "add", "10.213.7.1/24", "brd", "+", "dev", pair(0).hostIf}, &error),
-                 qPrintable(error));
+        QVERIFY2(
+            NetLab::ip({"-n", lab.hostNs(), "addr", "add", "10.213.7.1/24", "brd", "+", "dev", pair(0).hostIf}, &error),
+            qPrintable(error));
         QVERIFY(lab.enterHost());
     }
 

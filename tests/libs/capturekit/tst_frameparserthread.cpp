@@ -45,8 +45,7 @@ private slots:
         parser.addTransaction(QByteArray());
         QVERIFY(out.wait(4, 10000));
         QTest::qWait(50);
-        QCOMPARE(out.events,
-                 QStringList({"done", "frame 01", "frame 02", "done", "frame 03", "done", "done"}));
+        QCOMPARE(out.events, QStringList({"done", "frame 01", "frame 02", "done", "frame 03", "done", "done"}));
         QCOMPARE(out.captureEnds, 4);
     }
 
