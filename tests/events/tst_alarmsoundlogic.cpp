@@ -202,7 +202,8 @@ private slots:
         for (const QList<QVariant> &args : qAsConst(states))
             if (args.at(0).value<QMediaPlayer::State>() == QMediaPlayer::PlayingState)
                 ++attempts;
-        QVERIFY2(attempts <= 1 + pauses, qPrintable(QStringLiteral("%1 attempts, %2 pauses").arg(attempts).arg(pauses)));
+        QVERIFY2(attempts <= 1 + pauses,
+                 qPrintable(QStringLiteral("%1 attempts, %2 pauses").arg(attempts).arg(pauses)));
         QVERIFY2(attempts <= 3, qPrintable(QString::number(attempts)));
         QVERIFY2(log.matching(ours).size() == 1, qPrintable(log.lines().join('\n')));
 

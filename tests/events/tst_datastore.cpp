@@ -616,9 +616,10 @@ private slots:
             QStringLiteral("20"));
         // Every measured value of a row comes from one report: one number throughout.
         const QList<QStringList> rows = vtest::queryRows(
-            history, QStringLiteral("SELECT inputvol, inputfreq, outputvol, outputfreq, outputload, bypassvol, "
-                                    "bypassfreq, battvol, battcurr, batttemp, battstat, temphumi1, temphumi2, "
-                                    "temphumi3, temphumi4 FROM Data"));
+            history,
+            QStringLiteral("SELECT inputvol, inputfreq, outputvol, outputfreq, outputload, bypassvol, "
+                           "bypassfreq, battvol, battcurr, batttemp, battstat, temphumi1, temphumi2, "
+                           "temphumi3, temphumi4 FROM Data"));
         QCOMPARE(rows.size(), 20);
         for (const QStringList &row : rows) {
             QSet<double> values;

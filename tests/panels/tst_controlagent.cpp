@@ -4,10 +4,10 @@
 #include "core/state/globa.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/mainwindow.h"
+#include "monitorfixture.h"
 #include "pagetest.h"
 #include "panels/charts/qchartviewer.h"
 #include "panels/showform.h"
-#include "monitorfixture.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
 
@@ -107,7 +107,9 @@ private slots:
             {"realdata", [this] { return vtest::labelText(host, "lb_batt_voltage") == QStringLiteral("54.5 V"); }},
             {"realchart", chartsDrawn},
             {"realstate",
-             [this] { return vtest::labelText(host, "label_mib1") == QStringLiteral("<span style='color:green;'>no </span>"); }},
+             [this] {
+                 return vtest::labelText(host, "label_mib1") == QStringLiteral("<span style='color:green;'>no </span>");
+             }},
             {"devinfo", [this] { return vtest::labelText(host, "label_model") == QStringLiteral("BP-3000"); }},
             {"environment", [this] { return vtest::labelText(host, "lb_temp_1").startsWith(QStringLiteral("25.3 ")); }},
             {"control", [this] { return vtest::child<QPushButton>(host, "pbn_devtest_ok")->isEnabled(); }},
@@ -116,7 +118,8 @@ private slots:
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             QVERIFY2(QTest::qWaitFor(pages[i].second, 10000), qPrintable(pages[i].first));
-            window->grab().save(vtest::shotDir(QStringLiteral("panels")) + QStringLiteral("/window-%1.png").arg(pages[i].first));
+            window->grab().save(vtest::shotDir(QStringLiteral("panels"))
+                                + QStringLiteral("/window-%1.png").arg(pages[i].first));
         }
         QCOMPARE(vtest::labelText(host, "lb_batt_voltage"), QStringLiteral("54.5 V"));
     }

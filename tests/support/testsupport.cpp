@@ -172,7 +172,7 @@ bool enterOwnNetworkNamespace(QString *why)
     ifreq request{};
     std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
     const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0
-                    && (request.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+        && (request.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &request) == 0);
     const QString error = QString::fromLocal8Bit(strerror(errno));
     if (fd >= 0)
         ::close(fd);

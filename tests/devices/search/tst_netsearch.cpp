@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-
 namespace {
 
 const QString SetIpDone = QStringLiteral("Network Configuration has been successfully changed.");

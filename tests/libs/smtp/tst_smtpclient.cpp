@@ -178,8 +178,8 @@ private slots:
         const int port = mode == Nothing ? m_refusing.port() : m_server->port();
         // Whenever the server offers TLS the session must take it before a login or a mail, ticked box or
         // not: the unticked box still switches to STARTTLS.
-        const bool tlsOffered = mode == SmtpTestServer::StartTls || mode == SmtpTestServer::AuthStartTls
-                                || mode == SmtpTestServer::Tls;
+        const bool tlsOffered
+            = mode == SmtpTestServer::StartTls || mode == SmtpTestServer::AuthStartTls || mode == SmtpTestServer::Tls;
         if (trustCa)
             qputenv(SmtpClient::caFileVariable(), m_server->caFile().toLocal8Bit());
         else
