@@ -1,6 +1,7 @@
 #include "events/datastorethread.h"
 
 #include "core/records/ups.h"
+#include "core/records/upssnapshot.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
 #include "devices/devicelist/devicestore.h"
@@ -40,18 +41,18 @@ QString oneDecimal(double value)
 
 // One phase alone, any other count (0 included) as the first three phases.
 template <typename Format>
-QString phases(quint32 count, const std::atomic<float> (&values)[3], Format format)
+QString phases(quint32 count, const float (&values)[3], Format format)
 {
     if (count == 1)
-        return format(values[0].load());
-    return QStringLiteral("%1/%2/%3").arg(format(values[0].load()), format(values[1].load()), format(values[2].load()));
+        return format(values[0]);
+    return QStringLiteral("%1/%2/%3").arg(format(values[0]), format(values[1]), format(values[2]));
 }
 
-QString sensor(const SensorModule &module)
+QString sensor(const SensorSnapshot &module)
 {
-    if (module.comm.load() != 1)
+    if (module.comm != 1)
         return QStringLiteral("0/0");
-    return QStringLiteral("%1/%2").arg(general(module.temperature.load()), general(module.humidity.load()));
+    return QStringLiteral("%1/%2").arg(general(module.temperature), general(module.humidity));
 }
 
 } // namespace
@@ -124,11 +125,11 @@ void dataStoreThread::run()
     }
 }
 
-QVariantList dataStoreThread::rowValues(const _UPS &record, const QString &logtime)
+QVariantList dataStoreThread::rowValues(const UpsSnapshot &record, const QString &logtime)
 {
-    const quint32 inputCount = quint32(record.inputPhases.load());
-    const quint32 outputCount = quint32(record.outputPhases.load());
-    const quint32 bypassCount = quint32(record.bypassPhases.load());
+    const quint32 inputCount = quint32(record.inputPhases);
+    const quint32 outputCount = quint32(record.outputPhases);
+    const quint32 bypassCount = quint32(record.bypassPhases);
     const auto tenths = [](float value) { return oneDecimal(double(value)); };
     return {logtime,
             qlonglong(inputCount),
@@ -136,15 +137,15 @@ QVariantList dataStoreThread::rowValues(const _UPS &record, const QString &logti
             phases(inputCount, record.inputFrequency, tenths),
             qlonglong(outputCount),
             phases(outputCount, record.outputVoltage, general),
-            tenths(record.outputFreq.load()),
+            tenths(record.outputFreq),
             phases(outputCount, record.outputLoad, general),
             qlonglong(bypassCount),
             phases(bypassCount, record.bypassVoltage, general),
-            tenths(record.bypassFreq.load()),
-            general(record.battVoltage.load()),
-            general(record.battCurrent.load()),
-            general(record.battTemp.load()),
-            QString::number(quint32(record.batteryStatus.load())),
+            tenths(record.bypassFreq),
+            general(record.battVoltage),
+            general(record.battCurrent),
+            general(record.battTemp),
+            QString::number(quint32(record.batteryStatus)),
             sensor(record.module[0]),
             sensor(record.module[1]),
             sensor(record.module[2]),
@@ -176,14 +177,15 @@ dataStoreThread::PassCounts dataStoreThread::storeDeviceData()
     MyDatabase db(nullptr);
     const QMap<int, std::shared_ptr<_UPS>> records = Globa::devices().snapshot();
     PassCounts counts;
-    for (const std::shared_ptr<_UPS> &record : records) {
+    for (const std::shared_ptr<_UPS> &live : records) {
         if (stopped)
             break;
+        // One reading under the record's report lock: a row never mixes two reports.
+        const UpsSnapshot record = snapshotUps(*live);
         // The history file is named only from a dotted address: an imported record's text could
         // otherwise name a file outside "datalog/".
-        const QString ip = record->ip.get();
-        const QString path = DeviceStore::historyFilePath(ip);
-        if (record->upsCommOk.load() != 1 || path.isEmpty()) {
+        const QString path = DeviceStore::historyFilePath(record.ip);
+        if (record.upsCommOk != 1 || path.isEmpty()) {
             ++counts.skipped;
             continue;
         }
@@ -203,7 +205,7 @@ dataStoreThread::PassCounts dataStoreThread::storeDeviceData()
             db.exeSQL(kCreateSql);
         else if (count.toInt() > kMaxRows)
             db.exeSQL(kTrimSql);
-        if (db.exeSQL(kInsertSql, rowValues(*record, logtime)) > 0 && db.exeSQL(kCommitSql) >= 0) {
+        if (db.exeSQL(kInsertSql, rowValues(record, logtime)) > 0 && db.exeSQL(kCommitSql) >= 0) {
             noteWriteSuccess();
             ++counts.written;
         } else {

@@ -11,7 +11,7 @@
 #include <atomic>
 
 class QTimer;
-struct _UPS;
+struct UpsSnapshot;
 
 class dataStoreThread : public QThread
 {
@@ -28,8 +28,8 @@ public:
     int period() const { return periodMinutes; }
     const QTimer *sampleTimer() const { return timer; }
 
-    // The values of one Data row for the record, in column order, logtime first.
-    static QVariantList rowValues(const _UPS &record, const QString &logtime);
+    // The values of one Data row for one reading of a record, in column order, logtime first.
+    static QVariantList rowValues(const UpsSnapshot &record, const QString &logtime);
 
 public slots:
     void timerChange(int minutes);

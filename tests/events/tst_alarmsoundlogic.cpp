@@ -168,7 +168,8 @@ private slots:
         QTest::newRow("cut-off header") << QByteArray("RIFF\x10\0\0\0WA", 10) << true;
     }
 
-    // One warning naming the file; the list and flags behave; at most one attempt per pause.
+    // One warning naming the file, however often it is tried; the list and flags behave; at most one
+    // attempt per pause.
     void badSoundFile()
     {
         QFETCH(QByteArray, content);
@@ -190,14 +191,29 @@ private slots:
         sound()->ShowAlarm(vtest::alarmTask(2, 1, QStringLiteral("10.0.0.1")));
         sound()->ShowAlarm(vtest::alarmTask(2, 1, QStringLiteral("10.0.0.1")));
         QCOMPARE(sound()->AlarmCount(), 1);
-        QTest::qWait(5500);
+        // Our own line; the player's back end adds lines of its own about the same URL.
+        const QString ours = QStringLiteral("alarm sound \"%1\"").arg(file);
+        QTRY_VERIFY2_WITH_TIMEOUT(!log.matching(ours).isEmpty(), qPrintable(log.lines().join('\n')), 30000);
+        // Two pauses, each followed by another try, give a second warning its chance. Whether the player's
+        // back end takes the file at all (and so stops and pauses) is its own affair: where it does not,
+        // the same time passes without a replay.
+        int pauses = 0;
+        bool pausing = false;
+        const bool twoPauses = QTest::qWaitFor(
+            [&] {
+                pauses += sound()->isPausing() && !pausing;
+                pausing = sound()->isPausing();
+                return pauses >= 2;
+            },
+            6000);
+        Q_UNUSED(twoPauses);
         int attempts = 0;
         for (const QList<QVariant> &args : qAsConst(states))
             if (args.at(0).value<QMediaPlayer::State>() == QMediaPlayer::PlayingState)
                 ++attempts;
+        QVERIFY2(attempts <= 1 + pauses,
+                 qPrintable(QStringLiteral("%1 attempts, %2 pauses").arg(attempts).arg(pauses)));
         QVERIFY2(attempts <= 3, qPrintable(QString::number(attempts)));
-        // Our own line; the player's back end adds lines of its own about the same URL.
-        const QString ours = QStringLiteral("alarm sound \"%1\"").arg(file);
         QVERIFY2(log.matching(ours).size() == 1, qPrintable(log.lines().join('\n')));
 
         sound()->SetMute(true);
@@ -215,13 +231,16 @@ private slots:
     {
         vtest::LogRecorder log(false);
         sound()->ShowAlarm(vtest::alarmTask(1, 1, QStringLiteral("10.0.0.1")));
-        QTest::qWait(3500);
+        // The player tries, finds no server, and the presenter goes on to its pause and replay.
+        QTRY_VERIFY_WITH_TIMEOUT(!log.matching(QStringLiteral("Failed to connect")).isEmpty(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(sound()->isPausing(), 30000);
         sound()->TestAlarm();
-        QTest::qWait(1500);
+        QVERIFY(sound()->isTesting());
+        QTRY_VERIFY_WITH_TIMEOUT(!sound()->isTesting(), 30000);
         sound()->ShowAlarm(vtest::alarmTask(2, 1, QStringLiteral("10.0.0.1")));
         sound()->SetMute(true);
         sound()->SetMute(false);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(!sound()->isRestartPending(), 30000);
         QCOMPARE(sound()->AlarmCount(), 2);
         sound()->ClearAlarm();
         QCOMPARE(sound()->AlarmCount(), 0);

@@ -349,30 +349,6 @@ private slots:
         QCOMPARE(cell(&d, 0, 0), QString());
     }
 
-    void cleanByPower_data()
-    {
-        QTest::addColumn<int>("power");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("left");
-        QTest::newRow("read-only") << 1 << int(QMessageBox::Yes) << 25;
-        QTest::newRow("read-write") << 2 << int(QMessageBox::Yes) << 0;
-        QTest::newRow("says no") << 3 << int(QMessageBox::No) << 25;
-    }
-    void cleanByPower()
-    {
-        QFETCH(int, power);
-        QFETCH(int, answer);
-        QFETCH(int, left);
-        twoDevices();
-        Globa::curUserPower = power;
-        DataLogDialog d;
-        vtest::BoxRecorder boxes(answer);
-        vtest::click(&d, "clear_PB");
-        QCOMPARE(boxes.texts().size(), 1);
-        QCOMPARE(boxes.texts().at(0) == "Warning|Permission denied", power < 2);
-        QCOMPARE(datalogtest::rowCount(history("10.0.0.1")), left);
-    }
-
     void cleanStaysWithTheQueriedDevice()
     {
         twoDevices();

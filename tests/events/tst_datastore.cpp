@@ -4,10 +4,12 @@
 #include "core/state/globa.h"
 #include "datastorepass.h"
 #include "devices/devicelist/devicestore.h"
+#include "devices/monitoring/devicepersist.h"
 #include "events/datastorethread.h"
 #include "logrecorder.h"
 #include "sqlitetool.h"
 #include "storetest.h"
+#include "upsreports.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSqlQuery>
 #include <QTimer>
 #include <QtTest>
@@ -355,7 +358,7 @@ private slots:
     void fullDiskWarnsOnce()
     {
         if (::geteuid() != 0)
-            QSKIP("mounting a tmpfs needs root");
+            VTEST_SKIP("mounting a tmpfs needs root");
         const QString dir = QDir::cleanPath(Globa::dataLogDir);
         QCOMPARE(QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
                                                               QStringLiteral("-o"), QStringLiteral("size=64k,mode=0700"),
@@ -572,22 +575,22 @@ private slots:
                  QStringLiteral("%1|%1").arg(passes));
     }
 
-    // A record's values written by the monitoring side while passes run: each row is whole.
+    // Whole reports written by the monitoring side while passes run, as the controller writes them: each
+    // row holds one report, never values of two.
     void writerRunsAlongside()
     {
         auto rec = addCommunicating(1, QStringLiteral("10.0.0.5"));
-        rec->inputPhases = 3;
-        for (int p = 0; p < 3; ++p)
-            rec->inputVoltage[p] = 210.0f;
+        QList<PersistList> reports;
+        for (int v = 200; v <= 240; ++v)
+            reports << vtest::fullReport(1, float(v), 0);
         dataStoreThread store;
         std::atomic<bool> done{false};
-        std::unique_ptr<QThread> writer(QThread::create([&done, rec] {
-            float v = 200.0f;
+        std::unique_ptr<QThread> writer(QThread::create([&done, &reports, rec] {
             while (!done) {
-                for (int p = 0; p < 3; ++p)
-                    rec->inputVoltage[p] = v;
-                rec->ip = QStringLiteral("10.0.0.5");
-                v = v > 240.0f ? 200.0f : v + 0.5f;
+                for (const PersistList &report : qAsConst(reports)) {
+                    storeDevicePersist(report);
+                    rec->ip = QStringLiteral("10.0.0.5");
+                }
             }
         }));
         // Stopped however the test ends.
@@ -596,16 +599,34 @@ private slots:
             writer->wait();
         });
         writer->start();
+        QTRY_COMPARE(rec->inputPhases.load(), 3);
         for (int i = 0; i < 20; ++i) {
             const PassResult pass = runPass(store);
             QVERIFY(pass.finished);
             QCOMPARE(pass.written, 1);
         }
+        done = true;
+        writer->wait();
+        const QString history = historyOf(QStringLiteral("10.0.0.5"));
         QCOMPARE(
-            sqliteValue(historyOf(QStringLiteral("10.0.0.5")),
+            sqliteValue(history,
                         QStringLiteral(
                             "SELECT count(*) FROM Data WHERE inputvol GLOB '2[0-9][0-9]*/2[0-9][0-9]*/2[0-9][0-9]*'")),
             QStringLiteral("20"));
+        // Every measured value of a row comes from one report: one number throughout.
+        const QList<QStringList> rows = vtest::queryRows(
+            history,
+            QStringLiteral("SELECT inputvol, inputfreq, outputvol, outputfreq, outputload, bypassvol, "
+                           "bypassfreq, battvol, battcurr, batttemp, battstat, temphumi1, temphumi2, "
+                           "temphumi3, temphumi4 FROM Data"));
+        QCOMPARE(rows.size(), 20);
+        for (const QStringList &row : rows) {
+            QSet<double> values;
+            for (const QString &field : row)
+                for (const QString &part : field.split(QLatin1Char('/')))
+                    values.insert(part.toDouble());
+            QVERIFY2(values.size() == 1, qPrintable(row.join(QLatin1Char(' '))));
+        }
     }
 };
 

@@ -103,16 +103,27 @@ private slots:
         Globa::sysParam = SysParam();
     }
 
-    // "sys2" at 1: the first row comes one minute after the window is made, and none after quitting.
+    // "sys2" at 1: the first row comes one minute after the window is made, and none after quitting,
+    // though a communicating device is there again when the next row would be due.
     void periodFromSettings()
     {
         Globa::sysParam.sys2 = 1;
+        QElapsedTimer sinceWindow;
+        sinceWindow.start();
         auto w = makeWindow();
         const auto reports = addCommunicatingDevice();
         const qint64 ms = msUntilRow(80000);
         QVERIFY2(ms > 55000, qPrintable(QString::number(ms)));
         QCOMPARE(historyRows(), 1);
         quit(*w);
+        QCOMPARE(historyRows(), 1);
+        // The quit clears the devices; one added again would get the store's next row if it outlived the
+        // quit. The window itself stays until past that moment.
+        const auto again = addCommunicatingDevice();
+        while (sinceWindow.elapsed() < 130000) {
+            QTest::qWait(500);
+            QCOMPARE(historyRows(), 1);
+        }
         w.reset();
         QCOMPARE(historyRows(), 1);
     }

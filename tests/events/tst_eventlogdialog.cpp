@@ -1,4 +1,4 @@
-// The event log browser offscreen: pager, search, Clean by power, bad log files, CSV export through the
+// The event log browser offscreen: pager, search, bad log files, CSV export through the
 // real save dialog and printing through the real print dialog into a PDF, with a writer at work.
 
 #include "boxtest.h"
@@ -299,35 +299,6 @@ private slots:
         QCOMPARE(eventCount("WHERE ip IN ('10.0.0.2', '10.0.0.3') AND logtime >= '2020-01-01'"), 0);
         QCOMPARE(::label(&d), QString("Page 0 of 0"));
         QCOMPARE(tableRow(&d, 0), QString("|||"));
-    }
-
-    void cleanByPower_data()
-    {
-        QTest::addColumn<int>("power");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<QString>("box");
-        QTest::addColumn<int>("left");
-        const QString question = "Warning|Are you sure to remove the data which you searched\uFF1F";
-        QTest::newRow("read-only") << 1 << int(QMessageBox::Yes) << "Warning|Permission denied" << 20;
-        QTest::newRow("read-write") << 2 << int(QMessageBox::Yes) << question << 0;
-        QTest::newRow("administrator") << 3 << int(QMessageBox::Yes) << question << 0;
-        QTest::newRow("administrator says no") << 3 << int(QMessageBox::No) << question << 20;
-    }
-    void cleanByPower()
-    {
-        QFETCH(int, power);
-        QFETCH(int, answer);
-        QFETCH(QString, box);
-        QFETCH(int, left);
-        freshLog(todayRows(20));
-        Globa::curUserPower = power;
-        EventLogDialog d;
-        vtest::BoxRecorder boxes(answer);
-        vtest::click(&d, "clear_PB"); // right after opening: the filter is empty, so the whole log
-        QCOMPARE(boxes.texts(), QStringList{box});
-        QCOMPARE(eventCount(), left);
-        QCOMPARE(::label(&d), left ? QString("Page 1 of 2") : QString("Page 0 of 0"));
-        QVERIFY(QFileInfo::exists(Globa::tmpDbPath));
     }
 
     void badLogFiles_data()

@@ -436,13 +436,12 @@ private slots:
         PersistList list;
         for (int i = 0; i < 40; ++i)
             list << entity(QStringLiteral("12:1:001"), QString::number(i % 24 + 1), 1 + i % 2);
-        QElapsedTimer clock;
-        clock.start();
         emitEvents(list);
-        // Waiting for the disk would cost a busy time-out (5 s) for a single row already.
-        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 40, 4500);
-        QVERIFY2(clock.elapsed() < 4500, "the intake waited for the disk");
-        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("eventlog.db cannot be written")), 10000);
+        // The writer gives up on the locked file only after its busy time-out (5 s): an intake that waited
+        // for the disk would pass the alarms on after that warning, not before it.
+        QTRY_COMPARE_WITH_TIMEOUT(sent.size(), 40, 60000);
+        QVERIFY2(!log.contains(QStringLiteral("eventlog.db cannot be written")), "the intake waited for the disk");
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains(QStringLiteral("eventlog.db cannot be written")), 30000);
         QCOMPARE(events->pendingRows(), 40);
 
         QVERIFY(lock.exec(QStringLiteral("COMMIT")));

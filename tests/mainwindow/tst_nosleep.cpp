@@ -64,21 +64,18 @@ private slots:
         QCOMPARE(bus.events(QStringLiteral("inhibit")).size(), 1);
     }
 
-    void startsWithoutLogind_data()
-    {
-        QTest::addColumn<bool>("withBus");
-        QTest::newRow("no system bus") << false;
-        QTest::newRow("bus without logind") << true;
-    }
+    void startsWithoutLogind_data() { vtest::addNoLogindRows(); }
     void startsWithoutLogind()
     {
         QFETCH(bool, withBus);
+        QFETCH(QString, reason);
         vtest::SystemBusLab bus(vtest::tempRoot() + QStringLiteral("/nologind"));
         if (withBus)
             QVERIFY(bus.start());
         vtest::LogRecorder log;
         auto w = std::make_unique<MainWindow>();
         QCOMPARE(log.matching(QStringLiteral("no-sleep request not made")).size(), 1);
+        QCOMPARE(log.matching(QStringLiteral("no-sleep request not made: ") + reason).size(), 1);
         QVERIFY(log.contains(QStringLiteral("[alice][Administrator],program start")));
 
         vtest::BoxRecorder boxes(QMessageBox::Yes);

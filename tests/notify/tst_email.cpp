@@ -57,6 +57,7 @@ class TstEmail : public QObject
 
     QString m_folder;
     std::unique_ptr<SmtpTestServer> m_server;
+    smtptest::RefusingPort m_refusing;
 
     bool startServer(int mode)
     {
@@ -66,7 +67,17 @@ class TstEmail : public QObject
             return true;
         return m_server->start(static_cast<SmtpTestServer::Mode>(mode));
     }
-    quint16 port() const { return m_server->running() ? m_server->port() : smtptest::freeTcpPort(); }
+    quint16 port() const { return m_server->running() ? m_server->port() : m_refusing.port(); }
+
+    // Whether every login and every stored mail went over TLS; the server offering STARTTLS means it must
+    // have, ticked box or not.
+    void checkTls(bool expected)
+    {
+        for (const QString &eml : m_server->messages())
+            QVERIFY2(readMail(eml)["tls"].toBool() == expected, qPrintable(eml));
+        for (const QJsonValue &l : m_server->logins())
+            QVERIFY2(l.toObject()["tls"].toBool() == expected, "a login went in clear");
+    }
 
 private slots:
     void initTestCase()
@@ -196,6 +207,10 @@ private slots:
         for (const QString &form : secretForms(kUser, password))
             QVERIFY2(!all.contains(form), qPrintable("relayed dialogue holds " + form));
         QCOMPARE(m_server->messages().size(), logText.isEmpty() ? 1 : 0);
+        const bool tlsOffered = mode == SmtpTestServer::StartTls || mode == SmtpTestServer::AuthStartTls;
+        checkTls(tlsOffered);
+        if (QTest::currentTestFailed())
+            return;
 
         // The test mail: the box, the same log text, and nothing relayed.
         m_server->clearSpool();
@@ -211,6 +226,9 @@ private slots:
         QCOMPARE(boxes, QStringList{box});
         QVERIFY(relayed.isEmpty());
         QCOMPARE(m_server->messages().size(), logText.isEmpty() ? 1 : 0);
+        checkTls(tlsOffered);
+        if (QTest::currentTestFailed())
+            return;
         if (logText.isEmpty()) {
             const QJsonObject m = readMail(m_server->messages().first());
             QCOMPARE(strings(m["rcpt_tos"]), QStringList{"tester@example.test"});
@@ -234,6 +252,9 @@ private slots:
             mail.sendAlarmMail(task(4));
             QCOMPARE(failures(log), ssl ? QStringList{"Connection Failed."} : QStringList());
             QCOMPARE(m_server->messages().size(), ssl ? 0 : 1);
+            checkTls(true);
+            if (QTest::currentTestFailed())
+                return;
         }
         qputenv(SmtpClient::caFileVariable(), m_server->caFile().toLocal8Bit());
     }

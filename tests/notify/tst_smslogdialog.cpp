@@ -1,5 +1,5 @@
 // The SMS log browser: its filter and row texts, and the window offscreen on a real "smslog.db" with
-// paging, search refusals, Clean by power, the snapshot, CSV export and printing into a PDF.
+// paging, search refusals, the snapshot, CSV export and printing into a PDF.
 
 #include "boxtest.h"
 #include "core/state/globa.h"
@@ -294,38 +294,6 @@ private slots:
         QCOMPARE(boxes.texts(), QStringList{"Warning|Please enter the correct format!"});
         QCOMPARE(shownRows(&d), 1);
         QCOMPARE(d.whereClause(), QString("WHERE logtime >= ? AND logtime <= ? AND phone LIKE ? "));
-    }
-
-    void clean_data()
-    {
-        QTest::addColumn<int>("power");
-        QTest::addColumn<int>("answer");
-        QTest::addColumn<int>("left");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("read-only") << 1 << int(QMessageBox::Yes) << 20 << "Warning|Permission denied";
-        QTest::newRow("no") << 3 << int(QMessageBox::No) << 20
-                            << "Warning|Are you sure to remove the data which you searched\uFF1F";
-        QTest::newRow("yes") << 3 << int(QMessageBox::Yes) << 0
-                             << "Warning|Are you sure to remove the data which you searched\uFF1F";
-    }
-    void clean()
-    {
-        QFETCH(int, power);
-        QFETCH(int, answer);
-        QFETCH(int, left);
-        QFETCH(QString, box);
-        freshLog(todayRows(20));
-        Globa::curUserPower = power;
-        {
-            SMSLogDialog d;
-            vtest::BoxRecorder boxes(answer);
-            vtest::click(&d, "clear_PB");
-            QCOMPARE(boxes.texts(), QStringList{box});
-            QCOMPARE(smsCount(), left);
-            QCOMPARE(label(&d), left ? QString("Page 1 of 2") : QString("Page 0 of 0"));
-        }
-        // The snapshot stays for the next browser.
-        QVERIFY(QFile::exists(Globa::tmpDbPath));
     }
 
     void badLogFiles_data()

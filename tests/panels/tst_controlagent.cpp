@@ -4,9 +4,10 @@
 #include "core/state/globa.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/mainwindow.h"
-#include "pagetest.h"
-#include "panels/showform.h"
 #include "monitorfixture.h"
+#include "pagetest.h"
+#include "panels/charts/qchartviewer.h"
+#include "panels/showform.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
 
@@ -19,6 +20,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <functional>
 
 using namespace snmptest;
 
@@ -91,12 +95,31 @@ private slots:
         QVERIFY(!host->isVisible());
         window->ShowAreaOrDev(0);
         QVERIFY(host->isVisible());
+        // Each page, once current, shows what the agent serves; then it goes into a screenshot.
         auto *tabs = vtest::child<QTabWidget>(host, "tabw_devinfo");
-        const QStringList names{"realdata", "realchart", "realstate", "devinfo", "environment", "control"};
+        const auto chartsDrawn = [this] {
+            const auto viewers = vtest::child<QWidget>(host, "realChartForm")->findChildren<QChartViewer *>();
+            return !viewers.isEmpty() && std::all_of(viewers.begin(), viewers.end(), [](QChartViewer *v) {
+                return v->getChart() || !v->isVisible();
+            });
+        };
+        const QList<QPair<QString, std::function<bool()>>> pages{
+            {"realdata", [this] { return vtest::labelText(host, "lb_batt_voltage") == QStringLiteral("54.5 V"); }},
+            {"realchart", chartsDrawn},
+            {"realstate",
+             [this] {
+                 return vtest::labelText(host, "label_mib1") == QStringLiteral("<span style='color:green;'>no </span>");
+             }},
+            {"devinfo", [this] { return vtest::labelText(host, "label_model") == QStringLiteral("BP-3000"); }},
+            {"environment", [this] { return vtest::labelText(host, "lb_temp_1").startsWith(QStringLiteral("25.3 ")); }},
+            {"control", [this] { return vtest::child<QPushButton>(host, "pbn_devtest_ok")->isEnabled(); }},
+        };
+        QCOMPARE(tabs->count(), pages.size());
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
-            QTest::qWait(1100);
-            window->grab().save(vtest::shotDir(QStringLiteral("panels")) + QStringLiteral("/window-%1.png").arg(names[i]));
+            QVERIFY2(QTest::qWaitFor(pages[i].second, 10000), qPrintable(pages[i].first));
+            window->grab().save(vtest::shotDir(QStringLiteral("panels"))
+                                + QStringLiteral("/window-%1.png").arg(pages[i].first));
         }
         QCOMPARE(vtest::labelText(host, "lb_batt_voltage"), QStringLiteral("54.5 V"));
     }

@@ -189,7 +189,10 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QTabWidget *t = tabs(host);
-        while (clock.elapsed() < 1500) {
+        // At least 1.5 s, and on until both reports were seen on the first page, however slow the machine.
+        while (clock.elapsed() < 1500 || !(seen.contains("0:100") && seen.contains("0:200"))) {
+            if (clock.elapsed() > 60000)
+                break;
             for (int tab : {0, 2, 3, 4}) {
                 t->setCurrentIndex(tab);
                 tick(host);

@@ -267,6 +267,8 @@ private slots:
         clock.start();
         QVERIFY(program.signal(SIGTERM));
         QVERIFY(program.process.waitForFinished(90000));
+        // Not before the 30 s: the clock started before the signal went.
+        QVERIFY2(clock.elapsed() >= 30000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.process.exitCode(), 0);
         const QString out = program.read();

@@ -15,7 +15,7 @@
 
 namespace vtest {
 
-// Returns the process state object; the agent is to listen on the returned settings' port.
+// Returns the process state object; startMonitoredAgent fills in the port the settings poll.
 inline std::unique_ptr<Globa> startMonitoringState()
 {
     qputenv("VARDELLO_MODULE_DIR", QFile::encodeName(binDir() + QStringLiteral("/modules")));
@@ -25,7 +25,7 @@ inline std::unique_ptr<Globa> startMonitoringState()
     Globa::snmpSettings.version = 2;
     Globa::snmpSettings.retry = 0;
     Globa::snmpSettings.timeout = 1;
-    Globa::snmpSettings.port = snmptest::freeUdpPort();
+    // The plug-in binds the trap port itself, where 0 would mean none: a port free now.
     Globa::snmpSettings.trapPort = snmptest::freeUdpPort();
     Globa::snmpSettings.community = QStringLiteral("kestra");
     Globa::sysParam.sys3 = 1;
@@ -34,11 +34,15 @@ inline std::unique_ptr<Globa> startMonitoringState()
     return globa;
 }
 
-// Starts the agent serving `state` on the port the settings poll; true once it answers.
+// Starts the agent serving `state` on a port it binds, and points the settings' polling at that port;
+// true once it answers.
 inline bool startMonitoredAgent(snmptest::SnmpdRunner &agent, const snmptest::AgentState &state)
 {
     agent.writeState(state);
-    return agent.start({QStringLiteral("127.0.0.1:%1").arg(Globa::snmpSettings.port)});
+    if (!agent.start({QStringLiteral("127.0.0.1:0")}))
+        return false;
+    Globa::snmpSettings.port = agent.port();
+    return Globa::snmpSettings.port != 0;
 }
 
 // Adds the device at `ip` as the network search adds it to the main window; true once it is online and

@@ -4,9 +4,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QTcpServer>
+#include <QJsonDocument>
+#include <QJsonObject>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace smtptest {
 
@@ -53,11 +61,25 @@ const char *modeName(SmtpTestServer::Mode mode)
 
 } // namespace
 
-quint16 freeTcpPort()
+RefusingPort::RefusingPort()
 {
-    QTcpServer s;
-    s.listen(QHostAddress(QHostAddress::LocalHost), 0);
-    return s.serverPort();
+    // Bound but never listening: the kernel answers every connection with a reset.
+    m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof a;
+    if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0
+        || ::getsockname(m_fd, reinterpret_cast<sockaddr *>(&a), &length) != 0)
+        qWarning("RefusingPort: %s", strerror(errno));
+    else
+        m_port = ntohs(a.sin_port);
+}
+
+RefusingPort::~RefusingPort()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
 }
 
 SmtpTestServer::SmtpTestServer(const QString &folder)
@@ -110,10 +132,10 @@ bool SmtpTestServer::start(Mode mode, const QString &host, quint16 port)
     if (tls && !makeCertificates())
         return false;
     m_host = host;
-    m_port = port ? port : freeTcpPort();
+    m_port = 0;
     QStringList args
         = {QStringLiteral(VARDELLO_SOURCE_DIR "/tools/smtpserver/smtpserver.py"), "--mode", modeName(mode), "--host",
-           m_host, "--port", QString::number(m_port), "--spool", spool(), "--user", m_user, "--password", m_password,
+           m_host, "--port", QString::number(port), "--spool", spool(), "--user", m_user, "--password", m_password,
            // A crashed test closes the pipe, and the server goes with it.
            "--exit-with-stdin"};
     if (tls)
@@ -129,8 +151,12 @@ bool SmtpTestServer::start(Mode mode, const QString &host, quint16 port)
     while (t.elapsed() < 15000 && m_proc.state() == QProcess::Running) {
         m_proc.waitForReadyRead(200);
         out += m_proc.readAllStandardOutput();
-        if (out.contains("ready "))
-            return true;
+        const int ready = out.indexOf("ready ");
+        const int end = out.indexOf('\n', ready);
+        if (ready >= 0 && end > ready) {
+            m_port = quint16(out.mid(ready + 6, end - ready - 6).trimmed().toUInt());
+            return m_port != 0;
+        }
     }
     qWarning("SMTP test server did not start: %s", qPrintable(log()));
     stop();
@@ -165,6 +191,18 @@ void SmtpTestServer::clearSpool()
     QDir dir(spool());
     for (const QString &name : dir.entryList(QDir::Files))
         dir.remove(name);
+}
+
+QJsonArray SmtpTestServer::logins() const
+{
+    QFile f(spool() + "/logins.jsonl");
+    QJsonArray out;
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (!line.trimmed().isEmpty())
+            out.append(QJsonDocument::fromJson(line).object());
+    return out;
 }
 
 QString SmtpTestServer::log() const

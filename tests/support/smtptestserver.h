@@ -2,14 +2,28 @@
 // A private SMTP server for tests: tools/smtpserver/smtpserver.py on a loopback port, with a CA and a
 // server certificate made by openssl for this run. Messages it accepts land in its spool folder.
 
+#include <QJsonArray>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 
 namespace smtptest {
 
-// A TCP port on 127.0.0.1 that nothing listens on right now.
-quint16 freeTcpPort();
+// A TCP port on 127.0.0.1 held without listening: every connection to it is refused for as long as the
+// object lives, and no other program can take the port meanwhile.
+class RefusingPort
+{
+public:
+    RefusingPort();
+    ~RefusingPort();
+    RefusingPort(const RefusingPort &) = delete;
+    RefusingPort &operator=(const RefusingPort &) = delete;
+    quint16 port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    quint16 m_port = 0;
+};
 
 class SmtpTestServer
 {
@@ -31,7 +45,8 @@ public:
     // Account of the Auth mode; set before start().
     void setAccount(const QString &user, const QString &password);
 
-    // Starts the server in `mode` on host:port (port 0: a free one); true once it listens.
+    // Starts the server in `mode` on host:port (port 0: a free one the server picks); true once it
+    // listens, with port() the port it listens on.
     bool start(Mode mode, const QString &host = QStringLiteral("127.0.0.1"), quint16 port = 0);
     // Stops it by its PID (SIGTERM, then SIGKILL after 5 s).
     void stop();
@@ -47,6 +62,9 @@ public:
     void clearSpool();
     // What the server wrote to standard error.
     QString log() const;
+    // Every login attempt since the spool was last emptied, in order: "user", "ok" and "tls" (whether the
+    // session was encrypted when the login came).
+    QJsonArray logins() const;
 
 private:
     QString m_folder;

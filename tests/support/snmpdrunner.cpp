@@ -4,11 +4,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSaveFile>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 #include <QUdpSocket>
 
 #include <signal.h>
+
+#include <algorithm>
 
 namespace snmptest {
 
@@ -103,6 +106,35 @@ quint16 freeUdpPort()
     return s.localPort();
 }
 
+QList<quint16> boundUdpPorts(qint64 pid)
+{
+    // The process's sockets by inode, then their local ports in the table of its network namespace.
+    QSet<QByteArray> inodes;
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray target = QFile::encodeName(QFile::symLinkTarget(fds + QLatin1Char('/') + fd));
+        if (target.startsWith("/proc/") && target.contains("/socket:["))
+            inodes.insert(target.mid(target.indexOf("socket:[") + 8).chopped(1));
+        else if (target.startsWith("socket:["))
+            inodes.insert(target.mid(8).chopped(1));
+    }
+    QList<quint16> ports;
+    for (const char *table : {"udp", "udp6"}) {
+        QFile f(QStringLiteral("/proc/%1/net/%2").arg(pid).arg(QLatin1String(table)));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        f.readLine(); // the header
+        while (!f.atEnd()) {
+            // "sl local_address rem_address st tx_queue:rx_queue tr:tm->when retrnsmt uid timeout inode ..."
+            const QList<QByteArray> fields = f.readLine().simplified().split(' ');
+            if (fields.size() > 9 && inodes.contains(fields.at(9)))
+                ports << quint16(fields.at(1).mid(fields.at(1).lastIndexOf(':') + 1).toUInt(nullptr, 16));
+        }
+    }
+    std::sort(ports.begin(), ports.end());
+    return ports;
+}
+
 SnmpdRunner::SnmpdRunner(const QString &folder) : m_folder(folder)
 {
     QDir().mkpath(m_folder + "/persist");
@@ -165,6 +197,13 @@ bool SnmpdRunner::start(const QStringList &endpoints)
         QThread::msleep(50);
     }
     return false;
+}
+
+quint16 SnmpdRunner::port() const
+{
+    if (m_proc.state() != QProcess::Running)
+        return 0;
+    return boundUdpPorts(m_proc.processId()).value(0);
 }
 
 void SnmpdRunner::stop()
@@ -240,9 +279,17 @@ bool CardAgent::start(const QStringList &endpoints, bool quiet)
         return false;
     QElapsedTimer t;
     t.start();
+    m_ports.clear();
     while (t.elapsed() < 15000) {
-        if (m_proc.canReadLine() && m_proc.readLine().startsWith("ready"))
-            return true;
+        if (m_proc.canReadLine()) {
+            // "ready" and the port of each endpoint as bound.
+            const QList<QByteArray> words = m_proc.readLine().simplified().split(' ');
+            if (words.value(0) == "ready") {
+                for (int i = 1; i < words.size(); ++i)
+                    m_ports << quint16(words.at(i).toUInt());
+                return true;
+            }
+        }
         if (!m_proc.waitForReadyRead(100) && m_proc.state() != QProcess::Running)
             return false;
     }

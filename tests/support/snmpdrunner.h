@@ -2,6 +2,7 @@
 // A private snmpd for tests and benchmarks: its own configuration, persistent folder and loopback
 // endpoints, with UPS-MIB and sensor-table data served from a state file by tools/upsagent/upsagent.py.
 
+#include <QList>
 #include <QMap>
 #include <QPair>
 #include <QProcess>
@@ -25,8 +26,13 @@ void setHabit(AgentState &state, const QString &name, const QString &value);
 // Writes a state file atomically (the agents read it again when it changes).
 void writeStateFile(const QString &path, const AgentState &state);
 
-// A UDP port on 127.0.0.1 that nothing listens on right now.
+// A UDP port on 127.0.0.1 that nothing listens on right now, for a port the code under test must bind
+// itself (a trap port, where 0 means none). Another program may take it before then: an agent is given
+// port 0 instead, and its port read back.
 quint16 freeUdpPort();
+
+// The local UDP ports of process `pid`'s sockets, read back from the kernel, ascending.
+QList<quint16> boundUdpPorts(qint64 pid);
 
 class SnmpdRunner
 {
@@ -36,8 +42,11 @@ public:
 
     // Extra snmpd.conf lines (users, communities); call before start().
     void addConfig(const QString &line) { m_extra << line; }
-    // Starts snmpd listening on each endpoint ("127.0.0.1:16100"); true once it answers.
+    // Starts snmpd listening on each endpoint ("127.0.0.1:16100"; port 0 for one the kernel picks); true
+    // once it answers.
     bool start(const QStringList &endpoints);
+    // The port it listens on (the lowest, with several endpoints), as bound; 0 when it does not run.
+    quint16 port() const;
     void stop();
     // Freezes and thaws the agent (SIGSTOP/SIGCONT): an agent that stops answering and comes back.
     void pause();
@@ -65,8 +74,11 @@ class CardAgent
 public:
     explicit CardAgent(const QString &folder);
     ~CardAgent();
-    // Starts the agent on each endpoint ("127.0.0.1:16100"); true once it listens. `quiet`: no request log.
+    // Starts the agent on each endpoint ("127.0.0.1:16100"; port 0 for one the kernel picks); true once it
+    // listens. `quiet`: no request log.
     bool start(const QStringList &endpoints, bool quiet = false);
+    // The ports it listens on, as bound, in the order of the endpoints.
+    QList<quint16> ports() const { return m_ports; }
     void stop();
     void writeState(const AgentState &state);
     QString log() const;
@@ -74,6 +86,7 @@ public:
 private:
     QString m_folder;
     QProcess m_proc;
+    QList<quint16> m_ports;
 };
 
 // Runs a net-snmp tool (snmptrap, snmpget) with the runner's environment; true when it exits 0.

@@ -147,4 +147,12 @@ bool SystemBusLab::waitForEvents(const QString &kind, int count, int timeoutMs)
         && events(kind).size() >= count;
 }
 
+void addNoLogindRows()
+{
+    QTest::addColumn<bool>("withBus");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no system bus") << false << QStringLiteral("no D-Bus system bus");
+    QTest::newRow("bus without logind") << true << QStringLiteral("logind did not answer");
+}
+
 } // namespace vtest

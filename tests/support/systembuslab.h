@@ -54,4 +54,9 @@ private:
     QList<QJsonObject> m_events;
 };
 
+// Test data for the cases without logind, shared by the layer's and the main window's tests: columns
+// "withBus" (a private bus without the stand-in, or no bus at all) and "reason", what the one log line of
+// the refused no-sleep request says after "no-sleep request not made: ".
+void addNoLogindRows();
+
 } // namespace vtest

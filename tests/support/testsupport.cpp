@@ -9,10 +9,17 @@
 #include <atomic>
 #include <memory>
 
+#include <net/if.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace vtest {
 
@@ -160,6 +167,28 @@ AsOtherUser::~AsOtherUser()
 bool setImmutable(const QString &path, bool on)
 {
     return QProcess::execute(QStringLiteral("chattr"), {on ? QStringLiteral("+i") : QStringLiteral("-i"), path}) == 0;
+}
+
+bool enterOwnNetworkNamespace(QString *why)
+{
+    const auto fail = [why](const QString &reason) {
+        if (why)
+            *why = reason;
+        return false;
+    };
+    if (::geteuid() != 0)
+        return fail(QStringLiteral("a network namespace of its own needs root"));
+    if (::unshare(CLONE_NEWNET) != 0)
+        return fail(QStringLiteral("unshare(CLONE_NEWNET): ") + QString::fromLocal8Bit(strerror(errno)));
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ifreq request{};
+    std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+    const bool up = fd >= 0 && ::ioctl(fd, SIOCGIFFLAGS, &request) == 0
+        && (request.ifr_flags |= IFF_UP, ::ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+    const QString error = QString::fromLocal8Bit(strerror(errno));
+    if (fd >= 0)
+        ::close(fd);
+    return up ? true : fail(QStringLiteral("loopback of the new namespace stays down: ") + error);
 }
 
 namespace {

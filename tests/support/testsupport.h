@@ -82,6 +82,12 @@ private:
 // has no such flag.
 bool setImmutable(const QString &path, bool on);
 
+// Moves this process into a network namespace of its own with loopback up: fixed ports (465, 162) are
+// then the test's alone, and nothing it binds is seen from the machine. Root only; call it before any
+// thread starts (a thread that already runs stays where it is; threads and processes started later
+// follow). False with the reason in *why when it cannot.
+bool enterOwnNetworkNamespace(QString *why = nullptr);
+
 // CPU time of the whole process and of the calling thread, in nanoseconds.
 qint64 processCpuNs();
 qint64 threadCpuNs();

@@ -16,8 +16,12 @@ Modes:
   stall-data  takes the message data but never answers it
 
 Each accepted message is written to <spool>/NNNN.eml (the data exactly as received) with
-<spool>/NNNN.json beside it holding the envelope (mail_from, rcpt_tos, authenticated user).
-Once listening, one line "ready <port>" goes to standard output. SIGTERM or SIGINT stops it.
+<spool>/NNNN.json beside it holding the envelope (mail_from, rcpt_tos, authenticated user, and tls:
+whether the session was encrypted when the data came). Every login attempt appends one JSON line to
+<spool>/logins.jsonl (user, ok, and tls: whether the session was encrypted when the login came), so a
+test can tell a login sent after STARTTLS from one sent in clear.
+--port 0 listens on a free port. Once listening, one line "ready <port>" naming the port it listens on
+goes to standard output. SIGTERM or SIGINT stops it.
 """
 
 import argparse
@@ -26,6 +30,7 @@ import json
 import logging
 import os
 import signal
+import socket
 import ssl
 import sys
 import threading
@@ -33,6 +38,11 @@ import warnings
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
+
+
+def encrypted(server, session):
+    """Whether the session runs over TLS: implicit from the first byte, or after STARTTLS."""
+    return session.ssl is not None or server.transport.get_extra_info("sslcontext") is not None
 
 
 class SpoolHandler:
@@ -64,6 +74,7 @@ class SpoolHandler:
             "mail_from": envelope.mail_from,
             "rcpt_tos": list(envelope.rcpt_tos),
             "user": session.auth_data.login.decode() if isinstance(session.auth_data, LoginPassword) else None,
+            "tls": encrypted(server, session),
         }
         with open(stem + ".json", "w", encoding="utf-8") as f:
             json.dump(meta, f)
@@ -74,14 +85,19 @@ class SpoolHandler:
 
 
 class Authenticator:
-    def __init__(self, user, password):
+    def __init__(self, user, password, spool):
         self.user = user.encode()
         self.password = password.encode()
+        self.logins = os.path.join(spool, "logins.jsonl")
+        self.lock = threading.Lock()
 
     def __call__(self, server, session, envelope, mechanism, auth_data):
         if not isinstance(auth_data, LoginPassword):
             return AuthResult(success=False, handled=False)
         ok = auth_data.login == self.user and auth_data.password == self.password
+        line = {"user": auth_data.login.decode(errors="replace"), "ok": ok, "tls": encrypted(server, session)}
+        with self.lock, open(self.logins, "a", encoding="utf-8") as f:
+            f.write(json.dumps(line) + "\n")
         return AuthResult(success=ok, auth_data=auth_data if ok else None)
 
 
@@ -98,9 +114,18 @@ class DroppingSMTP(SMTP):
 
 
 class ModeController(Controller):
+    """Listens on a socket bound here, so port 0 gives a free port that nobody can take in between."""
+
     def __init__(self, handler, smtp_class, **kwargs):
         self.smtp_class = smtp_class
         super().__init__(handler, **kwargs)
+        self.listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.listener.bind((self.hostname, self.port))
+        self.port = self.listener.getsockname()[1]
+
+    def _create_server(self):
+        return self.loop.create_server(self._factory_invoker, sock=self.listener, ssl=self.ssl_context)
 
     def factory(self):
         return self.smtp_class(self.handler, **self.SMTP_kwargs)
@@ -180,14 +205,14 @@ def main():
     elif tls is not None:
         kwargs["tls_context"] = tls
     if a.mode == "auth":
-        kwargs["authenticator"] = Authenticator(a.user, a.password)
+        kwargs["authenticator"] = Authenticator(a.user, a.password, a.spool)
         kwargs["auth_required"] = True
         kwargs["auth_require_tls"] = False
     smtp_class = DroppingSMTP if a.mode == "drop-data" else SMTP
 
     controller = ModeController(SpoolHandler(a.spool, a.mode), smtp_class, **kwargs)
     controller.start()
-    print("ready %d" % a.port, flush=True)
+    print("ready %d" % controller.port, flush=True)
 
     done = threading.Event()
     signal.signal(signal.SIGTERM, lambda *_: done.set())

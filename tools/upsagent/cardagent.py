@@ -16,8 +16,9 @@ nosuchinstance, endofmibview and counter64. Lines starting with "!" set the card
     !walk-shift 1          the alarm table changes under a walk: every request inside it sees the
                            rows renumbered one higher than the request before (same alarms, new rows)
 
-sysDescr, sysContact and sysLocation default to the texts the tests' snmpd configuration gives. The
-agent writes "ready" on stdout once every endpoint is open, and one line per request to stderr.
+sysDescr, sysContact and sysLocation default to the texts the tests' snmpd configuration gives. An
+endpoint's PORT may be 0 for one the kernel picks. Once every endpoint is open the agent writes "ready"
+and the port of each endpoint as bound on one line to stdout, and one line per request to stderr.
 """
 
 import os
@@ -321,7 +322,7 @@ def main():
         s.bind((host, int(port)))
         s.setblocking(False)
         socks.append(s)
-    sys.stdout.write("ready\n")
+    sys.stdout.write(" ".join(["ready"] + [str(s.getsockname()[1]) for s in socks]) + "\n")
     sys.stdout.flush()
     poller = select.epoll()
     by_fd = {s.fileno(): s for s in socks}

@@ -300,7 +300,7 @@ private slots:
         const QString mnt = outside(QStringLiteral("small%1").arg(kind));
         QDir().mkpath(mnt);
         if (::geteuid() != 0 || QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=16k", "tmpfs", mnt}) != 0)
-            QSKIP("mounting a small file system needs root");
+            VTEST_SKIP("mounting a small file system needs root");
         const QString old = mnt + QStringLiteral("/export.bin");
         writeFile(old, "older export");
         const QByteArray filler(12 * 1024, 'f');

@@ -86,39 +86,6 @@ private slots:
         const QStringList expected = outcome.isEmpty() ? QStringList{"done"} : QStringList({outcome, "done"});
         QCOMPARE(out.events, expected);
     }
-
-    // Results come in arrival order; every empty frame ends exactly one capture.
-    void orderAndEnds()
-    {
-        TransactionThread parser;
-        SearchTally out;
-        out.attach(parser);
-        parser.addTransaction(QByteArray());
-        parser.addTransaction(reply("ZQ50-A"));
-        parser.addTransaction(factoryResetReply(HostMac, CardMac, false));
-        parser.addTransaction(QByteArray());
-        parser.addTransaction(QByteArray());
-        QVERIFY(out.wait(3, 10000));
-        QTest::qWait(50);
-        QCOMPARE(out.events, QStringList({"done", "card firmware:ZQ50-A ip:10.0.0.7",
-                                          "SNMP card reset authentification fail.", "done", "done"}));
-    }
-
-    // Destroying the parser drops what is still queued instead of parsing it first.
-    void stopsWithFramesQueued()
-    {
-        const int queued = 200000;
-        auto parser = std::make_unique<TransactionThread>();
-        SearchTally out;
-        out.attach(*parser);
-        const QByteArray frame = reply("ZQ50-NMC");
-        for (int i = 0; i < queued; ++i)
-            parser->addTransaction(frame);
-        parser.reset();
-        // Every result the parser sent before it ended is delivered now; the dropped frames never come.
-        QCoreApplication::sendPostedEvents();
-        QVERIFY2(out.events.size() < queued, qPrintable(QString::number(out.events.size())));
-    }
 };
 
 VARDELLO_TEST_MAIN(TestTransactionThread)

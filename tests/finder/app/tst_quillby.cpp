@@ -32,10 +32,10 @@ private:
 void TestQuillby::initTestCase()
 {
     if (::geteuid() != 0)
-        QSKIP("needs root for a network namespace of its own");
+        VTEST_SKIP("needs root for a network namespace of its own");
     m_unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
     if (m_unshare.isEmpty())
-        QSKIP("unshare (util-linux) is not installed");
+        VTEST_SKIP("unshare (util-linux) is not installed");
 }
 
 std::unique_ptr<QProcess> TestQuillby::start(const QString &workDir, const QString &language)

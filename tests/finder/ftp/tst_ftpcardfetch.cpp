@@ -30,7 +30,7 @@ private slots:
     void cardFetchesFirmware()
     {
         if (qEnvironmentVariableIsEmpty("FTP_TEST_OWN_NETNS"))
-            QSKIP("needs a network namespace of its own (root)");
+            VTEST_SKIP("needs a network namespace of its own (root)");
         QVERIFY(ip({QStringLiteral("link"), QStringLiteral("add"), QStringLiteral("qfh"), QStringLiteral("type"),
                     QStringLiteral("veth"), QStringLiteral("peer"), QStringLiteral("name"), QStringLiteral("qfc")}));
         QVERIFY(ip({QStringLiteral("addr"), QStringLiteral("add"), QStringLiteral("10.77.0.1/24"),

@@ -66,7 +66,7 @@ private slots:
     void initTestCase()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("curl")).isEmpty())
-            QSKIP("curl is not installed (scripts/install-deps.sh test)");
+            VTEST_SKIP("curl is not installed (scripts/install-deps.sh test)");
         m_root = m_base.path() + QStringLiteral("/root");
         m_outside = m_base.path() + QStringLiteral("/outside");
         QVERIFY(QDir().mkpath(m_root + QStringLiteral("/sub")));
@@ -141,7 +141,7 @@ private slots:
     {
         const QString python = QStringLiteral("/usr/bin/python3");
         if (!QFileInfo::exists(python))
-            QSKIP("Debian's python3 is not installed");
+            VTEST_SKIP("Debian's python3 is not installed");
         const QString upload = m_base.path() + QStringLiteral("/py-upload.bin");
         const QByteArray content = ftptest::pattern(123457);
         QVERIFY(ftptest::writeFile(upload, content));

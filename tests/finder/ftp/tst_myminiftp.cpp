@@ -219,7 +219,7 @@ private slots:
     void defaultPortIs21()
     {
         if (qEnvironmentVariableIsEmpty("FTP_TEST_OWN_NETNS"))
-            QSKIP("port 21 is taken only in a network namespace of the test's own (needs root)");
+            VTEST_SKIP("port 21 is taken only in a network namespace of the test's own (needs root)");
         m_server.reset();
         // The receiver goes after the thread, and with it the texts the thread's stop still sends.
         QStringList texts;

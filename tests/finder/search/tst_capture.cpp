@@ -50,7 +50,7 @@ private slots:
     {
         const QString reason = lab.setUp(2);
         if (!reason.isEmpty())
-            QSKIP(qPrintable(reason));
+            VTEST_SKIP(reason);
         QString error;
         QVERIFY2(
             NetLab::ip({"-n", lab.hostNs(), "addr", "add", "10.213.9.1/24", "brd", "+", "dev", pair(0).hostIf}, &error),
@@ -62,20 +62,18 @@ private slots:
 
     void cleanupTestCase() { lab.destroy(); }
 
-    // The finder's helper lists the lab's adapters with their address texts.
+    // The finder's helper is the shared adapter table (tests/libs/capturekit) with the address texts in the
+    // capture library's C forms.
     void adapterListing()
     {
         PcapHelper helper;
-        QCOMPARE(helper.adapterCount, -1);
         QCOMPARE(helper.listAdapters(), 0);
         QCOMPARE(helper.adapterCount, 2);
         const int first = helper.nameList.indexOf(pair(0).hostIf);
         QVERIFY(first >= 0);
-        QCOMPARE(helper.familyList.at(first), QStringLiteral("AF_INET"));
         QCOMPARE(helper.addressList.at(first), QStringLiteral("10.213.9.1"));
         QCOMPARE(QString::fromLatin1(PcapHelper::ipToString(helper.netmaskValues.at(first))),
                  QStringLiteral("255.255.255.0"));
-        QCOMPARE(helper.hardwareAddresses.at(first), pair(0).hostMac);
     }
 
     // Every kind of reply through the kernel: any card model is listed, a 100-byte reply with zeros for

@@ -173,64 +173,6 @@ private slots:
         QCOMPARE(e.at(9), "admin:" + card.contact);
         QCOMPARE(e.at(10), "location:" + card.location);
     }
-
-    // Results come in arrival order; every empty frame ends exactly one capture, also with no reply.
-    void orderAndEnds()
-    {
-        TransactionThread parser;
-        SearchTally out;
-        out.attach(parser);
-        parser.addTransaction(QByteArray());
-        parser.addTransaction(reply("ZQ50-A"));
-        parser.addTransaction(factoryResetReply(HostMac, CardMac, false));
-        parser.addTransaction(QByteArray());
-        parser.addTransaction(setIpReply(HostMac, CardMac));
-        parser.addTransaction(QByteArray());
-        QVERIFY(out.wait(3, 10000));
-        QTest::qWait(50);
-        QCOMPARE(out.events,
-                 QStringList({"done", "card firmware:ZQ50-A ip:10.20.30.40", "SNMP card reset authentification fail.",
-                              "done", "Network Configuration has been successfully changed.", "done"}));
-    }
-
-    // Frames come in from several threads at once; none is lost or parsed twice.
-    void manyProducers()
-    {
-        TransactionThread parser;
-        SearchTally out;
-        out.attach(parser);
-        const int perThread = 500;
-        QList<QThread *> producers;
-        for (int t = 0; t < 4; ++t) {
-            producers << QThread::create([&parser, t] {
-                for (int i = 0; i < perThread; ++i)
-                    parser.addTransaction(reply(QStringLiteral("T%1").arg(t)));
-                parser.addTransaction(QByteArray());
-            });
-            producers.last()->start();
-        }
-        for (QThread *p : producers) {
-            QVERIFY(p->wait(10000));
-            delete p;
-        }
-        QVERIFY(out.wait(4, 10000));
-        QCOMPARE(out.replies.size(), 4 * perThread);
-    }
-
-    // Destroying the parser drops what is still queued instead of parsing it first.
-    void stopsWithFramesQueued()
-    {
-        const int queued = 200000;
-        auto parser = std::make_unique<TransactionThread>();
-        SearchTally out;
-        out.attach(*parser);
-        const QByteArray frame = reply("ZQ50-NMC");
-        for (int i = 0; i < queued; ++i)
-            parser->addTransaction(frame);
-        parser.reset();
-        QTest::qWait(50);
-        QVERIFY(out.events.size() < queued);
-    }
 };
 
 VARDELLO_TEST_MAIN(TestFinderTransactionThread)

@@ -172,7 +172,7 @@ void TestMainWindow::initTestCase()
     Q_INIT_RESOURCE(quillby_lang);
     const QString reason = m_lab.setUp(6);
     if (!reason.isEmpty())
-        QSKIP(qPrintable(reason));
+        VTEST_SKIP(reason);
     QString error;
     QVERIFY2(m_lab.addStranger(QStringLiteral("10.213.10.1/24"), kStrangerIp + QStringLiteral("/24"), &error),
              qPrintable(error));

@@ -54,13 +54,7 @@ private slots:
         QCOMPARE(bus.inhibitors().size(), 1);
     }
 
-    void withoutLogindOneLogLine_data()
-    {
-        QTest::addColumn<bool>("withBus");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("no system bus") << false << "no D-Bus system bus";
-        QTest::newRow("bus without logind") << true << "logind did not answer";
-    }
+    void withoutLogindOneLogLine_data() { vtest::addNoLogindRows(); }
     void withoutLogindOneLogLine()
     {
         QFETCH(bool, withBus);

@@ -116,21 +116,62 @@ private slots:
         for (const QString &open : {root, root + QStringLiteral("/Brenmoor")})
             ::chmod(QFile::encodeName(open).constData(), 0755);
 
-        if (::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()) {
-            // nobody tries to hold a shared lock for a while, as a hostile user would.
-            QProcess other;
-            other.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                                                    QStringLiteral("flock"), QStringLiteral("-s"), QStringLiteral("-n"),
-                                                    lock, QStringLiteral("sleep"), QStringLiteral("20")});
-            QVERIFY(other.waitForStarted());
-            QVERIFY(other.waitForFinished(15000));
-            QVERIFY(other.exitCode() != 0);
-        }
         QVERIFY(platform::acquireSingleInstance(dir, QStringLiteral("Vardello")));
         ::umask(oldMask);
         struct stat st {};
         QCOMPARE(::stat(QFile::encodeName(lock).constData(), &st), 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
+    }
+
+    // Another local user (nobody) tries to hold a shared lock for a while, as a hostile user would: the
+    // lock file cannot even be opened. The same attempt on a lock file in an open folder holds, so the
+    // refusal is the folder's doing, not a missing tool.
+    void otherUserCannotHoldLock()
+    {
+        if (::geteuid() != 0)
+            VTEST_SKIP("acting as another user needs root");
+        const QString root = vtest::freshAppData();
+        const QString dir = root + QStringLiteral("/Brenmoor/Vardello");
+        const QString lock = dir + QStringLiteral("/Vardello.lock");
+        const QString open = root + QStringLiteral("/open");
+        // A lock file open to all, once in the owner-only folder and once in an open one.
+        QVERIFY(platform::makeOwnerOnly(dir));
+        QVERIFY(QDir().mkpath(open));
+        for (const QString &path : {root, root + QStringLiteral("/Brenmoor"), open})
+            ::chmod(QFile::encodeName(path).constData(), 0755);
+        // The test's own root is private; nobody may pass through it for this case, as through /var.
+        const QByteArray testRoot = QFile::encodeName(vtest::tempRoot());
+        ::chmod(testRoot.constData(), 0711);
+        const auto closeRoot = qScopeGuard([&testRoot] { ::chmod(testRoot.constData(), 0700); });
+        QFile openLock(open + QStringLiteral("/Vardello.lock"));
+        for (const QString &file : {lock, openLock.fileName()}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.close();
+            ::chmod(QFile::encodeName(file).constData(), 0666);
+        }
+
+        // flock's exit status when it cannot lock: distinct from a failed open or a missing program.
+        const int conflict = 42;
+        const auto tryAsNobody = [conflict](const QString &file, const QString &command) {
+            QProcess other;
+            other.setProcessChannelMode(QProcess::MergedChannels);
+            other.start(QStringLiteral("runuser"),
+                        {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"), QStringLiteral("flock"),
+                         QStringLiteral("-E"), QString::number(conflict), QStringLiteral("-s"), QStringLiteral("-n"),
+                         file, QStringLiteral("sh"), QStringLiteral("-c"), command});
+            if (!other.waitForFinished(30000))
+                other.kill();
+            other.waitForFinished();
+            return qMakePair(other.exitCode(), QString::fromLocal8Bit(other.readAll()));
+        };
+        const auto held = tryAsNobody(openLock.fileName(), QStringLiteral("echo held"));
+        QVERIFY2(held.first == 0 && held.second.contains(QStringLiteral("held")), qPrintable(held.second));
+        const auto refused = tryAsNobody(lock, QStringLiteral("echo held"));
+        QVERIFY2(refused.first != 0 && refused.first != conflict && refused.first != 127, qPrintable(refused.second));
+        QVERIFY2(refused.second.contains(QStringLiteral("Permission denied")), qPrintable(refused.second));
+        QVERIFY(!refused.second.contains(QStringLiteral("held")));
+        QVERIFY(platform::acquireSingleInstance(dir, QStringLiteral("Vardello")));
     }
 
     // The entry is read back and started as a desktop session starts it (GLib's launcher, without this

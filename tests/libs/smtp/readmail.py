@@ -28,6 +28,7 @@ def main():
         "mail_from": envelope["mail_from"],
         "rcpt_tos": envelope["rcpt_tos"],
         "user": envelope["user"],
+        "tls": envelope.get("tls"),
         "from": mailboxes("From"),
         "to": mailboxes("To"),
         "cc": mailboxes("Cc"),

@@ -10,7 +10,6 @@
 #include "testsupport.h"
 
 #include <QDir>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -73,6 +72,10 @@ class TstSmtpClient : public QObject
 private:
     QString m_folder;
     QScopedPointer<SmtpTestServer> m_server;
+    smtptest::RefusingPort m_refusing;
+    // Port 465 is the test's alone only in a network namespace of its own.
+    bool m_ownNetwork = false;
+    QString m_noOwnNetwork;
 
     // Starts the server of a row on a fresh spool.
     bool startServer(int mode, const QString &host = QStringLiteral("127.0.0.1"), quint16 port = 0)
@@ -81,14 +84,7 @@ private:
         m_server->clearSpool();
         if (mode == Nothing)
             return true;
-        // A fixed port (465) may be held for a while by another run of the suite on this machine.
-        QDeadlineTimer deadline(port ? 60000 : 0);
-        while (!m_server->start(static_cast<SmtpTestServer::Mode>(mode), host, port)) {
-            if (deadline.hasExpired())
-                return false;
-            QTest::qWait(500);
-        }
-        return true;
+        return m_server->start(static_cast<SmtpTestServer::Mode>(mode), host, port);
     }
 
     void checkNoSecret(const QStringList &dialogue, const QString &user, const QString &password)
@@ -101,6 +97,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // First, while this is the only thread: the clients' threads follow it into the namespace.
+        m_ownNetwork = vtest::enterOwnNetworkNamespace(&m_noOwnNetwork);
         m_folder = vtest::tempRoot() + "/smtp";
         m_server.reset(new SmtpTestServer(m_folder));
         m_server->setAccount(kUser, kPassword);
@@ -173,13 +171,15 @@ private slots:
         QFETCH(bool, logsIn);
         QFETCH(bool, sends);
 
-        // 465 goes on 127.0.0.2 so that nothing else on the machine's 127.0.0.1:465 is in the way.
-        if (!startServer(mode, host, port465 ? 465 : 0)) {
-            if (port465)
-                VTEST_SKIP("port 465 on 127.0.0.2 cannot be bound here");
-            QFAIL(qPrintable("server did not start: " + m_server->log()));
-        }
-        const int port = mode == Nothing ? smtptest::freeTcpPort() : m_server->port();
+        // Implicit TLS is chosen by the port number, so those rows need 465 itself.
+        if (port465 && !m_ownNetwork)
+            VTEST_SKIP("port 465: " + m_noOwnNetwork);
+        QVERIFY2(startServer(mode, host, port465 ? 465 : 0), qPrintable("server did not start: " + m_server->log()));
+        const int port = mode == Nothing ? m_refusing.port() : m_server->port();
+        // Whenever the server offers TLS the session must take it before a login or a mail, ticked box or
+        // not: the unticked box still switches to STARTTLS.
+        const bool tlsOffered
+            = mode == SmtpTestServer::StartTls || mode == SmtpTestServer::AuthStartTls || mode == SmtpTestServer::Tls;
         if (trustCa)
             qputenv(SmtpClient::caFileVariable(), m_server->caFile().toLocal8Bit());
         else
@@ -212,6 +212,14 @@ private slots:
         checkNoSecret(c.dialogue, kUser, kPassword);
         checkNoSecret(c.dialogue, kUser, QStringLiteral("wrong-Pässword"));
 
+        if (connected && login != NoLogin && mode != Nothing) {
+            const QJsonArray logins = m_server->logins();
+            const bool offersLogin = mode == SmtpTestServer::Auth || mode == SmtpTestServer::AuthStartTls;
+            QCOMPARE(logins.isEmpty(), !offersLogin);
+            for (const QJsonValue &l : logins)
+                QVERIFY2(l.toObject().value("tls").toBool() == tlsOffered, "the login went in clear");
+        }
+
         // The server stores a message once its data is complete; give it a moment after our QUIT.
         QTRY_COMPARE_WITH_TIMEOUT(m_server->messages().size(), sends ? 1 : 0, 3000);
         if (!sends) {
@@ -223,6 +231,7 @@ private slots:
         QCOMPARE(m.value("mail_from").toString(), kSender);
         QCOMPARE(strings(m.value("rcpt_tos")), QStringList{"ops@example.test"});
         QCOMPARE(m.value("user").toString(), login == RightPassword ? kUser : QString());
+        QCOMPARE(m.value("tls").toBool(), tlsOffered);
         QCOMPARE(m.value("subject").toString(), mail.subject);
         QCOMPARE(m.value("html").toString(), mail.body);
         const QJsonArray from = m.value("from").toArray().first().toArray();

@@ -99,10 +99,11 @@ private slots:
     {
         m_log = std::make_unique<vtest::LogRecorder>();
         QVERIFY(m_dir.isValid());
-        m_port = freeUdpPort();
         m_agent = std::make_unique<CardAgent>(m_dir.path() + "/card");
         m_agent->writeState(fullUpsState());
-        QVERIFY2(m_agent->start({QStringLiteral("127.0.0.1:%1").arg(m_port)}), qPrintable(m_agent->log()));
+        QVERIFY2(m_agent->start({QStringLiteral("127.0.0.1:0")}), qPrintable(m_agent->log()));
+        m_port = m_agent->ports().value(0);
+        QVERIFY(m_port != 0);
         QString error;
         QVERIFY2(m_module.start(&error), qPrintable(error));
         m_module.setPeriod(1);

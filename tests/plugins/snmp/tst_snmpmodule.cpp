@@ -320,25 +320,37 @@ private slots:
         QVERIFY(!m_collector.waitReport(dev, 0).isEmpty());
         const int lost = m_collector.noticeCount(ip, false);
         const int back = m_collector.noticeCount(ip, true);
+        const auto status = [this](int i) { return entityOf<EMonitorHost>(m_collector.reports.at(i))->status.value(); };
+        // The first report of the device from `from` on that says it is offline, or -1.
+        const auto offlineFrom = [&](int from) {
+            for (int i = m_collector.findReport(dev, from); i >= 0; i = m_collector.findReport(dev, i + 1))
+                if (status(i) == QStringLiteral("02"))
+                    return i;
+            return -1;
+        };
+        const int beforePause = m_collector.reports.size();
         m_agent->pause();
         QTRY_COMPARE_WITH_TIMEOUT(m_collector.noticeCount(ip, false), lost + 1, 30000);
-        const PersistList offline = m_collector.reports.last();
-        QTRY_VERIFY_WITH_TIMEOUT(m_collector.findReport(dev, m_collector.reports.size() - 1) >= 0, 30000);
-        {
-            const int i = m_collector.findReport(dev, m_collector.reports.size() - 1);
-            QCOMPARE(entityOf<EMonitorHost>(m_collector.reports.at(i))->status.value(), QStringLiteral("02"));
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(offlineFrom(beforePause) >= 0, 30000);
+        const int firstOffline = offlineFrom(beforePause);
+        // The offline report carries the host alone: no value of the last answer is reported again.
+        const PersistList offline = m_collector.reports.at(firstOffline);
+        QCOMPARE(offline.size(), 1);
+        QCOMPARE(deviceOf(offline), dev);
         QVERIFY(m_log->contains("SNMP agent 127.0.0.1 lost"));
-        // Still lost on later polls: one notice, not one per poll.
-        QTest::qWait(3000);
+        // Still lost on later polls: one notice, not one per poll, and every report says offline.
+        QTRY_VERIFY_WITH_TIMEOUT(m_collector.findReport(dev, firstOffline + 1) >= 0, 30000);
         QCOMPARE(m_collector.noticeCount(ip, false), lost + 1);
+        for (int i = m_collector.findReport(dev, firstOffline + 1); i >= 0; i = m_collector.findReport(dev, i + 1)) {
+            QCOMPARE(status(i), QStringLiteral("02"));
+            QCOMPARE(m_collector.reports.at(i).size(), 1);
+        }
         m_agent->resume();
         QTRY_COMPARE_WITH_TIMEOUT(m_collector.noticeCount(ip, true), back + 1, 30000);
         const int mark = m_collector.reports.size();
         const PersistList again = m_collector.waitReport(dev, mark);
         QCOMPARE(entityOf<EMonitorHost>(again)->status.value(), QStringLiteral("01"));
         QVERIFY(m_log->contains("SNMP agent 127.0.0.1 answers again"));
-        Q_UNUSED(offline);
     }
 
     void commandsArriveAsSets_data()
