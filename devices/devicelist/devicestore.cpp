@@ -204,18 +204,15 @@ bool DeviceStore::loadDevices()
 {
     QMutexLocker lock(&addMutex);
     QList<QPair<int, QString>> departed;
-    const bool loaded = loadDevicesLocked(&departed);
+    const bool loaded = loadDevicesLocked(departed);
     lock.unlock();
     // Told outside the lock: a receiver in this thread may add a device at once.
-    if (loaded) {
-        announceDeparted(departed);
-        emit devicesReloaded();
-        emit zodarovUdeviv.toLoadGlobalDev();
-    }
+    if (loaded)
+        announceReload(departed);
     return loaded;
 }
 
-bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> *departed)
+bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed)
 {
     // A file found damaged at start is neither read nor written (opening a missing one would make it).
     if (Globa::isDamaged(Globa::areaDevDbPath))
@@ -257,20 +254,19 @@ bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> *departed)
         devices.insert(rec->id, rec);
     }
     Globa::devices().replace(devices);
-    if (departed) {
-        for (const std::shared_ptr<_UPS> &old : previous) {
-            const std::shared_ptr<_UPS> now = devices.value(old->id);
-            if (now != old)
-                departed->append(qMakePair(old->id.load(), old->ip.get()));
-        }
+    for (const std::shared_ptr<_UPS> &old : previous) {
+        if (devices.value(old->id) != old)
+            departed.append(qMakePair(old->id.load(), old->ip.get()));
     }
     return true;
 }
 
-void DeviceStore::announceDeparted(const QList<QPair<int, QString>> &departed)
+void DeviceStore::announceReload(const QList<QPair<int, QString>> &departed)
 {
     for (const auto &device : departed)
         emit deviceLeft(device.first, device.second);
+    emit devicesReloaded();
+    emit zodarovUdeviv.toLoadGlobalDev();
 }
 
 bool DeviceStore::replaceDatabase(const QString &checkedFile)
@@ -295,12 +291,9 @@ bool DeviceStore::replaceDatabase(const QString &checkedFile)
     // A sound file now stands where a damaged one may have been.
     Globa::clearDamaged(current);
     QList<QPair<int, QString>> departed;
-    const bool loaded = loadDevicesLocked(&departed);
+    const bool loaded = loadDevicesLocked(departed);
     lock.unlock();
-    if (loaded) {
-        announceDeparted(departed);
-        emit devicesReloaded();
-        emit zodarovUdeviv.toLoadGlobalDev();
-    }
+    if (loaded)
+        announceReload(departed);
     return true;
 }

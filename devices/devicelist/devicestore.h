@@ -63,8 +63,9 @@ signals:
 private:
     DeviceStore() = default;
     // Fills `departed` with the devices of the previous map that the new one no longer holds.
-    bool loadDevicesLocked(QList<QPair<int, QString>> *departed);
-    void announceDeparted(const QList<QPair<int, QString>> &departed);
+    bool loadDevicesLocked(QList<QPair<int, QString>> &departed);
+    // After a reload, outside the lock: the devices that left, then the reload itself.
+    void announceReload(const QList<QPair<int, QString>> &departed);
 
     // Adds from the GUI, the search queue and the import thread, and reloads of the map, take turns: the
     // duplicate test and the insert are one step, so one IP cannot be added twice.

@@ -55,6 +55,18 @@ QVariant textCell(const QVariant &cell)
     return cell.isNull() ? QVariant(QString()) : QVariant(cell.toString());
 }
 
+// Why a row's name is refused ("area 3: name of 80 characters, ..."), or empty when an import takes it.
+QString overlongName(const char *row, int id, const QString &name)
+{
+    if (name.size() <= InputLimit::MaxNameLength)
+        return QString();
+    return QStringLiteral("%1 %2: name of %3 characters, more than %4")
+        .arg(QLatin1String(row))
+        .arg(id)
+        .arg(name.size())
+        .arg(InputLimit::MaxNameLength);
+}
+
 void removeWithCompanions(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
@@ -163,11 +175,9 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
             || !wholeNumber(query.value(5), QVariant(), &py))
             return QStringLiteral("area %1: a number field holds text").arg(id.toInt());
         const QVariant areaName = textCell(query.value(2));
-        if (areaName.toString().size() > InputLimit::MaxNameLength)
-            return QStringLiteral("area %1: name of %2 characters, more than %3")
-                .arg(id.toInt())
-                .arg(areaName.toString().size())
-                .arg(InputLimit::MaxNameLength);
+        const QString longArea = overlongName("area", id.toInt(), areaName.toString());
+        if (!longArea.isEmpty())
+            return longArea;
         areaIds.insert(id.toInt());
         rows->areas.append({id, pid, areaName, textCell(query.value(3)), px, py});
     }
@@ -198,11 +208,9 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
             || !wholeNumber(query.value(3), 0, &py) || !wholeNumber(query.value(9), QVariant(), &batteries))
             return QStringLiteral("device %1: a number field holds text").arg(id.toInt());
         const QVariant name = textCell(query.value(5));
-        if (name.toString().size() > InputLimit::MaxNameLength)
-            return QStringLiteral("device %1: name of %2 characters, more than %3")
-                .arg(id.toInt())
-                .arg(name.toString().size())
-                .arg(InputLimit::MaxNameLength);
+        const QString longName = overlongName("device", id.toInt(), name.toString());
+        if (!longName.isEmpty())
+            return longName;
         deviceIds.insert(id.toInt());
         addresses.insert(ip);
         rows->devices.append({id, aid, px, py, ip, name, textCell(query.value(6)), textCell(query.value(7)),
