@@ -7,6 +7,7 @@
 #include "core/state/devicetable.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
+#include "guipulse.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/iconshowform.h"
 #include "mainwindow/mapshowform.h"
@@ -143,12 +144,7 @@ int main(int argc, char *argv[])
         out << "map view " << map.width() << " x " << map.height() << " with " << map.iconLabels().size()
             << " icons built: " << ms(t.nsecsElapsed() / 1e6);
         // The picture itself is decoded off the GUI thread and follows.
-        QElapsedTimer limit;
-        limit.start();
-        while (map.pictureLoading() && limit.elapsed() < 60000) {
-            QCoreApplication::processEvents();
-            QThread::msleep(2);
-        }
+        vtest::waitUntil([&map] { return !map.pictureLoading(); }, 60000, 2);
         out << ", its picture on show after " << ms(t.nsecsElapsed() / 1e6) << "\n";
     }
 

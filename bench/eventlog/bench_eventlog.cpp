@@ -8,6 +8,7 @@
 #include "events/eventthread.h"
 #include "events/logbrowsercore.h"
 #include "eventtestkit.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -33,17 +34,6 @@ namespace {
 double ms(const QElapsedTimer &t)
 {
     return t.nsecsElapsed() / 1e6;
-}
-
-long rssKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLong();
-    return 0;
 }
 
 bool exec(const QString &path, const char *sql)
@@ -196,7 +186,7 @@ int main(int argc, char *argv[])
     QProgressDialog progress(QStringLiteral("Exporting..."), QString(), 0, logbrowser::pageCount(rows), &dialog);
     progress.setWindowModality(Qt::WindowModal);
     progress.setCancelButton(nullptr);
-    const long rssBefore = rssKb("VmRSS:");
+    const long rssBefore = long(vtest::residentKiB());
     long rssPeak = rssBefore;
     t.restart();
     const auto result = logbrowser::exportCsv(
@@ -205,7 +195,7 @@ int main(int argc, char *argv[])
         [&rssPeak, &progress](int p) {
             progress.setValue(p);
             if (p % 10000 == 0)
-                rssPeak = qMax(rssPeak, rssKb("VmRSS:"));
+                rssPeak = qMax(rssPeak, long(vtest::residentKiB()));
         });
     out.flush();
     const double exportMs = ms(t);

@@ -8,6 +8,7 @@
 //   bench_ftp [rounds of the 16 MB download, default 5]
 
 #include "ftptestkit.h"
+#include "testsupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,7 +78,7 @@ Result download(quint16 port, const QString &name, int parallel)
 void report(const char *what, const Result &r)
 {
     std::printf("%-34s %s %8.1f MB/s  %7.3f s  %11lld bytes  peak resident %lld KiB\n", what,
-                r.ok ? "ok    " : "FAILED", r.bytes / 1e6 / r.seconds, r.seconds, r.bytes, ftptest::peakResidentKiB());
+                r.ok ? "ok    " : "FAILED", r.bytes / 1e6 / r.seconds, r.seconds, r.bytes, vtest::peakResidentKiB());
     std::fflush(stdout);
 }
 
@@ -241,7 +242,7 @@ int main(int argc, char *argv[])
     }
     std::printf("FTP server on loopback, %s; resident before the downloads %lld KiB\n",
                 qEnvironmentVariableIsEmpty("FTP_BENCH_OWN_NETNS") ? "machine's namespace" : "own network namespace",
-                ftptest::residentKiB());
+                vtest::residentKiB());
     for (int i = 0; i < rounds; ++i)
         report("16 MB download", download(server.port(), QStringLiteral("firmware16.bin"), 1));
     report("1 GiB sparse download", download(server.port(), QStringLiteral("huge.bin"), 1));

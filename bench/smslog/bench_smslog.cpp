@@ -9,6 +9,7 @@
 #include "notify/logwriterthread.h"
 #include "notify/smslogdialog.h"
 #include "notify/smslogrows.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -40,17 +41,6 @@ void seed(int rows)
                              "SELECT datetime('2020-01-01 00:00:00','+'||n||' seconds'),'10.0.0.1',167772161,"
                              "'UPS, hall '||n,'8613800'||n,n%45,n%3 FROM c")
                   .arg(rows));
-}
-
-long rssKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
 }
 
 int count()
@@ -130,11 +120,11 @@ int main(int argc, char *argv[])
         dialog.findChild<QDateEdit *>(QStringLiteral("start_date_DE"))->setDate(QDate(2020, 1, 1));
         dialog.findChild<QLineEdit *>(QStringLiteral("phone_LE"))->setText(QStringLiteral("86138005000"));
         dialog.findChild<QPushButton *>(QStringLiteral("search_PB"))->click();
-        const long rssBefore = rssKb();
+        const long rssBefore = long(vtest::residentKiB());
         t.restart();
         dialog.findChild<QPushButton *>(QStringLiteral("clear_PB"))->click();
         std::printf("clean of %d rows, %d left and read back: %.0f ms, memory %ld MB before, %ld MB after\n",
-                    kBound - count(), count(), ms(t), rssBefore / 1024, rssKb() / 1024);
+                    kBound - count(), count(), ms(t), rssBefore / 1024, long(vtest::residentKiB()) / 1024);
     }
     setMessageBoxAnswerer(nullptr);
     return 0;

@@ -4,6 +4,7 @@
 // With --toobig, 100 of the live agents are cards (tools/upsagent/cardagent.py) with an active alarm that
 // answer every walk of their alarm table with tooBig.
 #include "snmpdrunner.h"
+#include "testsupport.h"
 #include "zqface/zqface.h"
 
 #include "zqpersist/entities.h"
@@ -37,17 +38,6 @@ constexpr int deadAgents = 100;
 constexpr int pollSeconds = 5;
 constexpr int timeoutSeconds = 2;
 constexpr int measuredRounds = 6;
-
-long rssKb()
-{
-    QFile f("/proc/self/status");
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
 
 double cpuSeconds()
 {
@@ -142,7 +132,7 @@ int main(int argc, char *argv[])
         }
         agents.push_back(std::move(agent));
     }
-    const long rssBefore = rssKb();
+    const long rssBefore = long(vtest::residentKiB());
 
     QPluginLoader loader(QStringLiteral(VARDELLO_BINARY_DIR "/bin/modules/SNMPModule.so"));
     auto *holder = qobject_cast<IMonitorHolder *>(loader.instance());
@@ -203,7 +193,7 @@ int main(int argc, char *argv[])
     const double cpuUsed = cpuSeconds() - cpuStart;
     const double pollerUsed = pollerCpuSeconds() - pollerStart;
     const qint64 measuredMs = measure.elapsed();
-    const long rssAfter = rssKb();
+    const long rssAfter = long(vtest::residentKiB());
 
     guest->stopRequestTimer();
     guest->shutdownGuest();

@@ -19,6 +19,15 @@ inline QString createSql()
         "temphumi3 TEXT,temphumi4 TEXT)");
 }
 
+// `count` logtimes of a day, a minute apart from 10:`firstMinute`:00.
+inline QStringList times(const QString &day, int count, int firstMinute = 0)
+{
+    QStringList result;
+    for (int i = 0; i < count; ++i)
+        result << QStringLiteral("%1 10:%2:00").arg(day).arg(firstMinute + i, 2, 10, QLatin1Char('0'));
+    return result;
+}
+
 // Appends one row per logtime to `path` (made when missing): the input voltage holds the row's number
 // (counting from `first`), the battery state `battstat`, the other columns fixed texts.
 inline void writeRows(const QString &path, const QStringList &logtimes, const QString &battstat = QStringLiteral("2"),

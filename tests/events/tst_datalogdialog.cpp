@@ -55,18 +55,10 @@ QString history(const QString &ip)
     return DeviceStore::historyFilePath(ip);
 }
 
-
-QStringList times(const QString &day, int count, int firstMinute = 0)
-{
-    QStringList result;
-    for (int i = 0; i < count; ++i)
-        result << QString("%1 10:%2:00").arg(day).arg(firstMinute + i, 2, 10, QChar('0'));
-    return result;
-}
-
+using datalogtest::times;
 using eventlogtest::readCsv;
-using logbrowsertest::label;
 using eventlogtest::run;
+using logbrowsertest::label;
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // store pass writes the agent's values into the device's history file; a frozen agent gets no row.
 // Frequencies, which the agent gives in tenths of a hertz, keep their tenth on the Real Data page, in
 // the samples and in the data log browser and its export, beside rows stored in whole hertz.
+#include "areaworld.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
 #include "datastorepass.h"
@@ -17,7 +18,6 @@
 #include "storetest.h"
 
 #include <QDate>
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -134,10 +134,7 @@ private slots:
         // The operator opens the device from the tree and reads the Real Data page.
         auto *tree = window->findChild<areaManageWidget *>();
         QVERIFY(tree);
-        QTreeWidgetItem *item = nullptr;
-        for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
-            if ((*it)->text(1) == QLatin1String("Dev") && (*it)->text(2).toInt() == device()->id)
-                item = *it;
+        QTreeWidgetItem *item = vtest::treeItem(tree, QStringLiteral("Dev"), device()->id);
         QVERIFY(item);
         tree->on_treeWidget_itemClicked(item, 0);
         auto *page = window->findChild<ShowForm *>();
@@ -147,8 +144,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(shown("lb_output_frequency"), QStringLiteral("59.9 Hz"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(shown("lb_bypass_frequency"), QStringLiteral("49.9 Hz"), 5000);
         QTRY_COMPARE_WITH_TIMEOUT(shown("lb_input_frequency"), QStringLiteral("59.9/50.1/50.2 Hz"), 5000);
-        const QString shots = QStringLiteral(VARDELLO_BINARY_DIR "/shots/frequencies");
-        QDir().mkpath(shots);
+        const QString shots = vtest::shotDir(QStringLiteral("frequencies"));
         window->resize(1200, 800);
         window->grab().save(shots + QStringLiteral("/real-data.png"));
 

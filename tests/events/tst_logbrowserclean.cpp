@@ -29,13 +29,7 @@ const QString kToday = QDate::currentDate().toString("yyyy-MM-dd");
 const QString kQuestion = QStringLiteral("Warning|Are you sure to remove the data which you searched\uFF1F");
 const QString kRefused = QStringLiteral("Warning|Permission denied");
 
-QStringList times(const QString &day, int count)
-{
-    QStringList result;
-    for (int i = 0; i < count; ++i)
-        result << QStringLiteral("%1 10:%2:00").arg(day).arg(i, 2, 10, QLatin1Char('0'));
-    return result;
-}
+using datalogtest::times;
 
 // One browser: its log made with rows, its window, and the rows its log holds.
 struct Browser {
@@ -49,10 +43,10 @@ Browser browser(const QString &kind)
     if (kind == QLatin1String("event"))
         return {[] {
                     QList<eventlogtest::Row> rows;
+                    const QStringList logtimes = times(kToday, 20);
                     for (int i = 0; i < 20; ++i)
-                        rows << eventlogtest::Row{
-                            QStringLiteral("%1 10:%2:00").arg(kToday).arg(i, 2, 10, QLatin1Char('0')),
-                            QStringLiteral("10.0.0.%1").arg(i % 4 + 1), QString::number(i % 45)};
+                        rows << eventlogtest::Row{logtimes.at(i), QStringLiteral("10.0.0.%1").arg(i % 4 + 1),
+                                                  QString::number(i % 45)};
                     eventlogtest::writeEvents(Globa::eventDbPath, rows);
                 },
                 [] { return std::unique_ptr<QDialog>(new EventLogDialog); },
@@ -71,12 +65,7 @@ Browser browser(const QString &kind)
                     datalogtest::writeRows(file, times(kToday, 5), QStringLiteral("3"), 20);
                 },
                 [] { return std::unique_ptr<QDialog>(new DataLogDialog); },
-                [] {
-                    return vtest::sqlite3(DeviceStore::historyFilePath(QStringLiteral("10.0.0.1")),
-                                          QStringLiteral("SELECT count(*) FROM Data;"))
-                        .out.trimmed()
-                        .toInt();
-                }};
+                [] { return datalogtest::rowCount(DeviceStore::historyFilePath(QStringLiteral("10.0.0.1"))); }};
     return {
         [] {
             QStringList values;

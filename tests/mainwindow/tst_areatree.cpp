@@ -2,6 +2,7 @@
 // authority, the once-a-second state pass, the map dialog with good and bad pictures, and areas added by
 // another thread while the tree is shown. Rows, area map and items are compared after each operation.
 
+#include "areaworld.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
@@ -191,13 +192,7 @@ class TestAreaTree : public QObject
 
     MyTreeWidget *tree() { return w->tree(); }
 
-    QTreeWidgetItem *item(const QString &kind, int id)
-    {
-        for (QTreeWidgetItemIterator it(tree()); *it; ++it)
-            if ((*it)->text(1) == kind && (*it)->text(2) == QString::number(id))
-                return *it;
-        return nullptr;
-    }
+    QTreeWidgetItem *item(const QString &kind, int id) { return vtest::treeItem(w.get(), kind, id); }
 
     int itemCount(const QString &kind)
     {

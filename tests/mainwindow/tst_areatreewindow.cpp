@@ -3,6 +3,7 @@
 // switching the window between the area view and the device pages, and each view of the area on show
 // following the devices and areas added, changed and deleted, with the status bar's selection.
 
+#include "areaworld.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
 #include "core/state/inputlimit.h"
@@ -36,14 +37,6 @@
 #include <memory>
 
 namespace {
-
-QTreeWidgetItem *treeItem(areaManageWidget *tree, const QString &kind, int id)
-{
-    for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
-        if ((*it)->text(1) == kind && (*it)->text(2) == QString::number(id))
-            return *it;
-    return nullptr;
-}
 
 // What the view on show lists, as "Area:<name>" and "Dev:<name>" in its order.
 QStringList shownItems(areaShowForm *host)
@@ -174,7 +167,7 @@ private slots:
         auto *tree = w->findChild<areaManageWidget *>();
         auto *host = w->findChild<areaShowForm *>(QStringLiteral("areaView"));
         auto *selected = vtest::child<QLabel>(w.get(), "selectedLabel");
-        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Area"), room), 0);
         QCOMPARE(host->currentAreaId(), room);
         QCOMPARE(shownItems(host), QStringList());
 
@@ -209,7 +202,7 @@ private slots:
         auto *page = w->findChild<ShowForm *>();
         QVERIFY(page);
         auto *headerName = vtest::child<QLineEdit>(page, "le_name");
-        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Dev"), dev), 0);
         QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups one "));
         QTRY_COMPARE(headerName->text(), QStringLiteral("ups one"));
         QVERIFY(page->isVisible());
@@ -221,18 +214,18 @@ private slots:
         QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups renamed "));
         QTRY_COMPARE(headerName->text(), QStringLiteral("ups renamed"));
         w->grab().save(shotDir() + QStringLiteral("/renamed-device-page-%1.png").arg(mode));
-        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Area"), room), 0);
         QCOMPARE(shownItems(host), (QStringList{"Area:Closet", "Dev:ups renamed"}));
         w->grab().save(shotDir() + QStringLiteral("/views-follow-%1.png").arg(mode));
 
-        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Dev"), dev), 0);
         QTRY_COMPARE(selected->text(), QStringLiteral("Selected: ups renamed "));
         vtest::onNextModal<MyConfirmBox>([](MyConfirmBox *box) { vtest::click(box, "pbn_ok"); });
         vtest::child<QAction>(w.get(), "deleteDeviceAction")->trigger();
-        QTRY_VERIFY(!treeItem(tree, QStringLiteral("Dev"), dev));
+        QTRY_VERIFY(!vtest::treeItem(tree, QStringLiteral("Dev"), dev));
         QCOMPARE(Globa::curDevId, -1);
         QTRY_COMPARE(selected->text(), QString());
-        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Area"), room), 0);
         QCOMPARE(shownItems(host), QStringList{"Area:Closet"});
         Globa::viewMode = 0;
     }
@@ -258,19 +251,19 @@ private slots:
         auto *tree = w->findChild<areaManageWidget *>();
         const QString shownArea = QString(InputLimit::MaxNameLength, QLatin1Char('A')) + QChar(0x2026);
         const QString shownDevice = QString(InputLimit::MaxNameLength, QLatin1Char('D')) + QChar(0x2026);
-        QTRY_VERIFY(treeItem(tree, QStringLiteral("Dev"), dev));
+        QTRY_VERIFY(vtest::treeItem(tree, QStringLiteral("Dev"), dev));
         // The status bar gives the cut names a bounded width.
         const auto statusName = [&](const char *label, const QString &words, const QString &name) {
             const QLabel *l = vtest::child<QLabel>(w.get(), label);
             return l->text().startsWith(words + name.left(8)) && l->text().endsWith(QChar(0x2026) + QStringLiteral(" "))
                 && l->fontMetrics().horizontalAdvance(l->text()) < 400;
         };
-        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Area"), room), 0);
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Area"), room), 0);
         QTRY_VERIFY(statusName("areaLabel", QStringLiteral("Area: "), shownArea));
         QCOMPARE(shownItems(w->findChild<areaShowForm *>(QStringLiteral("areaView"))),
                  QStringList{"Dev:" + shownDevice});
 
-        tree->on_treeWidget_itemClicked(treeItem(tree, QStringLiteral("Dev"), dev), 0);
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Dev"), dev), 0);
         QTRY_VERIFY(statusName("selectedLabel", QStringLiteral("Selected: "), shownDevice));
         QTRY_COMPARE(vtest::child<QLineEdit>(w.get(), "le_name")->text(), shownDevice);
         w->grab().save(shotDir() + QStringLiteral("/long-names.png"));

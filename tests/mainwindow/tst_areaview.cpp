@@ -179,13 +179,10 @@ private slots:
         if (auto *table = host->currentView()->findChild<QTableWidget *>())
             texts << table->item(0, 1)->text() << table->item(1, 2)->text();
         QCOMPARE(texts, (QStringList{shownArea, shownDevice}));
-        QStringList items;
-        for (const int id : {hall, dev})
-            for (QTreeWidgetItem *item :
-                 tree->tree()->findItems(QStringLiteral("*"), Qt::MatchWildcard | Qt::MatchRecursive))
-                if (item->text(2).toInt() == id && item->text(1) == (id == hall ? "Area" : "Dev"))
-                    items << item->text(0);
-        QCOMPARE(items, (QStringList{shownArea, shownDevice}));
+        QTreeWidgetItem *hallItem = vtest::treeItem(tree.get(), QStringLiteral("Area"), hall);
+        QTreeWidgetItem *devItem = vtest::treeItem(tree.get(), QStringLiteral("Dev"), dev);
+        QVERIFY(hallItem && devItem);
+        QCOMPARE((QStringList{hallItem->text(0), devItem->text(0)}), (QStringList{shownArea, shownDevice}));
         // What is stored stays whole.
         QCOMPARE(Globa::getDev(dev)->name.get(), deviceName);
         QCOMPARE(Globa::getArea(hall)->name, areaName);

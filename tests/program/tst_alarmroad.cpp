@@ -176,6 +176,17 @@ class TestAlarmRoad : public QObject
         QCOMPARE(sound()->AlarmCount(), 0);
     }
 
+    // The alarms of a device that left: off the list, the pop-up and the sound, with no row in Events
+    // after `logged`.
+    void expectGoneWithoutEvent(const QStringList &logged)
+    {
+        QVERIFY(listed().isEmpty());
+        QCOMPARE(pop()->alarmCount(), 0);
+        QVERIFY(!popShown());
+        expectSilence();
+        QCOMPARE(vtest::eidsInEventLog(), logged);
+    }
+
     void setOnBattery(bool on)
     {
         AgentState state = mains;
@@ -509,15 +520,11 @@ private slots:
         QVERIFY(asked);
         QTRY_VERIFY_WITH_TIMEOUT(!Globa::getDevByIp(kIp), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(sound()->AlarmCount(), 0, 10000);
-        QVERIFY(listed().isEmpty());
-        QCOMPARE(pop()->alarmCount(), 0);
-        QVERIFY(!popShown());
         QVERIFY(!action("voiceConfirmAction")->isEnabled());
-        expectSilence();
+        expectGoneWithoutEvent(logged);
         // Still on battery at the agent, and still nothing: the device is no longer watched.
         QCOMPARE(sound()->AlarmCount(), 0);
         QVERIFY(!popShown());
-        QCOMPARE(vtest::eidsInEventLog(), logged);
     }
 
     // Device > Import Device with a device database that no longer holds the UPS on battery: as for a
@@ -541,11 +548,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{QStringLiteral("Vardello|Import finished!")}, 60000);
         QTRY_COMPARE_WITH_TIMEOUT(sound()->AlarmCount(), 0, 10000);
         QVERIFY(!Globa::getDevByIp(kIp));
-        QVERIFY(listed().isEmpty());
-        QCOMPARE(pop()->alarmCount(), 0);
-        QVERIFY(!popShown());
-        expectSilence();
-        QCOMPARE(vtest::eidsInEventLog(), logged);
+        expectGoneWithoutEvent(logged);
     }
 };
 

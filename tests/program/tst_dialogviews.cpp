@@ -3,6 +3,7 @@
 // texts are checked whole (the window list is windows() below). VARDELLO_TEST_LOCALE naming a locale
 // ("zh_CN", "zh_TW") runs them in the language the program chooses for that system locale.
 
+#include "alarmtasks.h"
 #include "core/state/language.h"
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
@@ -33,13 +34,13 @@
 #include "pagetest.h"
 #include "panels/pagetext.h"
 #include "panels/showform.h"
+#include "translationfiles.h"
 #include "usertestkit.h"
 #include "usmtable.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGlyphRun>
@@ -53,7 +54,6 @@
 #include <QTabWidget>
 #include <QTextLayout>
 #include <QTranslator>
-#include <QXmlStreamReader>
 
 #include <functional>
 #include <memory>
@@ -68,15 +68,10 @@ QLabel *label(QWidget *d, const char *name)
 // Every translated text of a translation file, one after the other.
 QString translatedTexts(const QString &file)
 {
-    QFile ts(QStringLiteral(VARDELLO_SOURCE_DIR "/resources/vardello/translations/") + file);
-    if (!ts.open(QIODevice::ReadOnly))
-        return QString();
+    QString error;
     QString texts;
-    QXmlStreamReader xml(&ts);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("translation"))
-            texts += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-    }
+    for (const tsfiles::Message &message : tsfiles::readMessages(tsfiles::translationsDir() + file, &error))
+        texts += message.translations.join(QString());
     return texts;
 }
 
@@ -103,11 +98,14 @@ QString blankCharacters(const QFont &font, const QString &text)
     return blank;
 }
 
-// A device whose agent and UPS communicate, under a name as long as an import leaves it.
+// A device name as long as an import leaves it.
+const QString kLongName = QStringLiteral("Rack 12 in Hall UPS 7 (renamed)");
+
+// A device whose agent and UPS communicate, under the long name.
 std::shared_ptr<_UPS> namedUps(int id)
 {
     auto rec = vtest::liveUps(id);
-    rec->name = QStringLiteral("Rack 12 in Hall UPS 7 (renamed)");
+    rec->name = kLongName;
     rec->agentInfo = QStringLiteral("Agent of hall 7");
     rec->loca = QStringLiteral("Hall 7, north wall");
     rec->admin = QStringLiteral("Night shift");
@@ -128,6 +126,17 @@ void writeSite()
                                 "VALUES(2,160,150,'10.1.0.2','UPS with no agent','','','0108',1)"})
             QVERIFY2(q.exec(QString::fromLatin1(sql)), sql);
     }));
+}
+
+// System Setting on its protocol page, with the installed SNMP settings or SNMPv3, for a user of that power.
+QWidget *protocolPage(bool v3, int power)
+{
+    if (v3)
+        Globa::snmpSettings.version = 3;
+    Globa::curUserPower = power;
+    auto *settings = new SystemSettingDialog(nullptr);
+    settings->findChild<QTabWidget *>()->setCurrentIndex(1);
+    return settings;
 }
 
 // One window of the list: the name of its picture, the size of its form where that is fixed, and how it
@@ -180,27 +189,9 @@ class TestDialogViews : public QObject
             {"userinfodialog", QSize(303, 167), [] { return new UserInfoDialog(nullptr); }},
             {"userpwdchangedialog", QSize(331, 170), [] { return new UserPwdChangeDialog(nullptr); }},
             {"systemsetting_system", QSize(400, 506), [] { return new SystemSettingDialog(nullptr); }},
-            {"systemsetting_protocol_v2", QSize(400, 506),
-             [] {
-                 auto *settings = new SystemSettingDialog(nullptr);
-                 settings->findChild<QTabWidget *>()->setCurrentIndex(1);
-                 return settings;
-             }},
-            {"systemsetting_protocol_v3", QSize(400, 506),
-             [] {
-                 Globa::snmpSettings.version = 3;
-                 auto *settings = new SystemSettingDialog(nullptr);
-                 settings->findChild<QTabWidget *>()->setCurrentIndex(1);
-                 return settings;
-             }},
-            {"systemsetting_protocol_readonly", QSize(400, 506),
-             [] {
-                 Globa::curUserPower = 1;
-                 Globa::snmpSettings.version = 3;
-                 auto *settings = new SystemSettingDialog(nullptr);
-                 settings->findChild<QTabWidget *>()->setCurrentIndex(1);
-                 return settings;
-             }},
+            {"systemsetting_protocol_v2", QSize(400, 506), [] { return protocolPage(false, 3); }},
+            {"systemsetting_protocol_v3", QSize(400, 506), [] { return protocolPage(true, 3); }},
+            {"systemsetting_protocol_readonly", QSize(400, 506), [] { return protocolPage(true, 1); }},
             {"v3usermanagerdialog", QSize(380, 246),
              [] {
                  auto *users = new V3UserManagerDialog(nullptr);
@@ -238,7 +229,7 @@ class TestDialogViews : public QObject
              [] {
                  auto *device = new DeviceInfoDialog(nullptr);
                  device->setIp(QStringLiteral("192.168.100.200"), false);
-                 device->setName(QStringLiteral("Rack 12 in Hall UPS 7 (renamed)"), true);
+                 device->setName(kLongName, true);
                  device->setProtocol(Globa::protocolMap.value(QStringLiteral("0108")), true);
                  device->setAddVisible(false);
                  return device;
@@ -265,21 +256,17 @@ class TestDialogViews : public QObject
              [] {
                  auto *confirm = new EventConfirmDialog(nullptr);
                  QQueue<TABLE_DATA> rows;
-                 rows.enqueue({QStringLiteral("2026-05-06 07:08:09"), QStringLiteral("Rack 12 in Hall UPS 7 (renamed)"),
-                               QStringLiteral("10.1.0.1"), Globa::alarmNames.value(1), QStringLiteral("1"),
-                               QStringLiteral("0")});
+                 rows.enqueue({QStringLiteral("2026-05-06 07:08:09"), kLongName, QStringLiteral("10.1.0.1"),
+                               Globa::alarmNames.value(1), QStringLiteral("1"), QStringLiteral("0")});
                  confirm->slot_from_eventform(rows);
                  return confirm;
              }},
             {"alarmdialog", QSize(),
              [] {
                  auto *pop = new AlarmDialog(nullptr);
-                 ALARMTASK task;
-                 task.eventId = 1;
-                 task.devId = 1;
-                 task.ip = QStringLiteral("10.1.0.1");
-                 task.name = QStringLiteral("Rack 12 in Hall UPS 7 (renamed)");
-                 task.time = QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9));
+                 ALARMTASK task
+                     = vtest::alarmTask(1, 1, QStringLiteral("10.1.0.1"), QDateTime(QDate(2026, 5, 6), QTime(7, 8, 9)));
+                 task.name = kLongName;
                  pop->SetAlarm(task);
                  return pop;
              }},

@@ -10,10 +10,20 @@
 #include "storetest.h"
 
 #include <QStringList>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
 namespace vtest {
+
+// The tree's item of an area ("Area") or device ("Dev") by its id, or null.
+inline QTreeWidgetItem *treeItem(areaManageWidget *tree, const QString &kind, int id)
+{
+    for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
+        if ((*it)->text(1) == kind && (*it)->text(2) == QString::number(id))
+            return *it;
+    return nullptr;
+}
 
 struct AreaWorld {
     std::unique_ptr<DeviceManager> manager;

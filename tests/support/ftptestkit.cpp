@@ -186,28 +186,4 @@ int openDescriptors()
         .size();
 }
 
-namespace {
-qint64 statusKiB(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-} // namespace
-
-qint64 residentKiB()
-{
-    return statusKiB("VmRSS:");
-}
-
-qint64 peakResidentKiB()
-{
-    return statusKiB("VmHWM:");
-}
-
 } // namespace ftptest

@@ -77,7 +77,4 @@ QByteArray pattern(int size);
 QByteArray sha256Hex(const QByteArray &data);
 // Open descriptors of this process.
 int openDescriptors();
-// Resident and peak resident memory of this process, in KiB.
-qint64 residentKiB();
-qint64 peakResidentKiB();
 } // namespace ftptest

@@ -202,8 +202,7 @@ int NetLab::runIn(const QString &ns, const QString &program, const QStringList &
                   int timeoutMs)
 {
     QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(ipTool(), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), ns, program} + arguments);
+    startIn(p, ns, program, arguments);
     QByteArray out;
     const bool done = p.waitForStarted(10000)
         && QTest::qWaitFor(
@@ -220,6 +219,12 @@ int NetLab::runIn(const QString &ns, const QString &program, const QStringList &
     if (output)
         *output = out;
     return done && p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+void NetLab::startIn(QProcess &process, const QString &ns, const QString &program, const QStringList &arguments)
+{
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(ipTool(), QStringList{QStringLiteral("netns"), QStringLiteral("exec"), ns, program} + arguments);
 }
 
 void NetLab::destroy()

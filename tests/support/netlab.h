@@ -49,6 +49,8 @@ public:
     // `timeoutMs`; its exit code (-1 when it did not end) with standard output and error in *output.
     static int runIn(const QString &ns, const QString &program, const QStringList &arguments,
                      QByteArray *output = nullptr, int timeoutMs = 60000);
+    // Starts a command in a namespace of the lab and goes on; its standard output and error are one channel.
+    static void startIn(QProcess &process, const QString &ns, const QString &program, const QStringList &arguments);
 
     // Runs `ip` with the arguments; false (with its output in *error) when it fails.
     static bool ip(const QStringList &args, QString *error = nullptr);

@@ -112,11 +112,11 @@ QList<quint16> boundUdpPorts(qint64 pid)
     QSet<QByteArray> inodes;
     const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
     for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        // Qt makes the link's "socket:[N]" absolute: ".../fd/socket:[N]".
         const QByteArray target = QFile::encodeName(QFile::symLinkTarget(fds + QLatin1Char('/') + fd));
-        if (target.startsWith("/proc/") && target.contains("/socket:["))
-            inodes.insert(target.mid(target.indexOf("socket:[") + 8).chopped(1));
-        else if (target.startsWith("socket:["))
-            inodes.insert(target.mid(8).chopped(1));
+        const int at = target.indexOf("socket:[");
+        if (at >= 0)
+            inodes.insert(target.mid(at + 8).chopped(1));
     }
     QList<quint16> ports;
     for (const char *table : {"udp", "udp6"}) {

@@ -44,6 +44,10 @@ void stopProcess(QProcess &process, int graceMs = 5000);
 // <build>/shots/<topic>, created: where tests keep the screenshots people look at.
 QString shotDir(const QString &topic);
 
+// Resident and peak resident memory of this process, in KiB; -1 when the system does not tell.
+qint64 residentKiB();
+qint64 peakResidentKiB();
+
 // Whole content of a file (empty when it cannot be read) and its SHA-256, to show a file was left untouched.
 QByteArray readFile(const QString &path);
 QByteArray fileHash(const QString &path);

@@ -1,5 +1,6 @@
 // The device manager against real "area_device.db", "eventlog.db" and history files in a temporary data
 // folder, wired to the area tree, the live alarm list and the event thread as the main window wires them.
+#include "areaworld.h"
 #include "devmgr_fixture.h"
 
 #include "devices/devicelist/deviceinfodialog.h"
@@ -67,14 +68,6 @@ QStringList tableIps()
 int eventRows(const QString &ip)
 {
     return devtest::scalarInt(Globa::eventDbPath, QStringLiteral("SELECT COUNT(*) FROM Events WHERE ip = ?"), {ip});
-}
-
-QTreeWidgetItem *treeItem(areaManageWidget *tree, const QString &kind, int id)
-{
-    for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
-        if ((*it)->text(1) == kind && (*it)->text(2) == QString::number(id))
-            return *it;
-    return nullptr;
 }
 
 // Fills the add dialog and presses OK.
@@ -259,8 +252,8 @@ private slots:
         QCOMPARE(toUpdate.at(0).at(0).toInt(), 41);
         QVERIFY(queryRows(Globa::dataLogDir + ip + QStringLiteral(".db"), QStringLiteral("SELECT COUNT(*) FROM Data")).size()
                 == 1);
-        QTRY_VERIFY(treeItem(tree.get(), QStringLiteral("Dev"), 41));
-        QCOMPARE(treeItem(tree.get(), QStringLiteral("Dev"), 41)->parent()->text(2), QStringLiteral("1"));
+        QTRY_VERIFY(vtest::treeItem(tree.get(), QStringLiteral("Dev"), 41));
+        QCOMPARE(vtest::treeItem(tree.get(), QStringLiteral("Dev"), 41)->parent()->text(2), QStringLiteral("1"));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
@@ -354,7 +347,7 @@ private slots:
         Globa::sysParam.sys1 = 1; // tree labels show names
         const int id = addOne(QStringLiteral("10.4.4.4"), QStringLiteral("before"));
         QVERIFY(id > 0);
-        QTRY_VERIFY(treeItem(tree.get(), QStringLiteral("Dev"), id));
+        QTRY_VERIFY(vtest::treeItem(tree.get(), QStringLiteral("Dev"), id));
         auto rec = Globa::getDev(id);
         rec->online = 1;
         rec->alarm[3] = 1;
@@ -394,7 +387,7 @@ private slots:
         QCOMPARE(treeSpy.count(), 1);
         QCOMPARE(treeSpy.at(0), (QVariantList{id, 2}));
         QCOMPARE(toUpdate.count(), 1);
-        QTRY_COMPARE(treeItem(tree.get(), QStringLiteral("Dev"), id)->text(0), QStringLiteral("after ünïcødé"));
+        QTRY_COMPARE(vtest::treeItem(tree.get(), QStringLiteral("Dev"), id)->text(0), QStringLiteral("after ünïcødé"));
 
         vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         Globa::curDevId = -1;
@@ -493,7 +486,7 @@ private slots:
         for (const QString &ip : {ipA, ipB})
             for (int eid : {1, 7})
                 alarms->slots_from_eventthread_for_Refreshevent(ALARMTASK{eid, 0, ip, ip, QDateTime::currentDateTime()}, 1);
-        QTRY_VERIFY(treeItem(tree.get(), QStringLiteral("Dev"), a));
+        QTRY_VERIFY(vtest::treeItem(tree.get(), QStringLiteral("Dev"), a));
         const QString historyA = DeviceManager::historyFilePath(ipA);
         QVERIFY(QFile::exists(historyA));
         QSignalSpy disable(&zodarovUdeviv, &ZodarovUdeviv::toDisableDev);
@@ -516,7 +509,7 @@ private slots:
         QCOMPARE(disable.count(), 1);
         QCOMPARE(disable.at(0).at(0).toInt(), a);
         QTRY_VERIFY(!Globa::getDev(a));
-        QVERIFY(!treeItem(tree.get(), QStringLiteral("Dev"), a));
+        QVERIFY(!vtest::treeItem(tree.get(), QStringLiteral("Dev"), a));
         QCOMPARE(Globa::curAreaId, 1);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
         QCOMPARE(tableIps(), QStringList{ipB});

@@ -185,7 +185,7 @@ private slots:
         const QByteArray block(1 << 20, '\0');
         for (int i = 0; i < 1024; ++i)
             zeros.addData(block);
-        const qint64 peakBefore = ftptest::peakResidentKiB();
+        const qint64 peakBefore = vtest::peakResidentKiB();
         const Run run = runClient(QStringLiteral("bash"),
                                   {QStringLiteral("-c"),
                                    QStringLiteral("set -o pipefail; curl -sS --user rovor:rovor '%1' | sha256sum")
@@ -193,7 +193,7 @@ private slots:
                                   240000);
         QVERIFY2(run.exitCode == 0, run.err.constData());
         QCOMPARE(run.out.left(64), zeros.result().toHex());
-        const qint64 growth = ftptest::peakResidentKiB() - peakBefore;
+        const qint64 growth = vtest::peakResidentKiB() - peakBefore;
         qInfo("peak resident memory grew by %lld KiB over a 1 GiB download", growth);
         QVERIFY2(growth < 64 * 1024, qPrintable(QString::number(growth)));
         QFile::remove(big.fileName());

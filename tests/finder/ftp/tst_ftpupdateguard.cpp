@@ -152,10 +152,8 @@ private slots:
     void idleLoginsDoNotKeepTheCardOut()
     {
         QProcess holder;
-        holder.setProcessChannelMode(QProcess::MergedChannels);
-        holder.start(QStringLiteral("ip"),
-                     {QStringLiteral("netns"), QStringLiteral("exec"), m_lab.strangerNs(),
-                      QStringLiteral("/usr/bin/python3"), kProbe, QStringLiteral("hold"), kHost, QStringLiteral("12")});
+        NetLab::startIn(holder, m_lab.strangerNs(), QStringLiteral("/usr/bin/python3"),
+                        {kProbe, QStringLiteral("hold"), kHost, QStringLiteral("12")});
         QByteArray held;
         QVERIFY(QTest::qWaitFor([&] { return (held += holder.readAll()).contains("holding\n"); }, 20000));
         QCOMPARE(held.count("421 Only the card being updated may connect."), 12);
@@ -198,10 +196,9 @@ private slots:
     void pulledCardEndsTheDownloadBroken()
     {
         QProcess card;
-        card.setProcessChannelMode(QProcess::MergedChannels);
-        card.start(QStringLiteral("ip"),
-                   {QStringLiteral("netns"), QStringLiteral("exec"), m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
-                    kProbe, QStringLiteral("slowfetch"), kHost, QStringLiteral("tamrix-B"), QStringLiteral("200000")});
+        NetLab::startIn(
+            card, m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+            {kProbe, QStringLiteral("slowfetch"), kHost, QStringLiteral("tamrix-B"), QStringLiteral("200000")});
         QByteArray said;
         QVERIFY(QTest::qWaitFor([&] { return (said += card.readAll()).contains("receiving\n"); }, 20000));
         QString error;

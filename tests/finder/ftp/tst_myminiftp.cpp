@@ -782,7 +782,7 @@ private slots:
         auto data = reader->passive();
         QVERIFY(data);
         data->setReadBufferSize(65536);
-        const qint64 before = ftptest::residentKiB();
+        const qint64 before = vtest::residentKiB();
         reader->send("RETR huge.bin\r\n");
         QCOMPARE(reader->line(), QByteArray("150 Opening BINARY mode data connection.\r\n"));
         qint64 got = 0;
@@ -803,7 +803,7 @@ private slots:
                 listed = true;
             }
         }
-        const qint64 growth = ftptest::residentKiB() - before;
+        const qint64 growth = vtest::residentKiB() - before;
         qInfo("read %lld bytes slowly; resident memory grew by %lld KiB", got, growth);
         QVERIFY(got > 0);
         QVERIFY2(growth < 64 * 1024, qPrintable(QString::number(growth)));
