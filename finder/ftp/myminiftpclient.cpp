@@ -31,15 +31,17 @@ constexpr int kLastCheckEveryMs = 2;
 // The pause after PASV that lets the client connect before its next command.
 constexpr int kPassivePauseMs = 10;
 
-// Bytes of a connection that the peer's TCP has acknowledged; when the kernel cannot tell, what was
-// handed to it.
+// Bytes of a connection that the peer's TCP has acknowledged; what was handed to the kernel when the
+// kernel does not count acknowledgements; -1 when the connection has no socket left to ask. A connection
+// torn down by its peer must never count as having delivered what was merely handed over.
 qint64 acknowledgedBytes(const QTcpSocket *socket, qint64 handedOver)
 {
     tcp_info info{};
     socklen_t size = sizeof info;
     const qintptr fd = socket->socketDescriptor();
-    if (fd >= 0 && ::getsockopt(int(fd), IPPROTO_TCP, TCP_INFO, &info, &size) == 0
-        && size >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
+    if (fd < 0 || ::getsockopt(int(fd), IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return -1;
+    if (size >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
         return qint64(info.tcpi_bytes_acked);
     return handedOver;
 }
@@ -380,8 +382,11 @@ void MyMiniFtpClient::closeDataConnection(bool atOnce)
 void MyMiniFtpClient::DataStateChanged(QAbstractSocket::SocketState state)
 {
     // The last moment the connection can still say what the client acknowledged: it closes next.
-    if (state == QAbstractSocket::ClosingState && m_download && sender() == m_dataSocket)
-        m_download->ackedAtClose = acknowledgedBytes(m_dataSocket, m_download->sent - m_dataSocket->bytesToWrite());
+    if (state == QAbstractSocket::ClosingState && m_download && sender() == m_dataSocket) {
+        const qint64 acked = acknowledgedBytes(m_dataSocket, m_download->sent - m_dataSocket->bytesToWrite());
+        if (acked >= 0)
+            m_download->ackedAtClose = acked;
+    }
 }
 
 void MyMiniFtpClient::DataClientRecv()
@@ -624,7 +629,7 @@ void MyMiniFtpClient::checkDownload()
         return;
     Download &d = *m_download;
     const qint64 acked = acknowledgedBytes(m_dataSocket, d.sent - m_dataSocket->bytesToWrite());
-    if (acked != d.acked) {
+    if (acked >= 0 && acked != d.acked) {
         d.acked = acked;
         d.sinceAck.restart();
     }

@@ -625,9 +625,8 @@ void TestMainWindow::strangersDuringUpdate()
         }
         QByteArray held;
         QProcess holder;
-        holder.setProcessChannelMode(QProcess::MergedChannels);
-        holder.start(QStringLiteral("ip"),
-                     {"netns", "exec", m_lab.strangerNs(), "/usr/bin/python3", kProbe, "hold", kHostIp, "10"});
+        NetLab::startIn(holder, m_lab.strangerNs(), QStringLiteral("/usr/bin/python3"),
+                        {kProbe, "hold", kHostIp, "10"});
         QVERIFY(QTest::qWaitFor([&] { return (held += holder.readAll()).contains("holding\n"); }, 20000));
         attempts += held;
         fetched = NetLab::waitLine(sim, QStringLiteral("firmware-update"), 30000);
@@ -680,12 +679,15 @@ void TestMainWindow::cardPulledMidUpdate()
         chooseFile(dlg, chosen);
         vtest::click(dlg, "UploadButton");
         QVERIFY(QTest::qWaitFor([&] { return dlg->isUpgrading(); }, 20000));
+        // Pulled once its download is under way: a card gone before it asks for the file is another case.
+        QVERIFY2(QTest::qWaitFor([&] { return remoteLog(dlg).contains(QStringLiteral("RETR lumora")); }, 20000),
+                 qPrintable(remoteLog(dlg)));
         if (cablePulled)
             QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "down"}, &error),
                      qPrintable(error));
         else
             sim->kill();
-        QVERIFY(QTest::qWaitFor([&] { return !m_boxes->boxes().isEmpty(); }, 20000));
+        QVERIFY2(QTest::qWaitFor([&] { return !m_boxes->boxes().isEmpty(); }, 20000), qPrintable(remoteLog(dlg)));
         failedState << QString::number(dlg->isUpgrading())
                     << QString::number(vtest::child<QPushButton>(dlg, "CancelButton")->isEnabled())
                     << QString::number(QFileInfo::exists(FirmwareStage::folder()));
