@@ -353,7 +353,8 @@ private slots:
         QCOMPARE(csv.at(21).at(0), kToday + " 00:00:00");
     }
 
-    // Prints through the print dialog into a PDF file and returns the file's path.
+    // Prints through the print dialog into a PDF file and returns the file's path; empty when no print
+    // dialog came up.
     QString printToFile(SMSLogDialog &d)
     {
         const QString pdf = vtest::tempRoot() + "/sms.pdf";
@@ -365,9 +366,7 @@ private slots:
             dialog->accept();
         });
         vtest::click(&d, "print_PB");
-        if (!print.driven)
-            qWarning("no print dialog");
-        return pdf;
+        return print.driven ? pdf : QString();
     }
 
     void printToPdf()
@@ -375,6 +374,7 @@ private slots:
         freshLog({{kToday + " 10:00:00", "10.0.0.1", "<UPS-1> & co", "8613800001", 999, 1}});
         SMSLogDialog d;
         const QString pdf = printToFile(d);
+        QVERIFY2(!pdf.isEmpty(), "no print dialog");
         const QString text = run("pdftotext", {pdf, "-"}).simplified();
         for (const char *s : {"Date/Time", "Source IP", "State", "<UPS-1> & co", "Test Message"})
             QVERIFY2(text.contains(s), qPrintable(text));
@@ -421,9 +421,10 @@ private slots:
             QCOMPARE(boxes.texts(), QStringList{"Warning|Please enter the correct format!"});
         }
         QCOMPARE(shownRows(&d), rowsOnScreen);
-        // Cells wrap inside their columns: the text is read without its blanks and line breaks.
         // Read row by row; cells that wrap are read without their blanks and line breaks.
-        const QString text = run("pdftotext", {"-raw", printToFile(d), "-"}).remove(QRegularExpression("\\s"));
+        const QString pdf = printToFile(d);
+        QVERIFY2(!pdf.isEmpty(), "no print dialog");
+        const QString text = run("pdftotext", {"-raw", pdf, "-"}).remove(QRegularExpression("\\s"));
         QVERIFY2(text.contains("PhoneNumber"), qPrintable(text));
         const QRegularExpression phone("5550\\d\\d");
         QStringList printed;

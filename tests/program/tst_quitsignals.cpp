@@ -181,7 +181,7 @@ private slots:
         Program program;
         program.start(appData, extra);
         QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
-        // Traffic on every road: rows in the log, messages at the modem, a mail waiting for its greeting.
+        // Traffic on every road: rows in the log, messages at the modem, a mail held by its server.
         QVERIFY(modem.waitForEvents(QStringLiteral("sms"), 2, 30000));
         QTRY_VERIFY_WITH_TIMEOUT(vtest::fileLines(stream).size() >= 30, 30000);
         // The first dialogue line is written as the first mail begins; generous for a loaded two-core machine.
@@ -214,10 +214,8 @@ private slots:
         const QStringList sent = vtest::fileLines(stream);
         QVERIFY(sent.size() >= 30);
         QCOMPARE(vtest::eidsInEventLog(), vtest::eidsOfStream(sent));
-        // The mail that was waiting for its greeting ended during the quit; its last line is logged.
-        QVERIFY(!sqlite(Globa::smtpLogDbPath, QStringLiteral("SELECT 1 FROM Logs WHERE logevent LIKE '%failed%';"))
-                     .isEmpty());
-        // Given up at the quit, not ended by a time-out of its own.
+        // The mail the server held (at its greeting or after DATA) was given up at the quit, not ended by a
+        // time-out of its own; its last line is logged.
         QVERIFY(!sqlite(Globa::smtpLogDbPath,
                         QStringLiteral("SELECT 1 FROM Logs WHERE logevent LIKE '%failed: abandoned at quit';"))
                      .isEmpty());
