@@ -23,7 +23,7 @@ parts=${TRY_PARTS:-all}
 socat pty,raw,echo=0,link="$data/ttyModem" \
     EXEC:"/usr/bin/python3 $source_dir/tools/modemsim/modemsim.py --out $data/sms.jsonl" &
 pids+=($!)
-smtp_port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+smtp_port=$(free_port tcp)
 smtp_server=
 # (Re)starts the SMTP server in a mode of tools/smtpserver/smtpserver.py.
 smtp_mode() {
@@ -83,16 +83,13 @@ select_device() {
 step "first start: the data folder is made; then a one-second agent, sound, pop-up, SMS and mail on, one device"
 login
 quit
-sed -i -e "s/^snmp2=.*/snmp2=1/" -e "s/^snmp3=.*/snmp3=1/" -e "s/^snmp4=.*/snmp4=$port/" -e "s/^snmp5=.*/snmp5=$trap_port/" \
-    -e "s/^sys9=.*/sys9=1/" -e "s/^sys10=.*/sys10=1/" -e "s/^sys3=.*/sys3=5/" \
+add_lab_ups
+sed -i -e "s/^sys9=.*/sys9=1/" -e "s/^sys10=.*/sys10=1/" -e "s/^sys3=.*/sys3=5/" \
     -e "s/^sms1=.*/sms1=1/" -e "s|^sms2=.*|sms2=$data/ttyModem|" -e "s/^sms3=.*/sms3=0/" \
     -e "s/^smtp1=.*/smtp1=1/" -e "s/^smtp4=.*/smtp4=127.0.0.1/" -e "s/^smtp5=.*/smtp5=$smtp_port/" \
     -e "s/^smtp9=.*/smtp9=alarm@vardello.test/" "$folder/param.ini"
 echo "8613333333333::1/24" >"$folder/smsusers.txt"
 echo "ops@example.org::1/24" >"$folder/smtpusers.txt"
-device_row="INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum)
-            VALUES(1,0,0,'127.0.0.1','UPS-Lab','','','0108',1);"
-sqlite3 "$folder/area_device.db" "$device_row"
 tree_x=${TREE_X:-91}
 tree_y=${TREE_Y:-126}
 
@@ -156,7 +153,7 @@ if [ "$parts" = all ]; then
     quit
 
     step "the device back, on battery; Device > Import Device with a list that lacks it"
-    sqlite3 "$folder/area_device.db" "$device_row"
+    sqlite3 "$folder/area_device.db" "$lab_ups_row"
     cp "$folder/area_device.db" "$data/without-the-ups.db"
     sqlite3 "$data/without-the-ups.db" "DELETE FROM Devices;"
     login
@@ -176,13 +173,12 @@ if [ "$parts" = all ]; then
     xdotool key Return
     box_then_gone 15-import-finished 16-after-import "1 201 24 224 1 1"
     quit
-    sqlite3 "$folder/area_device.db" "$device_row"
+    sqlite3 "$folder/area_device.db" "$lab_ups_row"
 fi
 
 # ---- quits with a mail stalled after DATA and an alarm standing ----
 smtp_mode stall-data
 ups_state 2
-road=0
 timed_quit() {
     road=$((road + 1))
     step "quit by $1 with a mail stalled after DATA and the UPS on battery"

@@ -29,8 +29,8 @@ zoom() { import -window root -crop "$2" +repage "$data/zoom.png"; convert "$data
 step "first start makes the data folder; then a one-second agent, names as captions, areas and devices"
 login
 quit
-sed -i -e "s/^snmp2=.*/snmp2=1/" -e "s/^snmp3=.*/snmp3=1/" -e "s/^snmp4=.*/snmp4=$port/" -e "s/^snmp5=.*/snmp5=$trap_port/" \
-    -e "s/^sys1=.*/sys1=1/" "$folder/param.ini"
+lab_agent_settings
+sed -i -e "s/^sys1=.*/sys1=1/" "$folder/param.ini"
 sqlite3 "$folder/area_device.db" "
     INSERT INTO Areas(id,pid,name,map,px,py) VALUES(2,1,'Area with bad char','',0,0);
     INSERT INTO Areas(id,pid,name,map,px,py) VALUES(3,2,'Substation Hallway B','',120,40);

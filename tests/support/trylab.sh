@@ -20,7 +20,12 @@ unset VARDELLO_MSGBOX_ANSWER QT_QPA_PLATFORM
 folder=$data/appdata/Brenmoor/Vardello
 log=$folder/Real/log/Vardello.log
 
-free_port() { /usr/bin/python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+# A free port on loopback: UDP, or TCP with the argument "tcp".
+free_port() {
+    local kind=SOCK_DGRAM
+    [ "${1:-}" = tcp ] && kind=SOCK_STREAM
+    /usr/bin/python3 -c "import socket; s=socket.socket(socket.AF_INET, socket.$kind); s.bind(('127.0.0.1', 0)); print(s.getsockname()[1])"
+}
 port=$(free_port)
 trap_port=$(free_port)
 
@@ -82,13 +87,17 @@ quit() {
     wait "$program" || fail "exit code $?"
     program=
 }
-# After the first start: the agent polled every second on $port, traps on $trap_port, and the UPS as the
-# one device "UPS-Lab" at 127.0.0.1.
-add_lab_ups() {
+# After the first start: the agent polled every second on $port, traps on $trap_port.
+lab_agent_settings() {
     sed -i -e "s/^snmp2=.*/snmp2=1/" -e "s/^snmp3=.*/snmp3=1/" -e "s/^snmp4=.*/snmp4=$port/" \
         -e "s/^snmp5=.*/snmp5=$trap_port/" "$folder/param.ini"
-    sqlite3 "$folder/area_device.db" "INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum)
-                                      VALUES(1,0,0,'127.0.0.1','UPS-Lab','','','0108',1);"
+}
+# The UPS as the one device "UPS-Lab" at 127.0.0.1, for area_device.db (again after a delete or an import).
+lab_ups_row="INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum)
+             VALUES(1,0,0,'127.0.0.1','UPS-Lab','','','0108',1);"
+add_lab_ups() {
+    lab_agent_settings
+    sqlite3 "$folder/area_device.db" "$lab_ups_row"
 }
 # Waits until the device's agent has answered a poll of the program started last.
 polled() { tail -n +$((err_mark + 1)) "$data/program.err" | grep -q '(1 answered)'; }
