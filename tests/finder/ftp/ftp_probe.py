@@ -12,9 +12,10 @@
                                              receive window at that pace; prints "receiving" once data
                                              comes, then the final reply.
     ftp_probe.py partfetch <host> <name> <bytes>
-                                             fetches the file through a 32 KiB receive window until at
-                                             least <bytes> have come, prints "received <count>" and ends
-                                             at once, its connections closed with data still unread.
+                                             fetches the file as fast as it comes through a 256 KiB
+                                             receive window until at least <bytes> have come, prints
+                                             "received <count>" and ends at once, its connections closed
+                                             with data still unread.
 
 Every reply is printed on one line as "<connection> <reply>", the reply's CR LF left out.
 """
@@ -81,8 +82,8 @@ def hold(host, count):
     sys.stdin.read()
 
 
-def small_window_fetch(host, name):
-    """Logs in and asks for the file over a data connection with a 32 KiB receive window."""
+def windowed_fetch(host, name, window=32768):
+    """Logs in and asks for the file over a data connection with that receive window."""
     conn = socket.create_connection((host, 21), timeout=60)
     reply(conn)
     for line in (b"USER rovor\r\n", b"PASS rovor\r\n", b"TYPE I\r\n"):
@@ -91,7 +92,7 @@ def small_window_fetch(host, name):
     conn.sendall(b"PASV\r\n")
     numbers = [int(n) for n in re.search(r"\((\d+),(\d+),(\d+),(\d+),(\d+),(\d+)\)", reply(conn)).groups()]
     data = socket.socket()
-    data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 32768)
+    data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, window)
     data.settimeout(60)
     data.connect((".".join(map(str, numbers[:4])), numbers[4] * 256 + numbers[5]))
     conn.sendall(b"RETR " + name.encode("latin-1") + b"\r\n")
@@ -99,7 +100,7 @@ def small_window_fetch(host, name):
 
 
 def partfetch(host, name, wanted):
-    conn, data = small_window_fetch(host, name)
+    conn, data = windowed_fetch(host, name, 256 * 1024)
     reply(conn)
     count = 0
     while count < wanted:
@@ -112,7 +113,7 @@ def partfetch(host, name, wanted):
 
 
 def slowfetch(host, name, rate):
-    conn, data = small_window_fetch(host, name)
+    conn, data = windowed_fetch(host, name)
     say(0, reply(conn))
     step = 4096
     first = True

@@ -280,28 +280,34 @@ private slots:
         QVERIFY(m_server->failures.isEmpty());
     }
 
-    // The card breaks off (its process ends with data unread): the count is what its TCP acknowledged,
-    // at least what it had read, not what the server had seen acknowledged before.
+    // The card breaks off within moments (its process ends with data unread): the count is what its TCP
+    // acknowledged, at least what it had read, not what the server had last seen acknowledged.
     void brokenOffCountsWhatTheCardHad()
     {
+        // Larger than the finder's kernel takes at once: the download is still being queued when the card
+        // goes.
+        const QString large = m_root + QStringLiteral("/large.bin");
+        QVERIFY(ftptest::writeFile(large, ftptest::pattern(12 * 1000 * 1000)));
         QByteArray output;
-        QCOMPARE(NetLab::runIn(
-                     m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
-                     {kProbe, QStringLiteral("partfetch"), kHost, QStringLiteral("tamrix-B"), QStringLiteral("900000")},
-                     &output),
+        QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                               {kProbe, QStringLiteral("partfetch"), kHost, QStringLiteral("large.bin"),
+                                QStringLiteral("200000")},
+                               &output),
                  0);
+        QVERIFY(QFile::remove(large));
         const QList<QByteArray> words = output.trimmed().split(' ');
         QCOMPARE(words.size(), 2);
         const qint64 received = words.at(1).toLongLong();
-        QVERIFY(received >= 900000);
+        QVERIFY(received >= 200000);
         QTRY_COMPARE_WITH_TIMEOUT(m_server->failures.size(), 1, 10000);
         const QRegularExpressionMatch m
-            = QRegularExpression(QStringLiteral("^RETR tamrix-B broke off after (\\d+) of 2000000 bytes: "))
+            = QRegularExpression(QStringLiteral("^RETR large.bin broke off after (\\d+) of 12000000 bytes: "))
                   .match(m_server->failures.first());
         QVERIFY2(m.hasMatch(), qPrintable(m_server->failures.first()));
         const qint64 counted = m.captured(1).toLongLong();
-        // What the card's kernel held beyond what it had read: at most its receive buffer.
-        QVERIFY2(counted >= received && counted <= received + 128 * 1024,
+        // What the card's kernel held beyond what it had read: at most its receive buffer (twice the 256 KiB
+        // asked for).
+        QVERIFY2(counted >= received && counted <= received + 512 * 1024,
                  qPrintable(QStringLiteral("%1 counted, %2 read").arg(counted).arg(received)));
     }
 
