@@ -47,8 +47,11 @@ for link in "$hostns ${tag}a" "$cardns ${tag}b" "$hostns ${tag}x" "$strangerns $
 done
 ip -n "$strangerns" route add default via 10.213.61.1
 mkdir -p "$work/run" "$work/fetched"
-head -c 2000000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
+# Larger than the card's kernel takes in at once: the pulled cable finds its download unfinished.
+head -c 8000000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
 head -c 14000 /dev/zero >"$work/theirs.bin"
+# A name with a line end and a right-to-left override: the File Browser shows it escaped.
+touch "$work/run/zz-notes"$'\r'"copy"$'\u202e'"txt.exe"
 # The card answers with the address it fetches from; a reset brings that address back.
 card_args=(--interface "${tag}b" --ip 10.213.60.2 --factory-ip 10.213.60.2 --factory-netmask 255.255.255.0
     --family tamrix-A --firmware-dir "$work/fetched" --system "Rack 4 UPS" --contact "ops@example.org"
@@ -179,7 +182,8 @@ shot 15-after-ok
 xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "another box came up after OK"
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window stayed open"
 [ ! -e "$work/Brenmoor/Quillby/firmware" ] || fail "the copy is still there"
-[ "$(ls "$work/run")" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] || fail "the firmware's folder was written"
+[ "$(ls "$work/run" | head -2)" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] \
+    && [ "$(ls "$work/run" | wc -l)" = 3 ] || fail "the firmware's folder was written"
 
 step "the about box"
 click "$main" 478 200
