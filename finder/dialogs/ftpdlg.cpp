@@ -1,6 +1,7 @@
 #include "finder/dialogs/ftpdlg.h"
 
 #include "finder/ftp/firmwarestage.h"
+#include "finder/ftp/shownname.h"
 #include "msgboxes/msgbox.h"
 #include "ui_ftpdlg.h"
 
@@ -11,7 +12,29 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QStyledItemDelegate>
 #include <QTextCursor>
+
+#include <limits>
+
+namespace {
+
+class EscapedNameDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QString displayText(const QVariant &value, const QLocale &locale) const override
+    {
+        return ftpShownName(QStyledItemDelegate::displayText(value, locale), std::numeric_limits<int>::max());
+    }
+};
+
+QString shownPath(const QString &path)
+{
+    return ftpShownName(path, std::numeric_limits<int>::max());
+}
+
+} // namespace
 
 const QStringList &ftpdlg::familyNames()
 {
@@ -41,6 +64,9 @@ ftpdlg::ftpdlg(QWidget *parent)
     ui->tree->hideColumn(3);
     ui->tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     ui->tree->setRootIndex(m_model->index(current));
+    // A file name can hold line ends and bidirectional controls: shown escaped, it cannot hide part of
+    // itself or read as another name.
+    ui->tree->setItemDelegate(new EscapedNameDelegate(ui->tree));
 
     ui->UploadProgressBar->setValue(0);
     ui->UploadLabel->hide();
@@ -78,7 +104,7 @@ void ftpdlg::on_tree_doubleClicked(const QModelIndex &index)
         return;
     m_selected = info;
     m_folder = info.absolutePath();
-    ui->UpdateFileBrowser->setText(m_folder + QLatin1Char('/') + info.fileName());
+    ui->UpdateFileBrowser->setText(shownPath(m_folder + QLatin1Char('/') + info.fileName()));
     if (m_ready)
         ui->UploadButton->setEnabled(true);
     ui->CancelButton->setEnabled(false);
@@ -121,6 +147,7 @@ void ftpdlg::on_UploadButton_clicked()
     ui->UploadLabel->setText(tr("Uploading..."));
     m_ready = false;
     m_running = true;
+    m_delivered = false;
     m_ownLines.clear();
     showLog();
     emit FilePath(served);
@@ -128,8 +155,9 @@ void ftpdlg::on_UploadButton_clicked()
 
 void ftpdlg::UpdatePrecessBar(int value)
 {
-    // The card installs during the wait: a further download does not start it again.
-    if (m_waitTimer.isActive())
+    // Once the card has the file it installs it: no further download, complete or broken, starts the
+    // wait again or holds the window open after it, not even while the completion box is up.
+    if (m_delivered)
         return;
     if (value > 0) {
         m_upgrading = true;
@@ -137,6 +165,7 @@ void ftpdlg::UpdatePrecessBar(int value)
         ui->UploadLabel->show();
         ui->UploadProgressBar->setValue(value / 5);
         if (value == 100) {
+            m_delivered = true;
             m_step = 20;
             m_waitTimer.start(1000);
         }
@@ -171,8 +200,9 @@ void ftpdlg::UpdatePrecessBarAfter20()
 
 void ftpdlg::UpdateFailed(const QString &reason)
 {
-    // Only a run whose download is under way can fail; once the wait runs the card has the whole file.
-    if (!m_running || m_waitTimer.isActive())
+    // Only a download under way can fail (one shown as upgrading outside a run too, or the window could
+    // never close); once the card has the whole file nothing fails any more.
+    if (m_delivered || (!m_running && !m_upgrading))
         return;
     m_running = false;
     m_upgrading = false;

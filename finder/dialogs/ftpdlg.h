@@ -70,6 +70,9 @@ private:
     QTimer m_waitTimer;
     bool m_upgrading = false;
     bool m_ready = false;
+    // The card's download of this run is complete: from then on until the next Upload, nothing the
+    // server reports changes the window.
+    bool m_delivered = false;
     // From Upload until the run completes, fails or the window closes.
     bool m_running = false;
     int m_step = 0;

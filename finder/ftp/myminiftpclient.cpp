@@ -1,5 +1,7 @@
 #include "myminiftpclient.h"
 
+#include "finder/ftp/neighbourtable.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -8,9 +10,13 @@
 #include <functional>
 #include <map>
 
+#include <fcntl.h>
+#include <linux/sockios.h>
 #include <linux/tcp.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,78 +36,28 @@ constexpr int kCheckEveryMs = 50;
 constexpr int kLastCheckEveryMs = 2;
 // The pause after PASV that lets the client connect before its next command.
 constexpr int kPassivePauseMs = 10;
+// TCP_ESTABLISHED of the kernel's TCP states, which <linux/tcp.h> does not name.
+constexpr int kTcpEstablished = 1;
 
-// Bytes of a connection that the peer's TCP has acknowledged; what was handed to the kernel when the
-// kernel does not count acknowledgements; -1 when the connection has no socket left to ask. A connection
-// torn down by its peer must never count as having delivered what was merely handed over.
-qint64 acknowledgedBytes(const QTcpSocket *socket, qint64 handedOver)
+// Bytes of a connection that the peer's TCP has acknowledged, asked of the kernel through `fd`; -1 when
+// it cannot tell. Without the kernel's own count, what was handed over less what still waits for its
+// acknowledgement, and only while the connection stands: a connection torn down by its peer has dropped
+// that queue, and what was merely handed over must never count as delivered.
+qint64 acknowledgedBytes(int fd, qint64 handedOver)
 {
     tcp_info info{};
     socklen_t size = sizeof info;
-    const qintptr fd = socket->socketDescriptor();
-    if (fd < 0 || ::getsockopt(int(fd), IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+    if (fd < 0 || ::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
         return -1;
     if (size >= offsetof(tcp_info, tcpi_bytes_acked) + sizeof info.tcpi_bytes_acked)
         return qint64(info.tcpi_bytes_acked);
-    return handedOver;
-}
-
-void appendEscaped(QString *out, uint code)
-{
-    switch (code) {
-    case '\\':
-        *out += QLatin1String("\\\\");
-        return;
-    case '\r':
-        *out += QLatin1String("\\r");
-        return;
-    case '\n':
-        *out += QLatin1String("\\n");
-        return;
-    case '\t':
-        *out += QLatin1String("\\t");
-        return;
-    default:
-        break;
-    }
-    *out += code < 0x100 ? QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'))
-                         : QStringLiteral("\\u{%1}").arg(code, 4, 16, QLatin1Char('0'));
-}
-
-bool shownAsIs(uint code)
-{
-    if (code == '\\')
-        return false;
-    switch (QChar::category(code)) {
-    case QChar::Other_Control:
-    case QChar::Other_Format:
-    case QChar::Other_Surrogate:
-    case QChar::Separator_Line:
-    case QChar::Separator_Paragraph:
-        return false;
-    default:
-        return true;
-    }
+    int unacknowledged = 0;
+    if (info.tcpi_state != kTcpEstablished || ::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0)
+        return -1;
+    return qMax<qint64>(0, handedOver - unacknowledged);
 }
 
 } // namespace
-
-QString ftpShownName(const QString &name, int length)
-{
-    QString shown;
-    const QVector<uint> codes = name.toUcs4();
-    for (int i = 0; i < codes.size(); ++i) {
-        QString piece;
-        if (shownAsIs(codes.at(i)))
-            piece = QString::fromUcs4(&codes.at(i), 1);
-        else
-            appendEscaped(&piece, codes.at(i));
-        if (shown.size() + piece.size() > length)
-            return shown + QChar(0x2026);
-        shown += piece;
-    }
-    return shown;
-}
 
 QString ftpAddressText(const QHostAddress &address)
 {
@@ -147,6 +103,19 @@ void MyMiniFtpClient::setRoot(const QString &root)
     m_rootFolder = root;
     m_root = FtpRoot(root);
     m_currentDir.clear();
+}
+
+void MyMiniFtpClient::setUpdateFile(const QString &path, qint64 size)
+{
+    m_updateOnly = true;
+    m_updatePath = path;
+    m_updateSize = size;
+}
+
+MyMiniFtpClient::Download::~Download()
+{
+    if (ackDescriptor >= 0)
+        ::close(ackDescriptor);
 }
 
 void MyMiniFtpClient::reply(const QByteArray &text, bool flushNow)
@@ -335,7 +304,9 @@ void MyMiniFtpClient::DataServNewConn()
     while (m_dataServer->hasPendingConnections()) {
         QTcpSocket *socket = m_dataServer->nextPendingConnection();
         // Only the client that asked for the port gets its transfer.
-        if (ftpAddressText(socket->peerAddress()) != m_peerText) {
+        const QString peer = ftpAddressText(socket->peerAddress());
+        if (peer != m_peerText
+            || (!m_peerHardware.isEmpty() && !NeighbourTable::otherHardwareAddress(peer, m_peerHardware).isEmpty())) {
             socket->abort();
             socket->deleteLater();
             continue;
@@ -344,8 +315,6 @@ void MyMiniFtpClient::DataServNewConn()
         m_dataSocket = socket;
         connect(socket, SIGNAL(readyRead()), this, SLOT(DataClientRecv()));
         connect(socket, SIGNAL(disconnected()), this, SLOT(DataServDisConn()));
-        connect(socket, SIGNAL(stateChanged(QAbstractSocket::SocketState)), this,
-                SLOT(DataStateChanged(QAbstractSocket::SocketState)));
         connect(socket, SIGNAL(disconnected()), socket, SLOT(deleteLater()));
         // One data connection per PASV: nobody else gets in afterwards.
         m_dataServer->close();
@@ -379,16 +348,6 @@ void MyMiniFtpClient::closeDataConnection(bool atOnce)
         socket->disconnectFromHost();
 }
 
-void MyMiniFtpClient::DataStateChanged(QAbstractSocket::SocketState state)
-{
-    // The last moment the connection can still say what the client acknowledged: it closes next.
-    if (state == QAbstractSocket::ClosingState && m_download && sender() == m_dataSocket) {
-        const qint64 acked = acknowledgedBytes(m_dataSocket, m_download->sent - m_dataSocket->bytesToWrite());
-        if (acked >= 0)
-            m_download->ackedAtClose = acked;
-    }
-}
-
 void MyMiniFtpClient::DataClientRecv()
 {
     if (!m_dataSocket || sender() != m_dataSocket)
@@ -410,7 +369,7 @@ void MyMiniFtpClient::DataServDisConn()
     m_dataSocket = nullptr;
     if (m_download) {
         const Download &d = *m_download;
-        if (d.remaining <= 0 && !d.readFailed && qMax(d.acked, d.ackedAtClose) >= d.total) {
+        if (d.remaining <= 0 && !d.readFailed && qMax(d.acked, acknowledgedNow()) >= d.total) {
             // The client had every byte and closed first.
             finishDownload();
         } else {
@@ -567,16 +526,34 @@ void MyMiniFtpClient::cmdRETR(const QString &argument)
     }
     reply("150 Opening BINARY mode data connection.\r\n");
     m_download = std::make_unique<Download>();
-    m_download->name = shown;
-    m_download->file.setFileName(path);
-    if (m_download->file.open(QIODevice::ReadOnly))
-        m_download->total = m_download->file.bytesAvailable();
-    m_download->remaining = m_download->total;
-    m_download->sinceAck.start();
+    Download &d = *m_download;
+    d.name = shown;
+    d.file.setFileName(path);
+    if (d.file.open(QIODevice::ReadOnly))
+        d.total = d.file.bytesAvailable();
+    d.remaining = d.total;
+    // A folder, another file, or the update's file at another size delivers no update.
+    d.reports = !m_updateOnly
+        || (!m_updatePath.isEmpty() && QFileInfo(path).canonicalFilePath() == m_updatePath && d.total == m_updateSize
+            && d.file.isOpen());
+    d.ackDescriptor = ::fcntl(int(data->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    d.sinceAck.start();
     m_downloadCheck.start(kCheckEveryMs);
     // The file goes out as the connection drains, so memory stays bounded whatever its size.
-    connect(data, SIGNAL(bytesWritten(qint64)), this, SLOT(sendChunks()));
+    connect(data, SIGNAL(bytesWritten(qint64)), this, SLOT(dataWritten(qint64)));
     sendChunks();
+}
+
+void MyMiniFtpClient::dataWritten(qint64 bytes)
+{
+    if (m_download && sender() == m_dataSocket)
+        m_download->handedOver += bytes;
+    sendChunks();
+}
+
+qint64 MyMiniFtpClient::acknowledgedNow() const
+{
+    return m_download ? acknowledgedBytes(m_download->ackDescriptor, m_download->handedOver) : -1;
 }
 
 void MyMiniFtpClient::sendChunks()
@@ -591,7 +568,7 @@ void MyMiniFtpClient::sendChunks()
         batch.reserve(kBatch);
         while (d.remaining > 0 && batch.size() < kBatch) {
             const int progress = int((1.0 - double(d.remaining) / double(d.total)) * 10.0);
-            if (progress > 0)
+            if (progress > 0 && d.reports)
                 emit uploadState(progress);
             const int at = batch.size();
             batch.resize(at + kChunk);
@@ -628,8 +605,8 @@ void MyMiniFtpClient::checkDownload()
     if (!m_download || !m_dataSocket)
         return;
     Download &d = *m_download;
-    const qint64 acked = acknowledgedBytes(m_dataSocket, d.sent - m_dataSocket->bytesToWrite());
-    if (acked >= 0 && acked != d.acked) {
+    const qint64 acked = acknowledgedNow();
+    if (acked > d.acked) {
         d.acked = acked;
         d.sinceAck.restart();
     }
@@ -649,7 +626,8 @@ void MyMiniFtpClient::checkDownload()
 void MyMiniFtpClient::finishDownload()
 {
     m_downloadCheck.stop();
-    emit uploadState(100);
+    if (m_download->reports)
+        emit uploadState(100);
     m_download.reset();
     closeDataConnection();
     reply("226 Transfer complete.\r\n");
@@ -661,13 +639,20 @@ void MyMiniFtpClient::failDownload(const QString &reason)
 {
     m_downloadCheck.stop();
     const Download &d = *m_download;
+    // The kernel still counts for a connection that is gone (the duplicate descriptor); when it cannot,
+    // an earlier count would tell less than the card has.
+    const qint64 acked = acknowledgedNow();
     // One pass of arg(): a "%1" in the client's name stays as it is.
-    const QString text = tr("RETR %1 broke off after %2 of %3 bytes: %4")
-                             .arg(d.name, QString::number(qMin(qMax(d.acked, d.ackedAtClose), d.total)),
-                                  QString::number(d.total), reason);
+    const QString text = acked >= 0
+        ? tr("RETR %1 broke off after %2 of %3 bytes: %4")
+              .arg(d.name, QString::number(qMin(qMax(d.acked, acked), d.total)), QString::number(d.total), reason)
+        : tr("RETR %1 broke off; how much of its %2 bytes arrived is unknown: %3")
+              .arg(d.name, QString::number(d.total), reason);
+    const bool reports = d.reports;
     m_download.reset();
     emit response(text);
-    emit transferFailed(text);
+    if (reports)
+        emit transferFailed(text);
     QMetaObject::invokeMethod(this, "DataRecv", Qt::QueuedConnection);
 }
 

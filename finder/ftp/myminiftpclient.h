@@ -4,6 +4,7 @@
 
 #include "finder/ftp/ftpcommandintake.h"
 #include "finder/ftp/ftproot.h"
+#include "finder/ftp/shownname.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -24,11 +25,6 @@ class QTcpServer;
 // "a.b.c.d"), so that it can be compared, printed and put in a PASV reply.
 QString ftpAddressText(const QHostAddress &address);
 
-// A name a client gave, as the window's logs show it: control characters (line ends included), format
-// characters and backslashes escaped, so that no name can begin a line of its own or turn the text
-// around, and cut after `length` characters with "…" (32 fit a line of the update window's log).
-QString ftpShownName(const QString &name, int length = 32);
-
 class MyMiniFtpClient : public QTcpSocket
 {
     Q_OBJECT
@@ -42,6 +38,12 @@ public:
     // Nothing in the folder can be stored, deleted or re-dated: the firmware a card fetches stays as chosen.
     void setReadOnly(bool on) { m_readOnly = on; }
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
+    // A data connection is refused when the kernel's neighbour table holds another hardware address than
+    // this one (6 bytes) for the peer; empty: not checked.
+    void setPeerHardware(const QByteArray &mac) { m_peerHardware = mac; }
+    // For a firmware update: only a download of this file (its canonical path) at this size reports its
+    // progress, its failure and its end; any other download only its log lines. An empty path: none does.
+    void setUpdateFile(const QString &path, qint64 size);
     int slotIndex() const { return m_slot; }
     void setSlotIndex(int slot) { m_slot = slot; }
     // Texts of the peer as it was when the connection came in (kept past its disconnection).
@@ -64,7 +66,7 @@ public slots:
 private slots:
     void sendChunks();
     void checkDownload();
-    void DataStateChanged(QAbstractSocket::SocketState state);
+    void dataWritten(qint64 bytes);
 
 private:
     void handleLine(const FtpCommandIntake::Line &line);
@@ -97,6 +99,9 @@ private:
     void sendListing(QString (*lineOf)(const QFileInfo &));
     void finishDownload();
     void failDownload(const QString &reason);
+    // What the client's TCP has acknowledged of the running download, asked of the kernel now; -1 when
+    // the kernel cannot tell.
+    qint64 acknowledgedNow() const;
 
     int m_slot = -1;
     QString m_peerText;
@@ -109,6 +114,10 @@ private:
     bool m_inDataRecv = false;
     bool m_readOnly = false;
     int m_stallTimeoutMs = DefaultStallTimeoutMs;
+    QByteArray m_peerHardware;
+    bool m_updateOnly = false;
+    QString m_updatePath;
+    qint64 m_updateSize = -1;
     QTimer m_pause;
     QString m_currentDir;
     QString m_rootFolder;
@@ -122,15 +131,20 @@ private:
     // A download runs across event-loop turns, a bounded amount queued at a time; command lines wait. It
     // is complete once the client's TCP has acknowledged every byte, not when the last one is queued.
     struct Download {
+        ~Download();
         QFile file;
         QString name; // as shown in the logs
+        bool reports = true; // progress, failure and end reach the signals
         qint64 total = 0;
         qint64 remaining = 0;
-        qint64 sent = 0;          // read from the file and queued
-        qint64 acked = 0;         // acknowledged by the client
-        qint64 ackedAtClose = -1; // when the client closed the data connection
+        qint64 sent = 0;       // read from the file and queued
+        qint64 handedOver = 0; // written into the kernel
+        qint64 acked = 0;      // acknowledged by the client, as last asked
         bool readFailed = false;
         QElapsedTimer sinceAck;
+        // A duplicate of the data connection's descriptor: the kernel still answers what the client
+        // acknowledged once the connection has closed, when Qt has given up its own descriptor.
+        int ackDescriptor = -1;
     };
     std::unique_ptr<Download> m_download;
     QTimer m_downloadCheck;

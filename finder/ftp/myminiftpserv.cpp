@@ -1,6 +1,8 @@
 #include "myminiftpserv.h"
 
+#include "configframe/configframe.h"
 #include "finder/ftp/myminiftpclient.h"
+#include "finder/ftp/neighbourtable.h"
 
 namespace {
 
@@ -16,14 +18,14 @@ MyMiniFtpServ::MyMiniFtpServ(QObject *parent)
 void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
 {
     auto *client = new MyMiniFtpClient(socketDescriptor, this);
-    if (!m_onlyPeer.isEmpty() && client->peerText() != m_onlyPeer) {
+    const QString refusal = refusalOf(client->peerText());
+    if (!refusal.isEmpty()) {
         // Deleted once its peer is gone; it never holds a slot, so it cannot keep the card out.
         client->write("421 Only the card being updated may connect.\r\n");
         client->disconnectFromHost();
-        if (m_refusedReported.size() < kRefusalsReported && !m_refusedReported.contains(client->peerText())) {
-            m_refusedReported.insert(client->peerText());
-            emit response(tr("Refused a connection from %1: only %2 may connect during the update")
-                              .arg(client->peerText(), m_onlyPeer));
+        if (m_refusedReported.size() < kRefusalsReported && !m_refusedReported.contains(refusal)) {
+            m_refusedReported.insert(refusal);
+            emit response(refusal);
         }
         return;
     }
@@ -42,6 +44,9 @@ void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
     client->setSlotIndex(slot);
     client->setRoot(m_root);
     client->setReadOnly(m_readOnly);
+    client->setPeerHardware(m_onlyPeerHardware);
+    if (m_updateOnly)
+        client->setUpdateFile(m_updatePath, m_updateSize);
     if (m_stallTimeoutMs > 0)
         client->setStallTimeout(m_stallTimeoutMs);
     emit clientConnected(client->peerText(), client->peerPortNumber(), slot);
@@ -52,6 +57,22 @@ void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
     connect(client, SIGNAL(clientDisConnect(int, QString, int)), this, SIGNAL(clientDisconn(int, QString, int)));
     client->write("220 ftp server ready\r\n");
     client->flush();
+}
+
+QString MyMiniFtpServ::refusalOf(const QString &peer) const
+{
+    if (m_onlyPeer.isEmpty())
+        return QString();
+    if (peer != m_onlyPeer)
+        return tr("Refused a connection from %1: only %2 may connect during the update").arg(peer, m_onlyPeer);
+    // A host on the card's segment that took the card's address: the kernel reached it at its own
+    // hardware address. A card behind a router has no entry of its own and cannot be checked.
+    const QByteArray other
+        = m_onlyPeerHardware.isEmpty() ? QByteArray() : NeighbourTable::otherHardwareAddress(peer, m_onlyPeerHardware);
+    if (other.isEmpty())
+        return QString();
+    return tr("Refused a connection from %1 at hardware address %2: the card is %3")
+        .arg(peer, ConfigFrame::macToText(other), ConfigFrame::macToText(m_onlyPeerHardware));
 }
 
 void MyMiniFtpServ::DeleteClient(int slot, QString, int)

@@ -1,8 +1,11 @@
 #pragma once
 // The listener of the finder's FTP server: ten client slots, the lowest free one taken first; the
-// eleventh connection is told so and closed. During a firmware update only the card's address gets a
-// slot: any other connection is answered and closed before it can take one. Lives in the server thread.
+// eleventh connection is told so and closed. During a firmware update only the card gets a slot: a
+// connection from another address, or from the card's address with another hardware address behind it
+// in the kernel's neighbour table, is answered and closed before it can take one. Lives in the server
+// thread.
 
+#include <QByteArray>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -19,7 +22,18 @@ public:
     explicit MyMiniFtpServ(QObject *parent = nullptr);
 
     void setRoot(const QString &root) { m_root = root; }
-    void setOnlyPeer(const QString &address) { m_onlyPeer = address; }
+    void setOnlyPeer(const QString &address, const QByteArray &hardwareAddress = QByteArray())
+    {
+        m_onlyPeer = address;
+        m_onlyPeerHardware = hardwareAddress;
+    }
+    // See MyMiniFtpClient::setUpdateFile.
+    void setUpdateFile(const QString &path, qint64 size)
+    {
+        m_updateOnly = true;
+        m_updatePath = path;
+        m_updateSize = size;
+    }
     void setReadOnly(bool on) { m_readOnly = on; }
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     void closeAllClients();
@@ -40,13 +54,20 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    // Why a connection from the peer is turned away; empty when it may be served.
+    QString refusalOf(const QString &peer) const;
+
     int m_clientCount = 0;
     bool m_slotUsed[MaxClients] = {};
     QPointer<MyMiniFtpClient> m_clients[MaxClients];
     QString m_root;
     QString m_onlyPeer;
+    QByteArray m_onlyPeerHardware;
+    bool m_updateOnly = false;
+    QString m_updatePath;
+    qint64 m_updateSize = -1;
     bool m_readOnly = false;
     int m_stallTimeoutMs = 0; // 0: the client's own default
-    // Addresses whose refusal was reported: one line each, and only so many, whatever a flood sends.
+    // Refusals reported: one line each, and only so many, whatever a flood sends.
     QSet<QString> m_refusedReported;
 };

@@ -3,6 +3,7 @@
 #include "finder/ftp/ftproot.h"
 #include "finder/ftp/myminiftpserv.h"
 
+#include <QFileInfo>
 #include <QHostAddress>
 
 MyMiniFtpThread::MyMiniFtpThread(QObject *parent)
@@ -50,7 +51,12 @@ void MyMiniFtpThread::run()
     }
     MyMiniFtpServ server;
     server.setRoot(m_root);
-    server.setOnlyPeer(m_onlyPeer);
+    server.setOnlyPeer(m_onlyPeer, m_onlyPeerHardware);
+    if (m_updateOnly) {
+        const QFileInfo file(m_updateFile);
+        const QString path = m_updateFile.isEmpty() ? QString() : file.canonicalFilePath();
+        server.setUpdateFile(path, path.isEmpty() ? -1 : file.size());
+    }
     server.setReadOnly(m_readOnly);
     server.setStallTimeout(m_stallTimeoutMs);
     if (!server.listen(QHostAddress::Any, m_port)) {

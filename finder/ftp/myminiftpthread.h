@@ -2,6 +2,7 @@
 // The finder's FTP server thread: serves one folder to the network cards while a firmware update runs.
 // Its texts and the download progress leave as signals; it touches no window.
 
+#include <QByteArray>
 #include <QString>
 #include <QThread>
 
@@ -18,8 +19,22 @@ public:
     void stopServer();
 
     // For a firmware update, from the next start: only connections from this address (IPv4 text) are
-    // served, others are answered and closed at once. Empty: anyone may connect.
-    void setOnlyPeer(const QString &address) { m_onlyPeer = address; }
+    // served, others are answered and closed at once. Empty: anyone may connect. With the card's hardware
+    // address (6 bytes), a peer at that address whom the kernel's neighbour table knows by another
+    // hardware address is turned away too; a peer behind a router has no entry there and is not checked.
+    void setOnlyPeer(const QString &address, const QByteArray &hardwareAddress = QByteArray())
+    {
+        m_onlyPeer = address;
+        m_onlyPeerHardware = hardwareAddress;
+    }
+    // For a firmware update, from the next start: only a complete download of this file, at the size it
+    // has at the start, reports progress and its end (100), and only a broken one of it a failure; other
+    // downloads (the folder, another file) leave only their log lines. Empty: no download reports.
+    void setUpdateFile(const QString &path)
+    {
+        m_updateOnly = true;
+        m_updateFile = path;
+    }
     // From the next start: nothing in the folder can be stored, deleted or re-dated.
     void setReadOnly(bool on) { m_readOnly = on; }
     // How long a download may go without the client acknowledging a byte before it counts as broken
@@ -48,6 +63,9 @@ protected:
 private:
     QString m_root;
     QString m_onlyPeer;
+    QByteArray m_onlyPeerHardware;
+    bool m_updateOnly = false;
+    QString m_updateFile;
     bool m_readOnly = false;
     int m_stallTimeoutMs = 0;
     quint16 m_port = 21;

@@ -695,10 +695,14 @@ void MainWindow::UpdateProcess(QString folder)
     }
     m_firmwareRequestPending = true;
     // Only the card may fetch, and nobody may put another file in place of the one it fetches. A card
-    // without a readable address lets nobody in, not everybody.
+    // without a readable address lets nobody in, not everybody. Its hardware address from the search
+    // tells it from a host beside it that took its address.
     const QHostAddress card(cardIp);
-    m_ftpThread->setOnlyPeer(card.isNull() ? QStringLiteral("none") : ftpAddressText(card));
+    m_ftpThread->setOnlyPeer(card.isNull() ? QStringLiteral("none") : ftpAddressText(card),
+                             ConfigFrame::macFromText(m_updateMacText));
     m_ftpThread->setReadOnly(true);
+    // Only the card's complete download of the served copy is its update.
+    m_ftpThread->setUpdateFile(m_ftpDlg.familyCopy());
     m_ftpThread->startServer(folder);
     if (company != kCompany) {
         m_firmwareRequestPending = false;

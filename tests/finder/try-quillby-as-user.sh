@@ -2,7 +2,8 @@
 # Tries Quillby the way a new user would, on a virtual X display, against a simulated card, and keeps
 # screenshots: the card list, the details, a static IP change, a reset, a firmware update whose card is
 # pulled from the network in the middle of its download while a stranger tries to replace the firmware,
-# a firmware update that completes, the about box and a refused second start.
+# a firmware update that completes while a further download from the card's address breaks off with the
+# completion box open, the about box and a refused second start.
 # Quillby runs in a network namespace of its own joined to the card simulator's by a veth pair, and to a
 # stranger's by another, never in the machine's own: the machine's adapter counts as a PCI card. Needs
 # root.
@@ -11,6 +12,7 @@ set -euo pipefail
 
 source "$(dirname "$0")/../support/xsession.sh" "$@"
 quillby=$build/bin/Quillby
+probe=$(cd "$(dirname "$0")" && pwd)/ftp/ftp_probe.py
 [ "$(id -u)" = 0 ] || fail "needs root for the network namespaces"
 
 tag=qt$$
@@ -33,6 +35,8 @@ ip netns add "$cardns"
 ip netns add "$strangerns"
 ip link add "${tag}a" netns "$hostns" type veth peer name "${tag}b" netns "$cardns"
 ip link add "${tag}x" netns "$hostns" type veth peer name "${tag}y" netns "$strangerns"
+# The card's IP traffic leaves from the hardware address its replies name (cardsim's default MAC).
+ip -n "$cardns" link set "${tag}b" address 00:1a:2b:00:00:01
 ip -n "$hostns" addr add 10.213.60.1/24 dev "${tag}a"
 ip -n "$cardns" addr add 10.213.60.2/24 dev "${tag}b"
 ip -n "$hostns" addr add 10.213.61.1/24 dev "${tag}x"
@@ -43,8 +47,11 @@ for link in "$hostns ${tag}a" "$cardns ${tag}b" "$hostns ${tag}x" "$strangerns $
 done
 ip -n "$strangerns" route add default via 10.213.61.1
 mkdir -p "$work/run" "$work/fetched"
-head -c 2000000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
+# Larger than the card's kernel takes in at once: the pulled cable finds its download unfinished.
+head -c 8000000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
 head -c 14000 /dev/zero >"$work/theirs.bin"
+# A name with a line end and a right-to-left override: the File Browser shows it escaped.
+touch "$work/run/zz-notes"$'\r'"copy"$'\u202e'"txt.exe"
 # The card answers with the address it fetches from; a reset brings that address back.
 card_args=(--interface "${tag}b" --ip 10.213.60.2 --factory-ip 10.213.60.2 --factory-netmask 255.255.255.0
     --family tamrix-A --firmware-dir "$work/fetched" --system "Rack 4 UPS" --contact "ops@example.org"
@@ -159,15 +166,29 @@ echo "   waiting out the 80 s install wait"
 done_box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
 [ -n "$done_box" ] || fail "no completion box"
 shot 13-update-complete
-xdotool key Return
+echo "   with the box open, a download from the card's address breaks off"
+ip netns exec "$cardns" /usr/bin/python3 "$probe" slowfetch 10.213.60.1 tamrix-A 100000 >"$work/again.log" 2>&1 &
+again=$!
+timeout 20 bash -c "until grep -q receiving '$work/again.log'; do sleep 0.2; done" \
+    || fail "the further download did not start"
 sleep 1
+kill -9 "$again"; wait "$again" 2>/dev/null || true
+sleep 2
+shot 14-complete-box-after-break-off
+xdotool windowfocus --sync "$done_box" 2>/dev/null || true
+xdotool key Return
+sleep 1.5
+shot 15-after-ok
+xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "another box came up after OK"
+xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window stayed open"
 [ ! -e "$work/Brenmoor/Quillby/firmware" ] || fail "the copy is still there"
-[ "$(ls "$work/run")" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] || fail "the firmware's folder was written"
+[ "$(ls "$work/run" | head -2)" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] \
+    && [ "$(ls "$work/run" | wc -l)" = 3 ] || fail "the firmware's folder was written"
 
 step "the about box"
 click "$main" 478 200
 about=$(window '^About$')
-shot 14-about
+shot 16-about
 xdotool key Escape
 
 step "a second start is refused"
@@ -175,7 +196,7 @@ run_quillby
 second=$!
 refusal=$(window '^Error$')
 [ -n "$refusal" ] || fail "no refusal box"
-shot 15-second-start
+shot 17-second-start
 xdotool windowfocus --sync "$refusal"; xdotool key Return
 wait $second || fail "second start exited $?"
 kill -0 $first || fail "first finder died"

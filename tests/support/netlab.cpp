@@ -198,6 +198,24 @@ bool NetLab::addStranger(const QString &hostAddress, const QString &strangerAddr
     return true;
 }
 
+bool NetLab::addNeighbour(int pair, QString *error)
+{
+    m_neighbour = true;
+    const QString cardIf = m_pairs.at(pair).cardIf;
+    const QList<QStringList> steps = {
+        {"netns", "add", neighbourNs()},
+        {"-n", cardNs(), "link", "add", neighbourIf(), "link", cardIf, "type", "macvlan", "mode", "bridge"},
+        {"-n", cardNs(), "link", "set", neighbourIf(), "netns", neighbourNs()},
+        {"-n", neighbourNs(), "link", "set", neighbourIf(), "up"},
+        {"-n", neighbourNs(), "link", "set", "lo", "up"},
+    };
+    for (const QStringList &step : steps) {
+        if (!ip(step, error))
+            return false;
+    }
+    return true;
+}
+
 int NetLab::runIn(const QString &ns, const QString &program, const QStringList &arguments, QByteArray *output,
                   int timeoutMs)
 {
@@ -234,6 +252,9 @@ void NetLab::destroy()
     if (m_stranger)
         ip({QStringLiteral("netns"), QStringLiteral("del"), strangerNs()});
     m_stranger = false;
+    if (m_neighbour)
+        ip({QStringLiteral("netns"), QStringLiteral("del"), neighbourNs()});
+    m_neighbour = false;
     if (m_created) {
         ip({QStringLiteral("netns"), QStringLiteral("del"), hostNs()});
         ip({QStringLiteral("netns"), QStringLiteral("del"), cardNs()});

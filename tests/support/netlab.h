@@ -45,6 +45,12 @@ public:
     // cards. `hostAddress` and `strangerAddress` are given with their prefix length ("10.1.2.1/24").
     bool addStranger(const QString &hostAddress, const QString &strangerAddress, QString *error = nullptr);
     QString strangerNs() const { return m_prefix + QStringLiteral("s"); }
+    // A host beside the cards on the segment of pair `pair`, with a hardware address of its own (a macvlan
+    // on the cards' end of the link, named neighbourIf()), in a namespace of its own; it has no address
+    // until the test gives it one.
+    bool addNeighbour(int pair, QString *error = nullptr);
+    QString neighbourNs() const { return m_prefix + QStringLiteral("n"); }
+    QString neighbourIf() const { return m_prefix + QStringLiteral("nb"); }
     // Runs a command in a namespace of the lab (hostNs(), cardNs(), strangerNs()) to its end, at most
     // `timeoutMs`; its exit code (-1 when it did not end) with standard output and error in *output.
     static int runIn(const QString &ns, const QString &program, const QStringList &arguments,
@@ -75,6 +81,7 @@ private:
     QVector<Pair> m_pairs;
     bool m_created = false;
     bool m_stranger = false;
+    bool m_neighbour = false;
     int m_originalNs = -1;
     std::vector<std::unique_ptr<QProcess>> m_cards;
 };

@@ -4,7 +4,8 @@
 // credentials, and firmware update requests by fetching the firmware file over FTP (passive mode) from
 // the address in the request with the account it carries. A card fetches from its own address when that
 // address is configured in the simulator's namespace, as a real card does, else from whatever address
-// the system picks.
+// the system picks; its IP traffic leaves from the interface's hardware address, so a test that needs it
+// to be the card's MAC gives the interface that address.
 //
 // Every event is written as one line on standard output; "ready <interface>" comes first, once the
 // interface is open. SIGTERM or SIGINT ends it; so does the end of the process that started it.

@@ -13,8 +13,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTreeView>
 #include <QtTest>
 
@@ -35,7 +37,9 @@ private slots:
     void brokenDownloadEndsTheRun();
     void failureOutsideADownloadIgnored();
     void progressDuringTheWaitIgnored();
+    void nothingAfterTheDownloadHoldsTheWindow();
     void logIsPlainText();
+    void localNamesShownEscaped();
     void uploadWithoutChoice();
     void readyFlagGatesUpload();
     void textsFit();
@@ -370,6 +374,36 @@ void TestFtpDlg::progressDuringTheWaitIgnored()
     QCOMPARE(o.success.count(), 1);
 }
 
+// The completion box is open while a further download reports progress and breaks off, and after the
+// window has closed another one completes: the window closes on OK and stays idle, one success.
+void TestFtpDlg::nothingAfterTheDownloadHoldsTheWindow()
+{
+    QTemporaryDir dir;
+    const QString chosen = writeFile(dir.filePath(QStringLiteral("lumora-4.img")), "four");
+    vtest::BoxRecorder boxes;
+    boxes.showForMs = 300;
+    Opened o;
+    choose(o.dlg, chosen);
+    vtest::click(&o.dlg, "UploadButton");
+    o.dlg.UpdatePrecessBar(100);
+    for (int i = 0; i < 80; ++i)
+        o.dlg.UpdatePrecessBarAfter20();
+    QTimer::singleShot(100, &o.dlg, [&o] {
+        o.dlg.UpdatePrecessBar(4);
+        o.dlg.UpdateFailed(QStringLiteral("RETR lumora broke off after 3 of 4 bytes: the data connection was closed"));
+    });
+    o.dlg.UpdatePrecessBarAfter20();
+    QVERIFY(!o.dlg.isVisible());
+    QVERIFY(!o.dlg.isUpgrading());
+    o.dlg.UpdatePrecessBar(100);
+    QTest::qWait(1500);
+    QVERIFY(!o.dlg.isUpgrading());
+    QCOMPARE(bar(o.dlg), 0);
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(o.success.count(), 1);
+    QCOMPARE(o.stop.count(), 1);
+}
+
 // Texts from the network are shown as they are, never as markup.
 void TestFtpDlg::logIsPlainText()
 {
@@ -377,6 +411,31 @@ void TestFtpDlg::logIsPlainText()
     const QString text = QStringLiteral("RETR <b>bold</b><img src=x>&amp;\n");
     o.dlg.PaintMessage(text);
     QCOMPARE(logText(o.dlg), text);
+}
+
+// A local file whose name holds a line end and a right-to-left override: the File Browser and the
+// location field show both escaped, as the log shows names clients send.
+void TestFtpDlg::localNamesShownEscaped()
+{
+    QTemporaryDir dir;
+    const QString name = QStringLiteral("tamrix-A\rold") + QChar(0x202E) + QStringLiteral("nib.exe");
+    const QString chosen = writeFile(dir.filePath(name), "fw");
+    QVERIFY(!chosen.isEmpty());
+    const QString shown = QStringLiteral("tamrix-A\\rold\\u{202e}nib.exe");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    {
+        Opened o;
+        auto *tree = vtest::child<QTreeView>(&o.dlg, "tree");
+        const QModelIndex index = qobject_cast<QFileSystemModel *>(tree->model())->index(chosen);
+        QVERIFY(index.isValid());
+        auto *delegate = qobject_cast<QStyledItemDelegate *>(tree->itemDelegate(index));
+        QVERIFY(delegate);
+        QCOMPARE(delegate->displayText(index.data(), QLocale()), shown);
+        choose(o.dlg, chosen);
+        QCOMPARE(vtest::child<QLineEdit>(&o.dlg, "UpdateFileBrowser")->text(), dir.path() + QLatin1Char('/') + shown);
+    }
+    QVERIFY(QDir::setCurrent(previous));
 }
 
 void TestFtpDlg::uploadWithoutChoice()

@@ -11,9 +11,15 @@
                                              fetches the file as a small card does, through a 32 KiB
                                              receive window at that pace; prints "receiving" once data
                                              comes, then the final reply.
+    ftp_probe.py partfetch <host> <name> <bytes>
+                                             fetches the file as fast as it comes through a 256 KiB
+                                             receive window until at least <bytes> have come, prints
+                                             "received <count>" and ends at once, its connections closed
+                                             with data still unread.
 
 Every reply is printed on one line as "<connection> <reply>", the reply's CR LF left out.
 """
+import os
 import re
 import socket
 import sys
@@ -76,7 +82,8 @@ def hold(host, count):
     sys.stdin.read()
 
 
-def slowfetch(host, name, rate):
+def windowed_fetch(host, name, window=32768):
+    """Logs in and asks for the file over a data connection with that receive window."""
     conn = socket.create_connection((host, 21), timeout=60)
     reply(conn)
     for line in (b"USER rovor\r\n", b"PASS rovor\r\n", b"TYPE I\r\n"):
@@ -85,10 +92,28 @@ def slowfetch(host, name, rate):
     conn.sendall(b"PASV\r\n")
     numbers = [int(n) for n in re.search(r"\((\d+),(\d+),(\d+),(\d+),(\d+),(\d+)\)", reply(conn)).groups()]
     data = socket.socket()
-    data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 32768)
+    data.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, window)
     data.settimeout(60)
     data.connect((".".join(map(str, numbers[:4])), numbers[4] * 256 + numbers[5]))
     conn.sendall(b"RETR " + name.encode("latin-1") + b"\r\n")
+    return conn, data
+
+
+def partfetch(host, name, wanted):
+    conn, data = windowed_fetch(host, name, 256 * 1024)
+    reply(conn)
+    count = 0
+    while count < wanted:
+        chunk = data.recv(4096)
+        if not chunk:
+            break
+        count += len(chunk)
+    print("received", count, flush=True)
+    os._exit(0)
+
+
+def slowfetch(host, name, rate):
+    conn, data = windowed_fetch(host, name)
     say(0, reply(conn))
     step = 4096
     first = True
@@ -110,6 +135,8 @@ def slowfetch(host, name, rate):
 
 if sys.argv[1] == "commands":
     commands(sys.argv[2], sys.argv[3:])
+elif sys.argv[1] == "partfetch":
+    partfetch(sys.argv[2], sys.argv[3], int(sys.argv[4]))
 elif sys.argv[1] == "slowfetch":
     slowfetch(sys.argv[2], sys.argv[3], int(sys.argv[4]))
 else:

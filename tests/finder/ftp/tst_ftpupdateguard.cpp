@@ -1,9 +1,11 @@
 // The finder's FTP server as a firmware update runs it, on a private Ethernet of network namespaces: the
-// card at 10.213.20.2, a stranger beside it on the card's segment (10.213.20.66) and a third host on a
-// segment of its own (10.213.21.2) routed through the finder's namespace. Only the card gets in, nobody
-// replaces the served file, and a card pulled from the network mid-download ends the transfer as
-// broken, never as complete. Needs root (skips without).
+// card at 10.213.20.2, a stranger beside it on the card's segment (10.213.20.66), a third host on a
+// segment of its own (10.213.21.2) routed through the finder's namespace, and behind that host, as
+// behind a router, 10.213.30.5. Only the card gets in, nobody replaces the served file, only the card's
+// whole download of the served file counts, and a card pulled from the network mid-download ends the
+// transfer as broken, never as complete, with what it really received. Needs root (skips without).
 
+#include "configframe/configframe.h"
 #include "ftptestkit.h"
 #include "netlab.h"
 #include "testsupport.h"
@@ -11,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +23,8 @@ const QString kHost = QStringLiteral("10.213.20.1");
 const QString kCard = QStringLiteral("10.213.20.2");
 const QString kNeighbour = QStringLiteral("10.213.20.66");
 const QString kStranger = QStringLiteral("10.213.21.2");
+const QString kRouted = QStringLiteral("10.213.30.5");
+const QByteArray kOtherMac = QByteArray::fromHex("020000000099");
 const QString kProbe = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/ftp_probe.py");
 
 QString url(const QString &name)
@@ -81,6 +86,12 @@ private slots:
         QVERIFY2(m_lab.inHost({"sysctl", "-qw", "net.ipv4.tcp_wmem=4096 4194304 4194304"}, &error), qPrintable(error));
         QVERIFY2(m_lab.addStranger(QStringLiteral("10.213.21.1/24"), kStranger + QStringLiteral("/24"), &error),
                  qPrintable(error));
+        // The stranger routes for an address of its own: no neighbour entry of the finder names it.
+        for (const QStringList &command :
+             {QStringList{"-n", m_lab.strangerNs(), "link", "set", "lo", "up"},
+              QStringList{"-n", m_lab.strangerNs(), "addr", "add", kRouted + "/32", "dev", "lo"},
+              QStringList{"-n", m_lab.hostNs(), "route", "add", kRouted + "/32", "via", kStranger}})
+            QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
         // The server thread is born in the finder's namespace.
         QVERIFY(m_lab.enterHost());
         m_root = m_base.filePath(QStringLiteral("served"));
@@ -88,14 +99,22 @@ private slots:
         m_firmware = ftptest::pattern(2 * 1000 * 1000);
     }
 
+    // The server of an update for the card at `peer` (with its hardware address when given).
+    void startServer(const QString &peer, const QByteArray &mac = QByteArray(), bool updateFile = false)
+    {
+        m_server = std::make_unique<FtpTestServer>();
+        m_server->thread.setOnlyPeer(peer, mac);
+        m_server->thread.setReadOnly(true);
+        m_server->thread.setStallTimeout(2000);
+        if (updateFile)
+            m_server->thread.setUpdateFile(m_root + QStringLiteral("/tamrix-B"));
+        QVERIFY2(m_server->start(m_root, 21), qPrintable(m_server->errors.join(QLatin1Char('\n'))));
+    }
+
     void init()
     {
         QVERIFY(ftptest::writeFile(m_root + QStringLiteral("/tamrix-B"), m_firmware));
-        m_server = std::make_unique<FtpTestServer>();
-        m_server->thread.setOnlyPeer(kCard);
-        m_server->thread.setReadOnly(true);
-        m_server->thread.setStallTimeout(2000);
-        QVERIFY2(m_server->start(m_root, 21), qPrintable(m_server->errors.join(QLatin1Char('\n'))));
+        startServer(kCard);
     }
 
     void cleanup()
@@ -189,6 +208,107 @@ private slots:
                             "0 550 Permission denied.\n"
                             "0 213 2000000\n"));
         QCOMPARE(servedState(), before);
+    }
+
+    // Where the finder's kernel knows the hardware address behind the peer's address (a directly attached
+    // segment), a peer that is not the card's hardware is turned away like any stranger; a card behind a
+    // router cannot be told apart and still fetches.
+    void hardwareAddressChecked_data()
+    {
+        QTest::addColumn<QString>("ns");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QByteArray>("cardMac");
+        QTest::addColumn<bool>("served");
+        QTest::newRow("the card's own hardware") << m_lab.cardNs() << kCard << m_lab.pairs().at(0).cardMac << true;
+        QTest::newRow("another hardware at the card's address") << m_lab.cardNs() << kCard << kOtherMac << false;
+        QTest::newRow("behind a router") << m_lab.strangerNs() << kRouted << kOtherMac << true;
+    }
+    void hardwareAddressChecked()
+    {
+        QFETCH(QString, ns);
+        QFETCH(QString, address);
+        QFETCH(QByteArray, cardMac);
+        QFETCH(bool, served);
+        startServer(address, cardMac);
+        const QString out = m_base.filePath(QStringLiteral("fetched.bin"));
+        QFile::remove(out);
+        QByteArray output;
+        const int exit = curl(
+            ns, {QStringLiteral("--interface"), address, QStringLiteral("-o"), out, url(QStringLiteral("tamrix-B"))},
+            &output);
+        if (served) {
+            QCOMPARE(exit, 0);
+            QCOMPARE(ftptest::sha256Hex(vtest::readFile(out)), ftptest::sha256Hex(m_firmware));
+            QTRY_COMPARE(m_server->progress.count(100), 1);
+            return;
+        }
+        QVERIFY(exit > 0);
+        QVERIFY2(output.contains("< 421 Only the card being updated may connect."), output.constData());
+        QVERIFY2(!output.contains("< 220"), output.constData());
+        const QString note
+            = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
+                  .arg(kCard, ConfigFrame::macToText(m_lab.pairs().at(0).cardMac), ConfigFrame::macToText(kOtherMac));
+        QTRY_COMPARE(m_server->responses.count(note), 1);
+        QVERIFY(m_server->progress.isEmpty());
+    }
+
+    // Only a whole download of the served file reports: the folder and another file fetched by the card
+    // leave only their log lines.
+    void onlyTheUpdateFileReports()
+    {
+        startServer(kCard, m_lab.pairs().at(0).cardMac, true);
+        const QString other = m_root + QStringLiteral("/other.bin");
+        QVERIFY(ftptest::writeFile(other, "other"));
+        for (const QString &name : {QStringLiteral("."), QStringLiteral("other.bin")}) {
+            QByteArray output;
+            QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                                   {kProbe, QStringLiteral("commands"), kHost, QStringLiteral("USER rovor"),
+                                    QStringLiteral("PASS rovor"), QStringLiteral("PASV+"),
+                                    QStringLiteral("RETR ") + name, QStringLiteral("NOOP")},
+                                   &output),
+                     0);
+            QVERIFY2(output.contains("0 150 ") && output.contains("0 226 "), output.constData());
+        }
+        QTRY_COMPARE(m_server->responses.filter(QStringLiteral(" disconnect")).size(), 2);
+        QVERIFY(QFile::remove(other));
+        QCOMPARE(m_server->progress, QVector<int>());
+        QCOMPARE(
+            curl(m_lab.cardNs(), {QStringLiteral("-o"), QStringLiteral("/dev/null"), url(QStringLiteral("tamrix-B"))}),
+            0);
+        QTRY_COMPARE(m_server->progress.count(100), 1);
+        QVERIFY(!m_server->progress.contains(0));
+        QVERIFY(m_server->failures.isEmpty());
+    }
+
+    // The card breaks off within moments (its process ends with data unread): the count is what its TCP
+    // acknowledged, at least what it had read, not what the server had last seen acknowledged.
+    void brokenOffCountsWhatTheCardHad()
+    {
+        // Larger than the finder's kernel takes at once: the download is still being queued when the card
+        // goes.
+        const QString large = m_root + QStringLiteral("/large.bin");
+        QVERIFY(ftptest::writeFile(large, ftptest::pattern(12 * 1000 * 1000)));
+        QByteArray output;
+        QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                               {kProbe, QStringLiteral("partfetch"), kHost, QStringLiteral("large.bin"),
+                                QStringLiteral("200000")},
+                               &output),
+                 0);
+        QVERIFY(QFile::remove(large));
+        const QList<QByteArray> words = output.trimmed().split(' ');
+        QCOMPARE(words.size(), 2);
+        const qint64 received = words.at(1).toLongLong();
+        QVERIFY(received >= 200000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->failures.size(), 1, 10000);
+        const QRegularExpressionMatch m
+            = QRegularExpression(QStringLiteral("^RETR large.bin broke off after (\\d+) of 12000000 bytes: "))
+                  .match(m_server->failures.first());
+        QVERIFY2(m.hasMatch(), qPrintable(m_server->failures.first()));
+        const qint64 counted = m.captured(1).toLongLong();
+        // What the card's kernel held beyond what it had read: at most its receive buffer (twice the 256 KiB
+        // asked for).
+        QVERIFY2(counted >= received && counted <= received + 512 * 1024,
+                 qPrintable(QStringLiteral("%1 counted, %2 read").arg(counted).arg(received)));
     }
 
     // The card's cable is pulled while it fetches slowly: nothing is acknowledged any more, and the

@@ -32,6 +32,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QTranslator>
 #include <QTreeView>
 #include <QUrl>
@@ -42,6 +43,7 @@
 namespace {
 
 const QString kCard1 = QStringLiteral("00-1A-2B-00-00-01");
+const QString kCard1Colons = QStringLiteral("00:1a:2b:00:00:01");
 const QString kHostIp = QStringLiteral("10.213.9.1");
 const QString kCardIp = QStringLiteral("10.213.9.2");
 const QString kStrangerIp = QStringLiteral("10.213.10.2");
@@ -137,6 +139,11 @@ private slots:
     void strangersDuringUpdate();
     void cardPulledMidUpdate_data();
     void cardPulledMidUpdate();
+    void completionBoxOpenWhileTheCardFetchesAgain_data();
+    void completionBoxOpenWhileTheCardFetchesAgain();
+    void onlyTheServedFileStartsTheWait();
+    void neighbourTakingTheCardsAddress();
+    void cardCannotWriteDuringUpdate();
     void namesShownEscapedInRemoteBrowser();
     void uploadWithoutFile();
     void servedFolderRemovedWhileServed();
@@ -154,6 +161,8 @@ private:
     void select(const QString &mac);
     // Opens the IP dialog for the selected card and lets `drive` fill it.
     void setIp(std::function<void(IPSetDlg *)> drive);
+    // A card of `family` on the first link, at the address it fetches from, listed and selected.
+    QProcess *cardSelected(const QString &family, const QStringList &more = {});
     // The update window of the selected card, driven by `drive` while it is open.
     void update(std::function<void(ftpdlg *)> drive, int timeoutMs = 60000);
     QString logPath() const { return m_work.filePath(QStringLiteral("dbSetting.db")); }
@@ -182,6 +191,11 @@ void TestMainWindow::initTestCase()
              qPrintable(error));
     QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "addr", "add", kCardIp + "/24", "dev", pair(0).cardIf}, &error),
              qPrintable(error));
+    // The card on that link sends its IP traffic from the hardware address its replies name, as a card
+    // does; a host beside it has one of its own.
+    QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "address", kCard1Colons}, &error),
+             qPrintable(error));
+    QVERIFY2(m_lab.addNeighbour(0, &error), qPrintable(error));
     // An ordinary adapter lists its IPv6 address after the IPv4 one: the window
     // must still find the IPv4.
     QVERIFY2(
@@ -211,6 +225,7 @@ void TestMainWindow::cleanup()
     m_lab.stopAllCards();
     // A test that pulled the card's cable may have ended before putting it back.
     NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "up"});
+    NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
 }
 
 void TestMainWindow::cleanupTestCase()
@@ -254,6 +269,16 @@ void TestMainWindow::setIp(std::function<void(IPSetDlg *)> drive)
     QVERIFY(driver.driven);
 }
 
+QProcess *TestMainWindow::cardSelected(const QString &family, const QStringList &more)
+{
+    QProcess *sim = cards(0, QStringList{"--ip", kCardIp, "--family", family} + more);
+    if (sim) {
+        openWindow(1);
+        select(kCard1);
+    }
+    return sim;
+}
+
 void TestMainWindow::update(std::function<void(ftpdlg *)> drive, int timeoutMs)
 {
     vtest::ModalDriver<ftpdlg> driver(std::move(drive), timeoutMs);
@@ -267,6 +292,14 @@ void chooseFile(ftpdlg *dlg, const QString &path)
 {
     auto *model = qobject_cast<QFileSystemModel *>(vtest::child<QTreeView>(dlg, "tree")->model());
     dlg->on_tree_doubleClicked(model->index(path));
+}
+
+// Chooses the file, presses Upload and waits for the card's update request.
+void startUpload(ftpdlg *dlg, const QString &file, QProcess *sim)
+{
+    chooseFile(dlg, file);
+    vtest::click(dlg, "UploadButton");
+    QVERIFY(!NetLab::waitLine(sim, QStringLiteral("firmware-request"), 10000).isEmpty());
 }
 
 void driveWaitToItsEnd(ftpdlg *dlg)
@@ -722,6 +755,180 @@ void TestMainWindow::cardPulledMidUpdate()
              qPrintable(fetched));
     QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
     QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
+}
+
+// The update completes; while its completion box is open the server still serves, and a download from
+// the card's address breaks off or completes. Neither puts the window back to upgrading nor starts
+// another wait: OK closes the window, one success is logged.
+void TestMainWindow::completionBoxOpenWhileTheCardFetchesAgain_data()
+{
+    QTest::addColumn<bool>("breaksOff");
+    QTest::newRow("a download breaks off") << true;
+    QTest::newRow("a download completes") << false;
+}
+void TestMainWindow::completionBoxOpenWhileTheCardFetchesAgain()
+{
+    QFETCH(bool, breaksOff);
+    QTemporaryDir folder;
+    const QByteArray firmware = ftptest::pattern(1000000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("lumora-8.img")), firmware);
+    QProcess *sim = cardSelected(QStringLiteral("lumora"));
+    QVERIFY(sim);
+    QProcess again;
+    QStringList afterBox;
+    update([&](ftpdlg *dlg) {
+        chooseFile(dlg, chosen);
+        vtest::click(dlg, "UploadButton");
+        QVERIFY(!NetLab::waitLine(sim, QStringLiteral("firmware-update"), 30000).isEmpty());
+        QVERIFY(waitBegun(dlg));
+        for (int i = 0; i < 80; ++i)
+            dlg->UpdatePrecessBarAfter20();
+        if (breaksOff) {
+            NetLab::startIn(again, m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                            {kProbe, "slowfetch", kHostIp, "lumora", "100000"});
+            QByteArray said;
+            QVERIFY(QTest::qWaitFor([&] { return (said += again.readAll()).contains("receiving\n"); }, 20000));
+            QTimer::singleShot(1000, &again, [&again] { again.kill(); });
+        } else {
+            QTimer::singleShot(200, &again, [&] {
+                NetLab::startIn(
+                    again, m_lab.cardNs(), QStringLiteral("curl"),
+                    {"-sS", "--disable-epsv", "-u", "rovor:rovor", "-o", "/dev/null", "ftp://" + kHostIp + "/lumora"});
+            });
+        }
+        // The completion box stays open a while, as in front of a user, and OK is pressed.
+        m_boxes->showForMs = 3000;
+        dlg->UpdatePrecessBarAfter20();
+        m_boxes->showForMs = 0;
+        afterBox << QString::number(dlg->isVisible()) << QString::number(dlg->isUpgrading());
+        if (dlg->isVisible())
+            dlg->done(QDialog::Rejected);
+    });
+    QCOMPARE(afterBox, (QStringList{"0", "0"}));
+    QVERIFY(QTest::qWaitFor([&] { return again.state() == QProcess::NotRunning; }, 20000));
+    if (!breaksOff)
+        QCOMPARE(again.exitCode(), 0);
+    QVERIFY2(breaksOff ? m_window->ftpTranscript().contains(QStringLiteral("RETR lumora broke off after "))
+                       : m_window->ftpTranscript().count(QStringLiteral("RETR lumora\n")) == 2,
+             qPrintable(m_window->ftpTranscript()));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
+    QVERIFY(m_window->searchTimer()->isActive());
+}
+
+// A card that never fetched its file: what its address downloads besides the served file (the folder)
+// starts nothing; its whole download of the file starts the wait, a second one no other.
+void TestMainWindow::onlyTheServedFileStartsTheWait()
+{
+    QTemporaryDir folder;
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-A")), ftptest::pattern(200000));
+    QProcess *sim = cardSelected(QStringLiteral("tamrix-A"), {"--no-fetch"});
+    QVERIFY(sim);
+    QByteArray folderFetch;
+    QList<int> bars;
+    update([&](ftpdlg *dlg) {
+        startUpload(dlg, chosen, sim);
+        QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                               {kProbe, "commands", kHostIp, "USER rovor", "PASS rovor", "PASV+", "RETR .", "NOOP"},
+                               &folderFetch),
+                 0);
+        QVERIFY(QTest::qWaitFor([&] { return remoteLog(dlg).contains(QStringLiteral(" disconnect")); }, 10000));
+        QTest::qWait(500);
+        bars << vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() << int(dlg->isUpgrading());
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("curl"),
+                                   {"-sS", "--disable-epsv", "-u", "rovor:rovor", "-o", "/dev/null",
+                                    "ftp://" + kHostIp + "/tamrix-A"}),
+                     0);
+            QVERIFY(waitBegun(dlg));
+        }
+        bars << int(dlg->isUpgrading());
+        driveWaitToItsEnd(dlg);
+    });
+    QVERIFY2(folderFetch.contains("0 150 ") && folderFetch.contains("0 226 "), folderFetch.constData());
+    QCOMPARE(bars, (QList<int>{0, 0, 1}));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
+}
+
+// A host on the card's segment takes the card's address (its own hardware address answers for it) and
+// asks for the firmware while the card does not fetch: it is turned away like any other host, the window
+// notes it, and nothing counts as the card's update. The card itself still gets in.
+void TestMainWindow::neighbourTakingTheCardsAddress()
+{
+    QTemporaryDir folder;
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-A-6.bin")), ftptest::pattern(100000));
+    QProcess *sim = cardSelected(QStringLiteral("tamrix-A"), {"--no-fetch"});
+    QVERIFY(sim);
+    QByteArray card, neighbour;
+    int neighbourExit = -1;
+    QList<int> state;
+    update([&](ftpdlg *dlg) {
+        startUpload(dlg, chosen, sim);
+        QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                               {kProbe, "commands", kHostIp, "USER rovor", "PASS rovor", "QUIT"}, &card),
+                 0);
+        QString error;
+        QVERIFY2(
+            NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "add", kCardIp + "/24", "dev", m_lab.neighbourIf()}, &error),
+            qPrintable(error));
+        neighbourExit = NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("curl"),
+                                      {"-sS", "-v", "--disable-epsv", "--connect-timeout", "10", "-u", "rovor:rovor",
+                                       "-o", "/dev/null", "ftp://" + kHostIp + "/tamrix-A"},
+                                      &neighbour);
+        QTest::qWait(500);
+        state << vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() << int(dlg->isUpgrading());
+        dlg->close();
+        if (dlg->isVisible())
+            dlg->done(QDialog::Rejected);
+    });
+    QVERIFY2(card.contains("0 230 Login successful."), card.constData());
+    QVERIFY(neighbourExit > 0);
+    QVERIFY2(neighbour.contains("< 421 Only the card being updated may connect."), neighbour.constData());
+    QVERIFY2(!neighbour.contains("< 220"), neighbour.constData());
+    QCOMPARE(state, (QList<int>{0, 0}));
+    QByteArray neighbourMac;
+    QVERIFY(NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("cat"),
+                          {QStringLiteral("/sys/class/net/%1/address").arg(m_lab.neighbourIf())}, &neighbourMac)
+            == 0);
+    const QString note
+        = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
+              .arg(kCardIp,
+                   ConfigFrame::macToText(ConfigFrame::macFromText(QString::fromLatin1(neighbourMac.trimmed()))),
+                   kCard1);
+    QVERIFY2(m_window->ftpTranscript().contains(note), qPrintable(m_window->ftpTranscript()));
+    QCOMPARE(m_window->ftpTranscript().count(QStringLiteral("Client connect at ")), 1);
+    QCOMPARE(m_boxes->boxes().size(), 0);
+    QCOMPARE(logRows(logPath()), QStringList());
+}
+
+// During an update the window started, the card's own address can neither store nor delete: the copy
+// the card is to fetch stays as it was.
+void TestMainWindow::cardCannotWriteDuringUpdate()
+{
+    QTemporaryDir folder;
+    const QByteArray firmware = ftptest::pattern(50000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-B-3.bin")), firmware);
+    QProcess *sim = cardSelected(QStringLiteral("tamrix-B"), {"--no-fetch"});
+    QVERIFY(sim);
+    QByteArray output;
+    QStringList staged;
+    update([&](ftpdlg *dlg) {
+        startUpload(dlg, chosen, sim);
+        QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                               {kProbe, "commands", kHostIp, "USER rovor", "PASS rovor", "PASV+", "STOR tamrix-B",
+                                "STOR other.bin", "DELE tamrix-B"},
+                               &output),
+                 0);
+        for (const QFileInfo &e : QDir(FirmwareStage::folder()).entryInfoList(QDir::Files | QDir::Hidden))
+            staged << e.fileName() + QLatin1Char(' ') + sha256Text(vtest::readFile(e.filePath()));
+        dlg->close();
+    });
+    QCOMPARE(output.split('\n').mid(4).join('\n'),
+             QByteArray("0 550 Permission denied.\n"
+                        "0 550 Permission denied.\n"
+                        "0 550 Permission denied.\n"));
+    QCOMPARE(staged, QStringList{QStringLiteral("tamrix-B ") + sha256Text(firmware)});
 }
 
 // A client at the card's address sends names made to fake lines of the update

@@ -1,0 +1,16 @@
+#pragma once
+// The kernel's neighbour table (ARP) as the FTP server consults it: which hardware address stands behind
+// an IPv4 peer on a directly attached segment. A peer reached through a router has no entry of its own
+// (its router has), so nothing can be said about it.
+
+#include <QByteArray>
+#include <QString>
+
+namespace NeighbourTable {
+
+// A hardware address (6 bytes) that the kernel holds for the IPv4 address and that is not `expected`;
+// empty when it holds none for it (no entry, an unresolved one, or only `expected`). Read from the
+// calling thread's network namespace.
+QByteArray otherHardwareAddress(const QString &ipv4, const QByteArray &expected);
+
+} // namespace NeighbourTable
