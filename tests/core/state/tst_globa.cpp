@@ -306,10 +306,15 @@ private slots:
         QTest::newRow("one past it") << bound + "x" << bound + ellipsis;
         QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('m'))
                                     << QString(InputLimit::MaxNameLength, QLatin1Char('m')) + ellipsis;
-        // A character outside the basic plane is never split in two.
+        // Characters are counted, not UTF-16 units: one outside the basic plane is one, never split in two.
         const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
         const QString pairs = bound.left(InputLimit::MaxNameLength - 1) + clef + clef;
-        QTest::newRow("a pair across the bound") << pairs << bound.left(InputLimit::MaxNameLength - 1) + ellipsis;
+        QTest::newRow("a pair across the bound")
+            << pairs << bound.left(InputLimit::MaxNameLength - 1) + clef + ellipsis;
+        QTest::newRow("pairs at the bound")
+            << clef.repeated(InputLimit::MaxNameLength) << clef.repeated(InputLimit::MaxNameLength);
+        QTest::newRow("pairs past the bound")
+            << clef.repeated(InputLimit::MaxNameLength + 1) << clef.repeated(InputLimit::MaxNameLength) + ellipsis;
     }
     void shownName()
     {
