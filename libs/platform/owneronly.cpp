@@ -165,9 +165,9 @@ QString linkBelow(const QByteArray &path, const QByteArray &within)
         if (S_ISLNK(st.st_mode)) {
             char target[4096];
             const ssize_t n = ::readlink(level.constData(), target, sizeof target);
-            return QStringLiteral("%1 is a link to %2, not a folder inside %3")
-                .arg(QFile::decodeName(level), n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString(),
-                     QFile::decodeName(within));
+            const QString text = QStringLiteral("a link to %1, not a folder of its own")
+                                     .arg(n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString());
+            return level == path ? text : QFile::decodeName(level) + QStringLiteral(" is ") + text;
         }
     }
     return QString();

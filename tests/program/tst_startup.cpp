@@ -324,7 +324,7 @@ private slots:
                                                                     << "No space left on device";
         // The log folder lies below it: nothing of the program goes where the link leads.
         QTest::newRow("Real/ a link to a folder outside") << "link"
-                                                          << "Real is a link to ";
+                                                          << "a link to ";
     }
     void unusableDataFolder()
     {

@@ -415,8 +415,7 @@ private slots:
             QVERIFY(QDir(dir + name).removeRecursively());
             QVERIFY(QDir().mkpath(outside));
             QVERIFY(QFile::link(outside, dir + name));
-            reason = QStringLiteral("%1 is a link to %2, not a folder inside %3")
-                         .arg(QDir::cleanPath(dir + name), outside, QDir::cleanPath(dir));
+            reason = QStringLiteral("a link to %1, not a folder of its own").arg(outside);
         }
         const auto before = vtest::folderHashes(dir);
         QPair<QString, QString> found;
