@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "platform/quitsignals.h"
 #include "zqutil/outputmessage.h"
+#include "zqutil/pathconfig.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -67,6 +68,9 @@ int main(int argc, char *argv[])
         installLanguage(language, translator, qtTranslator);
         const QString text = QObject::tr("The data folder %1 cannot be used: %2")
                                  .arg(QDir::toNativeSeparators(unusable.first), unusable.second);
+        // A log folder in or below the refused one gets nothing: the line goes to standard error only.
+        if (PathConfig::getLogDir().startsWith(unusable.first))
+            PathConfig::initPath(QString());
         qCritical().noquote() << text;
         msgCritical(nullptr, PRODUCT_NAME, text, QMessageBox::Ok);
         return 1;

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -59,11 +60,14 @@ MapPictures &MapPictures::instance()
 
 MapPictures::Stamp MapPictures::stampOf(const QString &path)
 {
-    const QFileInfo info(path);
     Stamp stamp;
-    if (info.isFile()) {
-        stamp.size = info.size();
-        stamp.modified = info.lastModified();
+    struct stat st = {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) {
+        stamp.size = st.st_size;
+        stamp.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        stamp.changedNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        stamp.device = st.st_dev;
+        stamp.inode = st.st_ino;
     }
     return stamp;
 }

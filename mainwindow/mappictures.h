@@ -2,7 +2,6 @@
 // The map pictures of the areas, decoded once off the GUI thread and kept for the map views: a large
 // picture costs its decoding once, not at every click of its area.
 
-#include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QList>
@@ -35,11 +34,20 @@ public:
     void request(const QString &path);
     bool decoding(const QString &path) const { return m_jobs.contains(path); }
 
-    // What a file's stamp was when its picture was read: a changed file is read again.
+    // What a file's stamp was when its picture was read: a changed file is read again. The change time
+    // and the file's identity tell a file replaced by one of the same size and modification time (a copy
+    // that keeps the times), which the other two do not.
     struct Stamp {
         qint64 size = -1;
-        QDateTime modified;
-        bool operator==(const Stamp &o) const { return size == o.size && modified == o.modified; }
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const Stamp &o) const
+        {
+            return size == o.size && modifiedNs == o.modifiedNs && changedNs == o.changedNs && device == o.device
+                && inode == o.inode;
+        }
     };
     static Stamp stampOf(const QString &path);
     // Keeps a picture decoded elsewhere (the map dialog's check) for the file, as read at `stamp`.

@@ -413,9 +413,11 @@ void Globa::initPaths()
 
 QPair<QString, QString> Globa::unusableFolder()
 {
+    // The folders inside are the program's own: one that is a link would put logs, histories and map
+    // pictures somewhere else, with other permissions.
     for (const QString &dir :
          {dataDir, dataDir + QStringLiteral("Real/"), dataDir + QStringLiteral("Real/log/"), dataLogDir, mapDir}) {
-        const QString problem = platform::folderProblem(dir);
+        const QString problem = platform::folderProblem(dir, dir == dataDir ? QString() : dataDir);
         if (!problem.isEmpty())
             return {dir, problem};
     }

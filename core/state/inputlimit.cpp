@@ -5,16 +5,87 @@
 namespace {
 const char namePattern[] = R"re([^~`!@#\$%\^&\*\(\)\+\-=<>\?,\./:\";'\|\}\{\[\]\\]{1,31})re";
 const char textPattern[] = R"re([^\\/\"']{1,31})re";
+
+// UTF-16 units of the character at `at`: two for a whole surrogate pair.
+int unitsAt(const QString &text, int at)
+{
+    return at + 1 < text.size() && text.at(at).isHighSurrogate() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+}
+
+uint codePointAt(const QString &text, int at, int units)
+{
+    return units == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
+}
+
+// Marks, embeddings, overrides and isolates: each makes the text around it show in another order.
+bool isDirectionControl(uint c)
+{
+    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// Characters that draw nothing: format characters (zero-width spaces and joiners, the byte order mark,
+// tags) and the other ignorable ones (variation selectors, fillers).
+bool isInvisible(uint c)
+{
+    return QChar::category(c) == QChar::Other_Format || c == 0x034F || c == 0x115F || c == 0x1160 || c == 0x17B4
+        || c == 0x17B5 || (c >= 0x180B && c <= 0x180F) || c == 0x3164 || (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFFA0
+        || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0xE0000 && c <= 0xE0FFF);
+}
+
+QString codePointText(uint c)
+{
+    return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
+}
+
 } // namespace
 
 QString InputLimit::shownName(const QString &name)
 {
+    // No more units than the bound, so no more characters either.
     if (name.size() <= MaxNameLength)
         return name;
-    int keep = MaxNameLength;
-    if (name.at(keep - 1).isHighSurrogate())
-        --keep;
-    return name.left(keep) + QChar(0x2026);
+    int at = 0;
+    for (int count = 0; at < name.size(); ++count) {
+        if (count == MaxNameLength)
+            return name.left(at) + QChar(0x2026);
+        at += unitsAt(name, at);
+    }
+    return name;
+}
+
+int InputLimit::characterCount(const QString &name)
+{
+    int count = 0;
+    for (int at = 0; at < name.size(); at += unitsAt(name, at))
+        ++count;
+    return count;
+}
+
+QString InputLimit::importFault(const QString &name)
+{
+    const int count = characterCount(name);
+    if (count > MaxNameLength)
+        return QStringLiteral("name of %1 characters, more than %2").arg(count).arg(MaxNameLength);
+    bool visible = name.isEmpty();
+    for (int at = 0, units = 0; at < name.size(); at += units) {
+        units = unitsAt(name, at);
+        const uint c = codePointAt(name, at, units);
+        if (isDirectionControl(c))
+            return QStringLiteral("name holds the direction control ") + codePointText(c);
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
+            return QStringLiteral("name holds the control character ") + codePointText(c);
+        case QChar::Other_Surrogate:
+            return QStringLiteral("name holds the unpaired surrogate ") + codePointText(c);
+        default:
+            break;
+        }
+        if (!isInvisible(c))
+            visible = true;
+    }
+    return visible ? QString() : QStringLiteral("name has no visible character");
 }
 
 bool InputLimit::isValidName(const QString &name)

@@ -10,13 +10,20 @@ class InputLimit : public QObject
 {
     Q_OBJECT
 public:
-    // The longest device or area name a device import takes (the dialogs take 31; hand-made workbooks
-    // carry somewhat longer ones). A row with a longer name is refused.
+    // The longest device or area name a device import takes, in characters (the dialogs take 31;
+    // hand-made workbooks carry somewhat longer ones). A row with a longer name is refused.
     static constexpr int MaxNameLength = 64;
-    // A stored name as views, lists and messages show it: names longer than MaxNameLength (stored before
-    // the bound, or made outside the program) are cut there and end in an ellipsis, so no view ever lays
-    // out a name of any length.
+    // A stored name as views, lists and messages show it: names longer than MaxNameLength characters
+    // (stored before the bound, or made outside the program) are cut there and end in an ellipsis, so no
+    // view ever lays out a name of any length.
     static QString shownName(const QString &name);
+    // Characters as a reader counts them: a character outside the basic plane is one, not two.
+    static int characterCount(const QString &name);
+    // Why a device import refuses a device or area name, or empty when it takes it: more than
+    // MaxNameLength characters, a control character (NUL, a tab, a line break), a character that changes
+    // the direction of the text around it (an override, embedding, isolate or mark), or nothing but
+    // invisible characters. Such names would show other than they read, or not at all.
+    static QString importFault(const QString &name);
 
     // 1 to 31 characters, none of ~ ` ! @ # $ % ^ & * ( ) + - = < > ? , . / : " ; ' | } { [ ] and backslash.
     static bool isValidName(const QString &name);

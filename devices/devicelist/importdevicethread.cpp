@@ -19,7 +19,10 @@
 #include <QTemporaryFile>
 #include <QVariant>
 
+#include <fcntl.h>
 #include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,15 +59,25 @@ QVariant textCell(const QVariant &cell)
 }
 
 // Why a row's name is refused ("area 3: name of 80 characters, ..."), or empty when an import takes it.
-QString overlongName(const char *row, int id, const QString &name)
+QString refusedName(const char *row, int id, const QString &name)
 {
-    if (name.size() <= InputLimit::MaxNameLength)
-        return QString();
-    return QStringLiteral("%1 %2: name of %3 characters, more than %4")
-        .arg(QLatin1String(row))
-        .arg(id)
-        .arg(name.size())
-        .arg(InputLimit::MaxNameLength);
+    const QString fault = InputLimit::importFault(name);
+    return fault.isEmpty() ? fault : QStringLiteral("%1 %2: ").arg(QLatin1String(row)).arg(id) + fault;
+}
+
+// Opens a chosen file for reading when it is a regular file. The open itself does not wait: a FIFO put
+// in its place would block a plain open until a writer came.
+bool openChosen(QFile &file, const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !file.open(fd, QIODevice::ReadOnly, QFile::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
 void removeWithCompanions(const QString &path)
@@ -109,9 +122,17 @@ void ImportDeviceThread::run()
 {
     stopFlag = false;
     const QString path = filePath;
-    if (stopped || path.isEmpty() || !QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (stopped || path.isEmpty() || !info.exists())
         return;
-    const QString suffix = QFileInfo(path).suffix();
+    // A FIFO, a device such as /dev/zero (or a link to one) or a folder is no list of devices, and reading
+    // one would wait or never end: the operator hears why nothing came in.
+    if (!info.isFile()) {
+        qWarning().noquote() << QStringLiteral("device import refused %1: not a regular file").arg(path);
+        emit toNoticeImportResult(1, tr("Please select right file"));
+        return;
+    }
+    const QString suffix = info.suffix();
     if (suffix == QLatin1String("db"))
         importDatabase(path);
     else if (suffix == QLatin1String("xlsx"))
@@ -175,9 +196,9 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
             || !wholeNumber(query.value(5), QVariant(), &py))
             return QStringLiteral("area %1: a number field holds text").arg(id.toInt());
         const QVariant areaName = textCell(query.value(2));
-        const QString longArea = overlongName("area", id.toInt(), areaName.toString());
-        if (!longArea.isEmpty())
-            return longArea;
+        const QString badArea = refusedName("area", id.toInt(), areaName.toString());
+        if (!badArea.isEmpty())
+            return badArea;
         areaIds.insert(id.toInt());
         rows->areas.append({id, pid, areaName, textCell(query.value(3)), px, py});
     }
@@ -208,9 +229,9 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
             || !wholeNumber(query.value(3), 0, &py) || !wholeNumber(query.value(9), QVariant(), &batteries))
             return QStringLiteral("device %1: a number field holds text").arg(id.toInt());
         const QVariant name = textCell(query.value(5));
-        const QString longName = overlongName("device", id.toInt(), name.toString());
-        if (!longName.isEmpty())
-            return longName;
+        const QString badName = refusedName("device", id.toInt(), name.toString());
+        if (!badName.isEmpty())
+            return badName;
         deviceIds.insert(id.toInt());
         addresses.insert(ip);
         rows->devices.append({id, aid, px, py, ip, name, textCell(query.value(6)), textCell(query.value(7)),
@@ -253,9 +274,9 @@ QString ImportDeviceThread::buildDeviceDatabase(const QString &path, const Devic
 QString ImportDeviceThread::checkChosenDatabase(const QString &path, QString *wal)
 {
     wal->clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("cannot be read: ") + file.errorString();
+    QFile file;
+    if (!openChosen(file, path))
+        return QStringLiteral("cannot be read as a regular file");
     if (file.read(kSqliteMagic.size()) != kSqliteMagic)
         return QStringLiteral("not an SQLite database");
     qint64 bytes = file.size();
@@ -285,9 +306,9 @@ QString ImportDeviceThread::checkChosenDatabase(const QString &path, QString *wa
 // the import is stopped.
 qint64 ImportDeviceThread::copyBounded(const QString &from, const QString &to, qint64 limit) const
 {
-    QFile source(from);
+    QFile source;
     QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!openChosen(source, from) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return -1;
     qint64 copied = 0;
     while (!source.atEnd()) {
@@ -413,7 +434,8 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const QMap<QString, QString> protocols = Globa::protocolMap;
 
     int count = 0;
-    int longNames = 0;
+    int refusedNames = 0;
+    QString firstRefusal;
     for (int row = 2;; ++row) {
         if (stopping())
             return;
@@ -424,8 +446,10 @@ void ImportDeviceThread::importWorkbook(const QString &path)
             continue;
 
         QString name = cellText(sheet, row, nameColumn);
-        if (name.size() > InputLimit::MaxNameLength) {
-            ++longNames;
+        const QString fault = InputLimit::importFault(name);
+        if (!fault.isEmpty()) {
+            if (!refusedNames++)
+                firstRefusal = QStringLiteral("row %1: ").arg(row) + fault;
             continue;
         }
         if (name.isEmpty())
@@ -450,12 +474,9 @@ void ImportDeviceThread::importWorkbook(const QString &path)
         if (importRow(ip, name, aid, mibCode, batNum))
             ++count;
     }
-    if (longNames)
-        qWarning().noquote() << QStringLiteral("device import of %1: %2 rows refused, their names longer than %3 "
-                                               "characters")
-                                    .arg(path)
-                                    .arg(longNames)
-                                    .arg(InputLimit::MaxNameLength);
+    if (refusedNames)
+        qWarning().noquote() << QStringLiteral("device import of %1: %2 rows refused for their names (first %3)")
+                                    .arg(path, QString::number(refusedNames), firstRefusal);
     emit toNoticeImportResult(0, tr("Total import %1 device!").arg(count));
 }
 
@@ -492,7 +513,7 @@ QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QStr
         return known->isEmpty() ? root : *known;
     const QStringList parts = fullName.split(AREA_PATH_SEPARATOR);
     for (const QString &part : parts)
-        if (!InputLimit::isValidName(part))
+        if (!InputLimit::isValidName(part) || !InputLimit::importFault(part).isEmpty())
             return root;
     QString prefix;
     QString lastId;

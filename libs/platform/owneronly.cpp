@@ -148,11 +148,46 @@ QString makeFolders(const QByteArray &path)
     return QString();
 }
 
+// The first level of `path` below `within` that is a symbolic link, and where it leads; empty when none
+// is (levels that do not exist yet are made as folders later).
+QString linkBelow(const QByteArray &path, const QByteArray &within)
+{
+    if (!path.startsWith(within + '/'))
+        return QString();
+    for (int slash = within.size() + 1; slash <= path.size(); ++slash) {
+        slash = path.indexOf('/', slash);
+        if (slash < 0)
+            slash = path.size();
+        const QByteArray level = path.left(slash);
+        struct stat st = {};
+        if (::lstat(level.constData(), &st) != 0)
+            return QString();
+        if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(level.constData(), target, sizeof target);
+            const QString text = QStringLiteral("a link to %1, not a folder of its own")
+                                     .arg(n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString());
+            return level == path ? text : QFile::decodeName(level) + QStringLiteral(" is ") + text;
+        }
+    }
+    return QString();
+}
+
+QByteArray cleanNative(const QString &dir)
+{
+    return QFile::encodeName(QDir::cleanPath(QDir(dir).absolutePath()));
+}
+
 } // namespace
 
-QString folderProblem(const QString &dir)
+QString folderProblem(const QString &dir, const QString &within)
 {
-    const QByteArray native = QFile::encodeName(QDir::cleanPath(QDir(dir).absolutePath()));
+    const QByteArray native = cleanNative(dir);
+    if (!within.isEmpty()) {
+        const QString link = linkBelow(native, cleanNative(within));
+        if (!link.isEmpty())
+            return link;
+    }
     const QString unmade = makeFolders(native);
     if (!unmade.isEmpty())
         return unmade;
@@ -165,16 +200,24 @@ QString folderProblem(const QString &dir)
         ::closedir(d);
     else
         return refusal(errno, native, native);
-    // A file made and removed again: the one test that a read-only mount, an immutable folder and every
-    // permission rule answer alike.
+    // A file made, written and removed again: the one test that a read-only mount, an immutable folder,
+    // every permission rule and a file system without a free block (inodes left) answer alike. One page,
+    // as a database or log write needs at least.
     static std::atomic<int> probes{0};
     const QByteArray probe = native + "/.probe-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(++probes);
     const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
         return refusal(errno, native, native);
-    ::close(fd);
+    static const char page[4096] = {};
+    ssize_t written = 0;
+    do
+        written = ::write(fd, page, sizeof page);
+    while (written < 0 && errno == EINTR);
+    int error = written < 0 ? errno : written < ssize_t(sizeof page) ? ENOSPC : 0;
+    if (::close(fd) != 0 && !error)
+        error = errno;
     ::unlink(probe.constData());
-    return QString();
+    return error ? refusal(error, native, native) : QString();
 }
 
 bool makeOwnerOnly(const QString &dir)

@@ -14,9 +14,11 @@ namespace platform {
 bool makeOwnerOnly(const QString &dir);
 
 // Why `dir` cannot serve as one of the program's own folders: it cannot be made, is no folder, cannot
-// be listed, or no file can be created in it (permissions, another owner, a read-only mount). The reason
-// is the system's, with the owner named when it is another user. Empty when the folder is usable; a
-// missing folder is created first. Checked with the calling thread's file-system identity.
-QString folderProblem(const QString &dir);
+// be listed, or no file with data can be written in it (permissions, another owner, a read-only mount, a
+// full file system). The reason is the system's, with the owner named when it is another user. With
+// `within`, `dir` must also be a folder of its own below that folder: a level between them that is a
+// symbolic link is refused and nothing is made through it. Empty when the folder is usable; a missing
+// folder is created first. Checked with the calling thread's file-system identity.
+QString folderProblem(const QString &dir, const QString &within = QString());
 
 } // namespace platform

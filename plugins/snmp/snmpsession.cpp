@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtDebug>
 
@@ -302,13 +303,24 @@ void initNetSnmp(const QString &workDir)
         // fixed name and is emptied here, so runs that end without cleaning up leave nothing behind;
         // without one, a throwaway folder removed at exit.
         QString persistentDir;
-        if (!workDir.isEmpty()) {
-            QDir dir(workDir);
+        // Emptying a link would empty the folder it leads to: the link goes, and a folder of our own takes
+        // its place (or, when it stays, the throwaway folder below serves).
+        const QString own = QDir::cleanPath(workDir);
+        bool ownFolder = !workDir.isEmpty();
+        if (ownFolder && QFileInfo(own).isSymLink()) {
+            ownFolder = QFile::remove(own);
+            qWarning().noquote() << (ownFolder ? QStringLiteral("SNMPModule: %1 was a link; the link is removed, not "
+                                                                "what it leads to")
+                                               : QStringLiteral("SNMPModule: %1 is a link that cannot be removed"))
+                                        .arg(own);
+        }
+        if (ownFolder) {
+            QDir dir(own);
             if (dir.exists() && !dir.removeRecursively())
-                qWarning().noquote() << QStringLiteral("SNMPModule: cannot empty %1").arg(workDir);
-            if (QDir().mkpath(workDir)) {
-                QFile::setPermissions(workDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                persistentDir = workDir;
+                qWarning().noquote() << QStringLiteral("SNMPModule: cannot empty %1").arg(own);
+            if (QDir().mkpath(own)) {
+                QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                persistentDir = own;
             }
         }
         static std::unique_ptr<QTemporaryDir> throwaway;

@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -247,6 +248,51 @@ private slots:
         QCOMPARE(labelOf(*third, "Dev", devA)->pos(), QPoint(10, 10));
         QTRY_VERIFY_WITH_TIMEOUT(!third->pictureLoading(), 30000);
         QCOMPARE(third->backgroundPicture().size(), QSize(1200, 20));
+    }
+
+    // A picture replaced by another of the same size in bytes and the same modification time is noticed:
+    // the next view of the area shows the new one.
+    void pictureReplacedAlike_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("copied over it, times kept (cp -p)") << "cp";
+        QTest::newRow("moved over it, times kept") << "mv";
+    }
+    void pictureReplacedAlike()
+    {
+        QFETCH(QString, how);
+        // BMP pictures of one size have one length; the map folder's names end in .jpg whatever they hold.
+        const QString path = Globa::mapDir + QStringLiteral("alike.jpg");
+        const QString other = vtest::tempRoot() + QStringLiteral("/alike-other.bmp");
+        QDir().mkpath(Globa::mapDir);
+        QImage first(300, 200, QImage::Format_RGB32);
+        first.fill(Qt::red);
+        QVERIFY(first.save(path, "BMP"));
+        QImage second(300, 200, QImage::Format_RGB32);
+        second.fill(Qt::green);
+        QVERIFY(second.save(other, "BMP"));
+        QCOMPARE(QFileInfo(path).size(), QFileInfo(other).size());
+        QCOMPARE(QProcess::execute(
+                     QStringLiteral("touch"),
+                     {QStringLiteral("-m"), QStringLiteral("-d"), QStringLiteral("2026-01-02 03:04:05"), path, other}),
+                 0);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        QVERIFY(AreaStore::instance().setAreaMap(room, path));
+        auto before = makeMap(room);
+        QCOMPARE(before->backgroundPicture().toImage().pixelColor(5, 5), QColor(Qt::red));
+
+        if (how == QLatin1String("cp")) {
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), other, path}), 0);
+        } else {
+            const QString staged = Globa::mapDir + QStringLiteral("alike-staged");
+            QCOMPARE(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-p"), other, staged}), 0);
+            QCOMPARE(QProcess::execute(QStringLiteral("mv"), {staged, path}), 0);
+        }
+        QCOMPARE(QFileInfo(path).size(), QFileInfo(other).size());
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+
+        auto after = makeMap(room);
+        QCOMPARE(after->backgroundPicture().toImage().pixelColor(5, 5), QColor(Qt::green));
     }
 
     void brokenPictures_data()

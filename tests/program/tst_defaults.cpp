@@ -165,13 +165,15 @@ private slots:
     {
         QTest::addColumn<bool>("varLibWritable");
         QTest::addColumn<bool>("trapPortTaken");
-        QTest::newRow("/var/lib writable, port 162 taken") << true << true;
-        QTest::newRow("/var/lib read-only, port 162 free") << false << false;
+        QTest::addColumn<bool>("workDirLink"); // SNMPModule/ a link to a folder outside
+        QTest::newRow("/var/lib writable, port 162 taken") << true << true << false;
+        QTest::newRow("/var/lib read-only, port 162 free, SNMPModule/ a link") << false << false << true;
     }
     void defaultFolders()
     {
         QFETCH(bool, varLibWritable);
         QFETCH(bool, trapPortTaken);
+        QFETCH(bool, workDirLink);
         const QString base = vtest::tempRoot() + QStringLiteral("/defaults-%1").arg(varLibWritable);
         const QString varLib = base + QStringLiteral("/varlib");
         const QString home = base + QStringLiteral("/home");
@@ -185,6 +187,15 @@ private slots:
         prepareData(expected);
         const QString dataDir = expected + QStringLiteral("/Brenmoor/Vardello/");
         const QStringList otherBefore = stateOf(other);
+        const QString outside = base + QStringLiteral("/outside");
+        const QString outsideFile = outside + QStringLiteral("/not-the-program's");
+        if (workDirLink) {
+            QVERIFY(QDir(dataDir + QStringLiteral("SNMPModule")).removeRecursively());
+            QVERIFY(QDir().mkpath(outside));
+            QFile file(outsideFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(QFile::link(outside, dataDir + QStringLiteral("SNMPModule")));
+        }
 
         std::unique_ptr<TrapPortHolder> trapPort;
         if (trapPortTaken) {
@@ -228,6 +239,10 @@ private slots:
         // The plug-in's working folder was emptied at its start.
         QVERIFY(!QFileInfo::exists(dataDir + QStringLiteral("SNMPModule/left-by-an-earlier-run")));
         QVERIFY(QFileInfo(dataDir + QStringLiteral("SNMPModule")).isDir());
+        // A link in its place is removed, and what it led to is left alone.
+        QVERIFY(!QFileInfo(dataDir + QStringLiteral("SNMPModule")).isSymLink());
+        QCOMPARE(QFileInfo::exists(outsideFile), workDirLink);
+        QCOMPARE(out.contains(QStringLiteral("was a link; the link is removed")), workDirLink);
         const QString cannotListen
             = QStringLiteral("SNMPModule: cannot listen for traps on UDP port 162; polling goes on");
         const QString listening = QStringLiteral("SNMPModule: listening for UPS traps on UDP port 162");

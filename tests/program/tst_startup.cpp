@@ -320,6 +320,11 @@ private slots:
                                                << "Permission denied (owned by nobody)";
         QTest::newRow("new, on a read-only mount") << "read-only"
                                                    << "Read-only file system";
+        QTest::newRow("new, on a file system without a free block") << "full"
+                                                                    << "No space left on device";
+        // The log folder lies below it: nothing of the program goes where the link leads.
+        QTest::newRow("Real/ a link to a folder outside") << "link"
+                                                          << "a link to ";
     }
     void unusableDataFolder()
     {
@@ -330,7 +335,16 @@ private slots:
         const QString appData = vtest::freshAppData();
         const QString dir = dataDirOf(appData);
         QStringList launcher;
-        if (kind == QLatin1String("owner")) {
+        const QString outside = appData + QStringLiteral("/outside");
+        if (kind == QLatin1String("link")) {
+            Globa::initPaths();
+            {
+                Globa globa;
+            }
+            QVERIFY(QDir(dir + QStringLiteral("Real")).removeRecursively());
+            QVERIFY(QDir().mkpath(outside));
+            QVERIFY(QFile::link(outside, dir + QStringLiteral("Real")));
+        } else if (kind == QLatin1String("owner")) {
             // A data folder made by a first start, then handed to another user; the program runs as root
             // without root's right to pass permissions, as any other user would.
             Globa::initPaths();
@@ -341,12 +355,23 @@ private slots:
                      0);
             launcher = QStringList{QStringLiteral("setpriv"), QStringLiteral("--bounding-set"),
                                    QStringLiteral("-dac_override,-dac_read_search,-fowner")};
-        } else {
+        } else if (kind == QLatin1String("read-only")) {
             launcher = QStringList{QStringLiteral("unshare"),
                                    QStringLiteral("-m"),
                                    QStringLiteral("sh"),
                                    QStringLiteral("-c"),
                                    QStringLiteral("mount -t tmpfs -o ro tmpfs \"$0\" && exec \"$1\""),
+                                   appData};
+        } else {
+            // Filled to the last block; folders and empty files can still be made.
+            launcher = QStringList{QStringLiteral("unshare"),
+                                   QStringLiteral("-m"),
+                                   QStringLiteral("sh"),
+                                   QStringLiteral("-c"),
+                                   QStringLiteral("mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 90\n"
+                                                  "cat /dev/zero > \"$0/filler\" 2>/dev/null\n"
+                                                  ": > \"$0/empty\" && mkdir \"$0/folder\" || exit 91\n"
+                                                  "exec \"$1\""),
                                    appData};
         }
         const auto before = vtest::folderHashes(dir);
@@ -356,7 +381,8 @@ private slots:
         const QString out = allOutput(*p);
         QCOMPARE(p->exitStatus(), QProcess::NormalExit);
         QCOMPARE(p->exitCode(), 1);
-        const QString text = QStringLiteral("The data folder %1 cannot be used: ").arg(dir);
+        const QString named = kind == QLatin1String("link") ? dir + QStringLiteral("Real/") : dir;
+        const QString text = QStringLiteral("The data folder %1 cannot be used: ").arg(named);
         QCOMPARE(out.count(QStringLiteral("message box answered 1024: [Vardello] ") + text), 1);
         QCOMPARE(out.count(QStringLiteral("message box answered")), 1);
         QVERIFY2(out.contains(QStringLiteral("[critical] ") + text), qPrintable(out));
@@ -364,6 +390,8 @@ private slots:
         QVERIFY(!out.contains(QStringLiteral("login")));
         QCOMPARE(lockHolder(appData), qint64(0));
         QCOMPARE(vtest::folderHashes(dir), before);
+        if (kind == QLatin1String("link"))
+            QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     // A damaged data file is named at start, in a box and in the log, and is left as it is; a damaged

@@ -9,9 +9,13 @@
 #include <QThread>
 #include <QUdpSocket>
 
-#include <signal.h>
-
 #include <algorithm>
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace snmptest {
 
@@ -106,19 +110,62 @@ quint16 freeUdpPort()
     return s.localPort();
 }
 
+namespace {
+
+// The local port of the process's descriptor `fd` when it is a UDP socket, asked of the socket itself
+// through a copy of the descriptor: 0 when it is none, -1 when the copy cannot be had.
+int udpPortOf(int pidFd, int fd)
+{
+    const int local = int(::syscall(SYS_pidfd_getfd, pidFd, fd, 0));
+    if (local < 0)
+        return -1;
+    int protocol = 0;
+    socklen_t length = sizeof protocol;
+    sockaddr_storage address = {};
+    socklen_t addressLength = sizeof address;
+    int port = 0;
+    if (::getsockopt(local, SOL_SOCKET, SO_PROTOCOL, &protocol, &length) == 0 && protocol == IPPROTO_UDP
+        && ::getsockname(local, reinterpret_cast<sockaddr *>(&address), &addressLength) == 0) {
+        if (address.ss_family == AF_INET)
+            port = ntohs(reinterpret_cast<const sockaddr_in &>(address).sin_port);
+        else if (address.ss_family == AF_INET6)
+            port = ntohs(reinterpret_cast<const sockaddr_in6 &>(address).sin6_port);
+    }
+    ::close(local);
+    return port;
+}
+
+} // namespace
+
 QList<quint16> boundUdpPorts(qint64 pid)
 {
-    // The process's sockets by inode, then their local ports in the table of its network namespace.
+    // The process's sockets by descriptor and inode. Each socket is asked for its port where the system
+    // lets us copy the descriptor (our own children); else the ports are looked up by inode in the
+    // table of its network namespace, which a read can miss while other programs open and close sockets.
     QSet<QByteArray> inodes;
+    QList<quint16> ports;
+    const int pidFd = int(::syscall(SYS_pidfd_open, pid_t(pid), 0));
+    bool asked = pidFd >= 0;
     const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
     for (const QString &fd : QDir(fds).entryList(QDir::System | QDir::NoDotAndDotDot)) {
         // Qt makes the link's "socket:[N]" absolute: ".../fd/socket:[N]".
         const QByteArray target = QFile::encodeName(QFile::symLinkTarget(fds + QLatin1Char('/') + fd));
         const int at = target.indexOf("socket:[");
-        if (at >= 0)
-            inodes.insert(target.mid(at + 8).chopped(1));
+        if (at < 0)
+            continue;
+        inodes.insert(target.mid(at + 8).chopped(1));
+        const int port = asked ? udpPortOf(pidFd, fd.toInt()) : -1;
+        if (port > 0)
+            ports << quint16(port);
+        asked = asked && port >= 0;
     }
-    QList<quint16> ports;
+    if (pidFd >= 0)
+        ::close(pidFd);
+    if (asked) {
+        std::sort(ports.begin(), ports.end());
+        return ports;
+    }
+    ports.clear();
     for (const char *table : {"udp", "udp6"}) {
         QFile f(QStringLiteral("/proc/%1/net/%2").arg(pid).arg(QLatin1String(table)));
         if (!f.open(QIODevice::ReadOnly))
@@ -178,6 +225,7 @@ bool SnmpdRunner::start(const QStringList &endpoints)
     m_proc.setProcessEnvironment(toolEnvironment());
     m_proc.setProcessChannelMode(QProcess::MergedChannels);
     m_proc.setStandardOutputFile(m_folder + "/snmpd.log");
+    m_endpoints = qMax(1, endpoints.size());
     // Endpoints go on the command line: a configuration line cannot hold hundreds of them.
     QStringList listen;
     for (const QString &e : endpoints)
@@ -201,9 +249,21 @@ bool SnmpdRunner::start(const QStringList &endpoints)
 
 quint16 SnmpdRunner::port() const
 {
-    if (m_proc.state() != QProcess::Running)
-        return 0;
-    return boundUdpPorts(m_proc.processId()).value(0);
+    // One read of the kernel's socket table can miss a socket while other programs open and close theirs
+    // (the table is read a page at a time): read again until every endpoint's socket has been seen.
+    QSet<quint16> seen;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+        if (m_proc.state() != QProcess::Running)
+            return 0;
+        for (quint16 port : boundUdpPorts(m_proc.processId()))
+            seen.insert(port);
+        if (seen.size() >= m_endpoints)
+            break;
+        QThread::msleep(5);
+    } while (clock.elapsed() < 10000);
+    return seen.isEmpty() ? 0 : *std::min_element(seen.cbegin(), seen.cend());
 }
 
 void SnmpdRunner::stop()

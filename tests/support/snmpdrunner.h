@@ -31,7 +31,9 @@ void writeStateFile(const QString &path, const AgentState &state);
 // port 0 instead, and its port read back.
 quint16 freeUdpPort();
 
-// The local UDP ports of process `pid`'s sockets, read back from the kernel, ascending.
+// The local UDP ports of process `pid`'s sockets, ascending: asked of each socket where its descriptor
+// can be copied (a child of ours), else read from the kernel's socket table, which a read can miss while
+// other programs open and close sockets.
 QList<quint16> boundUdpPorts(qint64 pid);
 
 class SnmpdRunner
@@ -46,6 +48,7 @@ public:
     // once it answers.
     bool start(const QStringList &endpoints);
     // The port it listens on (the lowest, with several endpoints), as bound; 0 when it does not run.
+    // Read until every endpoint's socket is seen, within 10 s.
     quint16 port() const;
     void stop();
     // Freezes and thaws the agent (SIGSTOP/SIGCONT): an agent that stops answering and comes back.
@@ -65,6 +68,7 @@ private:
     QString m_folder;
     QStringList m_extra;
     QProcess m_proc;
+    int m_endpoints = 1;
 };
 
 // A UPS network card that behaves like real ones (tools/upsagent/cardagent.py): SNMPv1 and v2c on its

@@ -9,23 +9,178 @@
 #include <atomic>
 #include <memory>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <net/if.h>
 #include <pwd.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/fsuid.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <random>
 
 namespace vtest {
 
 namespace {
 std::unique_ptr<QTemporaryDir> root;
 int freshCounter = 0;
+
+// ---- helpers end with the test ------------------------------------------------------------------------
+// Every process the test starts (snmpd and its pass_persist scripts, socat and the modem simulator, the
+// SMTP server, the program itself) inherits HelperMarkVariable with a value of this process's own. A
+// watchdog outside the test's process tree waits for the test to end, however it ends (a crash, SIGKILL,
+// a time-out), and ends every process that still carries the mark. It runs on plain system calls only: it
+// is forked from a process that may already have threads.
+
+const char HelperMarkVariable[] = "VARDELLO_TEST_RUN";
+
+struct Marked {
+    pid_t pid;
+    char name[20];
+};
+
+// Fills `found` with the processes whose environment holds `entry` exactly; their number.
+int findMarked(const char *entry, size_t entryLength, Marked *found, int capacity)
+{
+    static char buffer[1 << 20];
+    int count = 0;
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
+        return 0;
+    while (dirent *e = ::readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(e->d_name, &end, 10);
+        if (*end || pid <= 0 || pid == ::getpid() || count == capacity)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/environ", pid);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        size_t length = 0;
+        for (ssize_t n; length < sizeof buffer && (n = ::read(fd, buffer + length, sizeof buffer - length)) > 0;)
+            length += size_t(n);
+        ::close(fd);
+        for (size_t at = 0; at < length; at += std::strlen(buffer + at) + 1) {
+            if (length - at > entryLength && std::memcmp(buffer + at, entry, entryLength) == 0
+                && buffer[at + entryLength] == '\0') {
+                Marked &m = found[count++];
+                m.pid = pid_t(pid);
+                std::snprintf(path, sizeof path, "/proc/%ld/comm", pid);
+                const int comm = ::open(path, O_RDONLY | O_CLOEXEC);
+                const ssize_t n = comm >= 0 ? ::read(comm, m.name, sizeof m.name - 1) : 0;
+                m.name[n > 0 ? n - 1 : 0] = '\0';
+                if (comm >= 0)
+                    ::close(comm);
+                break;
+            }
+        }
+    }
+    ::closedir(proc);
+    return count;
+}
+
+// Ends what carries the mark: SIGTERM (and SIGCONT for a stopped one), SIGKILL after a second, until none
+// is left or 5 s have passed. One line on standard error names what it ended.
+void endMarked(const char *entry)
+{
+    static Marked found[512];
+    static Marked ended[64];
+    int endedCount = 0, total = 0;
+    const size_t entryLength = std::strlen(entry);
+    for (int round = 0; round < 250; ++round) {
+        const int count = findMarked(entry, entryLength, found, 512);
+        if (!count)
+            break;
+        for (int i = 0; i < count; ++i) {
+            ::kill(found[i].pid, round < 50 ? SIGTERM : SIGKILL);
+            ::kill(found[i].pid, SIGCONT);
+            bool known = false;
+            for (int j = 0; j < endedCount && !known; ++j)
+                known = ended[j].pid == found[i].pid;
+            if (!known) {
+                ++total;
+                if (endedCount < 64)
+                    ended[endedCount++] = found[i];
+            }
+        }
+        ::usleep(20000);
+    }
+    if (!total)
+        return;
+    char line[2048];
+    int used = std::snprintf(line, sizeof line, "vtest: ended %d processes the test left running:", total);
+    for (int i = 0; i < endedCount && used < int(sizeof line) - 40; ++i)
+        used += std::snprintf(line + used, sizeof line - size_t(used), " %s(%d)", ended[i].name, int(ended[i].pid));
+    used += std::snprintf(line + used, sizeof line - size_t(used), "\n");
+    if (::write(STDERR_FILENO, line, size_t(std::min(used, int(sizeof line) - 1))) < 0)
+        return;
+}
+
+[[noreturn]] void watchHelpers(int testGone, const char *entry)
+{
+    // Out of the test's process group and terminal signals; standard error stays for the one line.
+    ::setpgid(0, 0);
+    ::signal(SIGINT, SIG_IGN);
+    ::signal(SIGHUP, SIG_IGN);
+    ::signal(SIGPIPE, SIG_IGN);
+    ::prctl(PR_SET_NAME, "vtest-watchdog");
+    const int devNull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (devNull >= 0) {
+        ::dup2(devNull, STDIN_FILENO);
+        ::dup2(devNull, STDOUT_FILENO);
+    }
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != testGone)
+            ::close(fd);
+    // The write end lives in the test alone (close-on-exec keeps it from what the test starts): the read
+    // ends when the test has ended.
+    char byte;
+    while (::read(testGone, &byte, 1) != 0 && errno == EINTR) { }
+    endMarked(entry);
+    ::_exit(0);
+}
+
+void startHelperWatchdog()
+{
+    char token[64];
+    std::snprintf(token, sizeof token, "%d-%llx-%llx", int(::getpid()),
+                  static_cast<unsigned long long>(::time(nullptr)),
+                  static_cast<unsigned long long>(std::random_device()()) << 32 | std::random_device()());
+    if (::setenv(HelperMarkVariable, token, 1) != 0)
+        return;
+    static char entry[128];
+    std::snprintf(entry, sizeof entry, "%s=%s", HelperMarkVariable, token);
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    // Forked twice, so the watchdog is not in the test's process tree: a runner that ends the whole tree
+    // at a time-out leaves it to sweep up what escaped the tree.
+    const pid_t middle = ::fork();
+    if (middle == 0) {
+        ::close(fds[1]);
+        if (::fork() == 0)
+            watchHelpers(fds[0], entry);
+        ::_exit(0);
+    }
+    ::close(fds[0]);
+    if (middle > 0)
+        ::waitpid(middle, nullptr, 0);
+    else
+        ::close(fds[1]);
+}
+
 } // namespace
 
 void prepareEnvironment()
@@ -33,6 +188,7 @@ void prepareEnvironment()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     if (!root) {
+        startHelperWatchdog();
         root = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/vardello-test-XXXXXX"));
         QDir().mkpath(root->path() + QStringLiteral("/appdata"));
         QDir().mkpath(root->path() + QStringLiteral("/config"));

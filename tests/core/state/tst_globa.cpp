@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -306,10 +307,15 @@ private slots:
         QTest::newRow("one past it") << bound + "x" << bound + ellipsis;
         QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('m'))
                                     << QString(InputLimit::MaxNameLength, QLatin1Char('m')) + ellipsis;
-        // A character outside the basic plane is never split in two.
+        // Characters are counted, not UTF-16 units: one outside the basic plane is one, never split in two.
         const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
         const QString pairs = bound.left(InputLimit::MaxNameLength - 1) + clef + clef;
-        QTest::newRow("a pair across the bound") << pairs << bound.left(InputLimit::MaxNameLength - 1) + ellipsis;
+        QTest::newRow("a pair across the bound")
+            << pairs << bound.left(InputLimit::MaxNameLength - 1) + clef + ellipsis;
+        QTest::newRow("pairs at the bound")
+            << clef.repeated(InputLimit::MaxNameLength) << clef.repeated(InputLimit::MaxNameLength);
+        QTest::newRow("pairs past the bound")
+            << clef.repeated(InputLimit::MaxNameLength + 1) << clef.repeated(InputLimit::MaxNameLength) + ellipsis;
     }
     void shownName()
     {
@@ -340,6 +346,17 @@ private slots:
         QTest::newRow("a file in place of datalog") << "file"
                                                     << "datalog"
                                                     << "not a folder";
+        // Inodes left, no block: an empty file could still be made there.
+        QTest::newRow("datalog on a full file system") << "full"
+                                                       << "datalog"
+                                                       << "No space left on device";
+        // Folders the check finds must be the data folder's own; nothing is made through a link.
+        QTest::newRow("Map a link to a folder outside") << "link Map"
+                                                        << "Map"
+                                                        << "link";
+        QTest::newRow("Real a link to a folder outside") << "link Real"
+                                                         << "Real"
+                                                         << "link";
     }
     void unusableFolder()
     {
@@ -349,8 +366,9 @@ private slots:
         vtest::freshAppData();
         Globa::initPaths();
         const QString dir = Globa::dataDir;
-        if (kind != QLatin1String("usable") && kind != QLatin1String("file") && ::geteuid() != 0)
-            VTEST_SKIP("another user's folder and an immutable one need root");
+        const bool link = kind.startsWith(QLatin1String("link"));
+        if (kind != QLatin1String("usable") && kind != QLatin1String("file") && !link && ::geteuid() != 0)
+            VTEST_SKIP("another user's folder, an immutable one and a mount need root");
         const bool otherUser = kind.contains(QLatin1String("other user"));
         if (otherUser) {
             // The user checked as may pass the folders above the data folder, as in a real installation.
@@ -374,6 +392,31 @@ private slots:
             QFile f(dir + QStringLiteral("datalog"));
             QVERIFY(f.open(QIODevice::WriteOnly));
         }
+        QString mounted;
+        const auto unmount = qScopeGuard([&mounted] {
+            if (!mounted.isEmpty())
+                QProcess::execute(QStringLiteral("umount"), {mounted});
+        });
+        if (kind == QLatin1String("full")) {
+            const QString full = dir + QStringLiteral("datalog");
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                        QStringLiteral("size=64k,mode=0700"), QStringLiteral("tmpfs"), full}),
+                     0);
+            mounted = full;
+            QFile filler(full + QStringLiteral("/filler"));
+            QVERIFY(filler.open(QIODevice::WriteOnly));
+            const QByteArray block(4096, 'f');
+            while (filler.write(block) == block.size() && filler.flush()) { }
+        }
+        const QString outside = vtest::tempRoot() + QStringLiteral("/outside-") + QString(kind).replace(' ', '-');
+        if (link) {
+            const QString name = folder;
+            QVERIFY(QDir(dir + name).removeRecursively());
+            QVERIFY(QDir().mkpath(outside));
+            QVERIFY(QFile::link(outside, dir + name));
+            reason = QStringLiteral("a link to %1, not a folder of its own").arg(outside);
+        }
         const auto before = vtest::folderHashes(dir);
         QPair<QString, QString> found;
         {
@@ -387,8 +430,10 @@ private slots:
         const QString expected = folder.isEmpty() ? QString() : QDir::cleanPath(dir + folder) + QLatin1Char('/');
         QCOMPARE(found.first.isEmpty() ? QString() : QDir::cleanPath(found.first) + QLatin1Char('/'), expected);
         QCOMPARE(found.second, reason);
-        // Nothing is left behind by the checks.
+        // Nothing is left behind by the checks, nor made through a link.
         QCOMPARE(vtest::folderHashes(dir), before);
+        if (link)
+            QCOMPARE(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     }
 
     void alarmTaskSurvivesQueuedHandOver()

@@ -80,6 +80,25 @@ workbook("long_names.xlsx", [
     ["10.5.1.2", "N" * 65],
     ["10.5.1.3", MEGA_NAME],
     ["10.5.1.4", "after them"]])
+# Names are counted in characters, not UTF-16 units; names that would show other than they read, or not
+# at all, refuse their rows, and so do area names of that kind.
+EMOJI = "\U0001F600"
+FAMILY = "family \U0001F468\u200D\U0001F469\u200D\U0001F467"
+workbook("unsafe_names.xlsx", [
+    ["10.5.2.1", EMOJI * 33],
+    ["10.5.2.2", EMOJI * 64],
+    ["10.5.2.3", EMOJI * 65],
+    ["10.5.2.4", "UPS-\u202Egpj.exe"],
+    ["10.5.2.5", "tab\there"],
+    ["10.5.2.6", "two\nlines"],
+    ["10.5.2.7", "\u200B\u200B"],
+    ["10.5.2.8", "\u2067isolated\u2069"],
+    ["10.5.2.9", "marked\u200F"],
+    ["10.5.2.10", "\uFEFF\u2060\uFE0F"],
+    ["10.5.2.11", FAMILY],
+    ["10.5.2.12", "bidi area", None, "Floor\u202Eevil"],
+    ["10.5.2.13", "after them"]])
+(out / "unsafe_names_taken.txt").write_text("\n".join([EMOJI * 33, EMOJI * 64, FAMILY]))
 
 streamed_workbook(out / "rows10k.xlsx", (["10.%d.%d.%d" % (100 + i // 60000, i // 250 % 240, i % 250 + 1),
                                           "ups-%d" % i, "UPS-MIB", "Floor%d" % (i % 10), 1] for i in range(10000)),
@@ -172,7 +191,15 @@ database("mega_device_name.db", [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1
 database("long_area_name.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'%s','',0,0);" % ("A" * 65),
                                DEVICES_SQL], [GOOD_ROWS[0]])
 database("bound_names.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'%s','',0,0);" % ("A" * 64),
-                            DEVICES_SQL], [(5, 7, 0, 0, "10.0.0.5", "N" * 64, "", "", "0108", 1)])
+                            "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(8,1,'%s','',0,0);" % (EMOJI * 64),
+                            DEVICES_SQL], [(5, 7, 0, 0, "10.0.0.5", "N" * 64, "", "", "0108", 1),
+                                           (6, 8, 0, 0, "10.0.0.6", EMOJI * 64, "", "", "0108", 1)])
+# Names that would show other than they read, or not at all, refuse the file.
+for name, device_name in (("emoji_device_name.db", EMOJI * 65), ("nul_device_name.db", "UPS\x00one"),
+                          ("bidi_device_name.db", "UPS-\u202Egpj.exe"), ("invisible_device_name.db", "\u200B\uFEFF")):
+    database(name, [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1, 0, 0, "10.0.0.5", device_name, "", "", "0108", 1)])
+database("bidi_area_name.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'Hall \u2066B\u2069','',0,0);",
+                               DEVICES_SQL], [GOOD_ROWS[0]])
 
 
 def wal_database(name, rows):

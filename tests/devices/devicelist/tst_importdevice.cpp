@@ -6,6 +6,7 @@
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
+#include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
 #include "sqlitetool.h"
 
@@ -18,7 +19,9 @@
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vtest::queryRows;
@@ -354,6 +357,10 @@ private slots:
                                  "null_ip.db", "duplicate_ip.db", "text_area.db", "devices_view.db",
                                  "long_device_name.db", "mega_device_name.db", "long_area_name.db"})
             QTest::newRow(name) << QString::fromLatin1(name);
+        // Names that would show other than they read, or not at all.
+        for (const char *name : {"emoji_device_name.db", "nul_device_name.db", "bidi_device_name.db",
+                                 "invisible_device_name.db", "bidi_area_name.db"})
+            QTest::newRow(name) << QString::fromLatin1(name);
     }
     // A refused file leaves the device database byte for byte as it was, and the device list too.
     void refusedFiles()
@@ -511,13 +518,100 @@ private slots:
             QFile::remove(path + QLatin1String(suffix));
     }
 
-    // Names at the bound come in whole.
+    // Names at the bound come in whole; it counts characters, so 64 characters outside the basic plane
+    // (128 UTF-16 units) are at it too.
     void namesAtTheBound()
     {
         QCOMPARE(runImport(file(QStringLiteral("bound_names.db"))), result(0, QStringLiteral("Import finished!")));
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80").repeated(InputLimit::MaxNameLength);
         QCOMPARE(Globa::getDev(5)->name.get(), QString(InputLimit::MaxNameLength, QLatin1Char('N')));
-        QCOMPARE(areaRows(),
-                 (QStringList{"1|0|Ostrel", "7|1|" + QString(InputLimit::MaxNameLength, QLatin1Char('A'))}));
+        QCOMPARE(Globa::getDev(6)->name.get(), emoji);
+        QCOMPARE(
+            areaRows(),
+            (QStringList{"1|0|Ostrel", "7|1|" + QString(InputLimit::MaxNameLength, QLatin1Char('A')), "8|1|" + emoji}));
+    }
+
+    // Rows whose names are too long in characters, or would show other than they read (control and
+    // direction characters) or not at all, are refused and counted in one log line; an area path with such
+    // a part sends its device to the root area and makes no area.
+    void unsafeNamesInWorkbook()
+    {
+        vtest::LogRecorder log(false);
+        QCOMPARE(runImport(file(QStringLiteral("unsafe_names.xlsx"))),
+                 result(0, QStringLiteral("Total import 5 device!")));
+        const QStringList taken = QString::fromUtf8(vtest::readFile(file(QStringLiteral("unsafe_names_taken.txt"))))
+                                      .split(QLatin1Char('\n'));
+        QCOMPARE(taken.size(), 3);
+        QCOMPARE(
+            storedDevices(),
+            (QStringList{"10.5.2.1|" + taken.at(0) + "|0108|1|Ostrel", "10.5.2.2|" + taken.at(1) + "|0108|1|Ostrel",
+                         "10.5.2.11|" + taken.at(2) + "|0108|1|Ostrel", "10.5.2.12|bidi area|0108|1|Ostrel",
+                         "10.5.2.13|after them|0108|1|Ostrel"}));
+        QCOMPARE(areaRows(), QStringList{"1|0|Ostrel"});
+        QCOMPARE(log.matching(QStringLiteral("rows refused")),
+                 QStringList{QStringLiteral("device import of %1: 8 rows refused for their names (first row 4: name of "
+                                            "65 characters, more than 64)")
+                                 .arg(file(QStringLiteral("unsafe_names.xlsx")))});
+    }
+
+    // A chosen file that is no regular file (a FIFO, a link to a device that never ends, a folder) is
+    // refused at once with the import's failure, so the busy cursor goes; nothing waits on it.
+    void notRegularFiles_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO .db") << "fifo.db"
+                                  << "fifo";
+        QTest::newRow("FIFO .xlsx") << "fifo.xlsx"
+                                    << "fifo";
+        QTest::newRow("link to /dev/zero .db") << "zero.db"
+                                               << "zero";
+        QTest::newRow("link to /dev/zero .xlsx") << "zero.xlsx"
+                                                 << "zero";
+        QTest::newRow("folder .db") << "folder.db"
+                                    << "folder";
+        QTest::newRow("folder without suffix") << "folder"
+                                               << "folder";
+    }
+    void notRegularFiles()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        const QString folder = vtest::tempRoot() + QStringLiteral("/chosen");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + name;
+        if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        else
+            QVERIFY(QDir().mkpath(path));
+        const auto removeChosen = qScopeGuard([&] {
+            if (!QFile::remove(path))
+                QDir(path).removeRecursively();
+        });
+        QCOMPARE(manager->addDeviceRecord("10.16.0.1", "kept", "1", "0108", 1), 0);
+        const auto before = vtest::folderHashes(Globa::dataDir);
+        QSignalSpy spy(importer.get(), &ImportDeviceThread::toNoticeImportResult);
+        vtest::LogRecorder log(false);
+
+        importer->setFilePath(path);
+        importer->start();
+        if (!importer->wait(10000)) {
+            // A reader stuck in the FIFO's open is let go before the failure.
+            const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            importer->stop();
+            QFAIL("the import waited on the chosen file");
+        }
+        QCoreApplication::processEvents();
+
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0), (QVariantList{1, kRefused}));
+        QCOMPARE(log.matching(QStringLiteral("device import refused")).size(), 1);
+        QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
     void journalBesideDatabaseBlocksSwap()
@@ -535,7 +629,7 @@ private slots:
     void nothingToDo()
     {
         QSignalSpy spy(importer.get(), &ImportDeviceThread::toNoticeImportResult);
-        for (const QString &path : {QString(), file(QStringLiteral("missing.xlsx")), m_files}) {
+        for (const QString &path : {QString(), file(QStringLiteral("missing.xlsx"))}) {
             importer->setFilePath(path);
             importer->start();
             QVERIFY(importer->wait(10000));

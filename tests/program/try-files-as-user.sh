@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Tries hostile files and folders the way a new user would meet them, on a virtual X display, keeping
+# screenshots: Device > Import Device with a FIFO and with a link to /dev/zero, a workbook whose names
+# are emoji, direction overrides, tabs and zero-width characters; then a start with Map/ a link to a
+# folder outside and a start on a file system without a free block (root: a private mount namespace).
+# Usage: tests/program/try-files-as-user.sh [build dir] [screenshot dir]
+set -euo pipefail
+
+source "$(dirname "$0")/../support/xsession.sh" "$@"
+
+root=$(mktemp -d /tmp/vardello-files-XXXXXX)
+trap 'rm -rf "$root"' EXIT
+unset VARDELLO_MSGBOX_ANSWER QT_QPA_PLATFORM
+files=$root/files
+mkdir -p "$files" "$root/modules"
+export VARDELLO_MODULE_DIR=$root/modules
+export VARDELLO_APPDATA=$root/appdata XDG_CONFIG_HOME=$root/config
+# Qt's own file dialog lists no FIFO or device: the desktop's (qt5-gtk-platformtheme) takes any path.
+if [ -f /usr/lib/x86_64-linux-gnu/qt5/plugins/platformthemes/libqgtk3.so ]; then
+    export QT_QPA_PLATFORMTHEME=gtk3
+fi
+data=$VARDELLO_APPDATA/Brenmoor/Vardello
+
+start_and_login() {
+    "$app" 2>>"$root/err.log" &
+    pid=$!
+    local login
+    login=$(window '^Vardello   $')
+    [ -n "$login" ] || fail "no login dialog"
+    xdotool windowfocus --sync "$login"
+    type_into admin; xdotool key Tab; type_into jzjsh; xdotool key Return
+    sleep 2
+    main=$(window '^Vardello   $')
+    [ -n "$main" ] || fail "no main window"
+    xdotool windowfocus --sync "$main"
+}
+
+# Device > Import Device, the path typed into the file dialog.
+import_file() {
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+d
+    sleep 0.4
+    xdotool key Up Return
+    local dialog
+    dialog=$(window 'Open File')
+    [ -n "$dialog" ] || fail "no file dialog"
+    sleep 1
+    [ "${QT_QPA_PLATFORMTHEME:-}" != gtk3 ] || { xdotool key ctrl+l; sleep 0.3; }
+    type_into "$1"
+    shot "$2"
+    xdotool key Return
+}
+
+# The message box of that title within $3 seconds (default 10), after a screenshot; fails without one.
+answer_box() {
+    local box
+    box=$(timeout "${3:-10}" xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || true
+    [ -n "$box" ] || { shot "$2-missing"; fail "no box titled $1"; }
+    shot "$2"
+    xdotool windowfocus --sync "$box"; xdotool key Return
+    sleep 0.5
+}
+
+quit_program() {
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+s Up Return
+    answer_box Vardello "$1"
+    wait "$pid" || true
+}
+
+step "import a FIFO and a link to /dev/zero: each refused at once"
+mkfifo "$files/pipe.db"
+ln -s /dev/zero "$files/zero.db"
+start_and_login
+shot 00-main
+import_file "$files/pipe.db" 01-fifo-chosen
+answer_box Vardello 02-fifo-refused
+import_file "$files/zero.db" 03-zero-chosen
+answer_box Vardello 04-zero-refused
+grep -c "not a regular file" "$data/Real/log/"*.log | sed 's/^/   log lines: /'
+
+step "import a workbook of awkward names"
+/usr/bin/python3 - "$files/names.xlsx" <<'PY'
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Device"
+ws.append(["Device IP", "Device Name", "Mib", "Full Area Name", "Battery Number"])
+rows = [("10.7.0.1", "\U0001F50B" * 33), ("10.7.0.2", "UPS-\u202Egpj.exe"), ("10.7.0.3", "tab\there"),
+        ("10.7.0.4", "\u200B\u200B"), ("10.7.0.5", "Bat\u00E9ria \u6E2C\u8A66 \U0001F50B" * 4),
+        ("10.7.0.6", "Hall UPS", None, "Floor\u202E2")]
+for r in rows:
+    ws.append(list(r))
+wb.save(sys.argv[1])
+PY
+import_file "$files/names.xlsx" 05-workbook-chosen
+answer_box Vardello 06-workbook-imported 30
+shot 07-tree-after-import
+grep "rows refused" "$data/Real/log/"*.log | sed 's/^.*\[warning\]/   /'
+sqlite3 "$data/area_device.db" "SELECT ip, name, length(name) FROM Devices ORDER BY id" | sed 's/^/   /'
+quit_program 08-quit
+
+step "start with Map/ a link to a folder outside"
+mkdir -p "$root/outside"
+rm -rf "$data/Map"
+ln -s "$root/outside" "$data/Map"
+"$app" 2>>"$root/err.log" &
+pid=$!
+answer_box Vardello 09-map-link-refused
+status=0; wait "$pid" || status=$?
+echo "   exit status $status; outside holds: $(ls -A "$root/outside" | wc -l) entries"
+rm "$data/Map"
+
+if [ "$(id -u)" = 0 ]; then
+    step "start a new data folder on a file system without a free block"
+    full=$root/full
+    mkdir -p "$full"
+    VARDELLO_APPDATA=$full unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs "$0" && cat /dev/zero > "$0/filler" 2>/dev/null; exec "$1"' "$full" "$app" 2>>"$root/err.log" &
+    pid=$!
+    answer_box Vardello 10-full-refused
+    status=0; wait "$pid" || status=$?
+    echo "   exit status $status"
+fi
+grep "cannot be used" "$root/err.log" | sed 's/^/   /'
+step "done"
