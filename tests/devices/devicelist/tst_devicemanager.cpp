@@ -381,9 +381,10 @@ private slots:
                       {id}),
                  (QList<QStringList>{{"10.4.4.4", "after ünïcødé", "0106", "9", "1"}}));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
-        QCOMPARE(rec->online.load(), 0);
-        QCOMPARE(rec->alarm[3].load(), 0);
-        QCOMPARE(cancel.count(), 1);
+        // The device keeps its address: what it reported and its standing alarm stay, nothing is withdrawn.
+        QCOMPARE(rec->online.load(), 1);
+        QCOMPARE(rec->alarm[3].load(), 1);
+        QCOMPARE(cancel.count(), 0);
         QCOMPARE(treeSpy.count(), 1);
         QCOMPARE(treeSpy.at(0), (QVariantList{id, 2}));
         QCOMPARE(toUpdate.count(), 1);
