@@ -413,6 +413,30 @@ private slots:
         QCOMPARE(recorder.texts(), QStringList{"Vardello|Please Click Device First"});
     }
 
+    // A name stored longer than one can type (an import takes up to 64 characters) is shown whole by
+    // Update Device and survives OK when only the protocol and the battery number change.
+    void changeKeepsALongName()
+    {
+        const QString name = QStringLiteral("Main UPS for Data Hall Two Serving Rows A to F North of Block 77");
+        QCOMPARE(name.size(), 64);
+        const int id = addOne(QStringLiteral("10.4.4.5"), name);
+        QVERIFY(id > 0);
+        Globa::curDevId = id;
+        QString shown;
+        vtest::onNextModal<DeviceInfoDialog>([&shown](DeviceInfoDialog *d) {
+            shown = child<QLineEdit>(d, "le_name")->text();
+            child<QComboBox>(d, "box_protocol")->setCurrentText(QStringLiteral("Three-phase UPS"));
+            child<QSpinBox>(d, "sb_batNum")->setValue(4);
+            child<QPushButton>(d, "pbn_ok")->click();
+        });
+        manager->ChangeDev();
+        QCOMPARE(shown, name);
+        QCOMPARE(queryRows(Globa::areaDevDbPath,
+                           QStringLiteral("SELECT name,length(name),mibCode,batNum FROM Devices WHERE id = ?"), {id}),
+                 (QList<QStringList>{{name, "64", "0106", "4"}}));
+        QCOMPARE(Globa::getDev(id)->name.get(), name);
+    }
+
     void updateAndMove()
     {
         const int id = addOne(QStringLiteral("10.5.5.5"));
