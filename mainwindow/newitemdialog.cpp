@@ -27,6 +27,7 @@ void newItemDialog::setName(const QString &name)
     // whole, OK keeps it untouched, and an edit of it may keep its length.
     ui->lineEdit->setMaxLength(qMax(m_typedLength, int(name.size())));
     ui->lineEdit->setText(name);
+    ui->lineEdit->setCursorPosition(0); // the beginning in view
     m_preset = name;
 }
 

@@ -68,6 +68,7 @@ void DeviceInfoDialog::setName(const QString &text, bool enabled)
     // whole, so OK with the name untouched keeps it as it is.
     ui->le_name->setMaxLength(qMax(ui->le_name->maxLength(), int(text.size())));
     ui->le_name->setText(text);
+    ui->le_name->setCursorPosition(0); // the beginning in view
     ui->le_name->setEnabled(enabled);
 }
 

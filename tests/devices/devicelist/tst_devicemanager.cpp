@@ -423,14 +423,17 @@ private slots:
         QVERIFY(id > 0);
         Globa::curDevId = id;
         QString shown;
-        vtest::onNextModal<DeviceInfoDialog>([&shown](DeviceInfoDialog *d) {
+        int cursor = -1;
+        vtest::onNextModal<DeviceInfoDialog>([&shown, &cursor](DeviceInfoDialog *d) {
             shown = child<QLineEdit>(d, "le_name")->text();
+            cursor = child<QLineEdit>(d, "le_name")->cursorPosition(); // its beginning in view
             child<QComboBox>(d, "box_protocol")->setCurrentText(QStringLiteral("Three-phase UPS"));
             child<QSpinBox>(d, "sb_batNum")->setValue(4);
             child<QPushButton>(d, "pbn_ok")->click();
         });
         manager->ChangeDev();
         QCOMPARE(shown, name);
+        QCOMPARE(cursor, 0);
         QCOMPARE(queryRows(Globa::areaDevDbPath,
                            QStringLiteral("SELECT name,length(name),mibCode,batNum FROM Devices WHERE id = ?"), {id}),
                  (QList<QStringList>{{name, "64", "0106", "4"}}));
