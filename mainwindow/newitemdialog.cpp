@@ -10,6 +10,7 @@ newItemDialog::newItemDialog(QWidget *parent)
     , ui(new Ui::newItemDialog)
 {
     ui->setupUi(this);
+    m_typedLength = ui->lineEdit->maxLength();
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The fixed-size hint means nothing on X11.
     setFixedSize(size());
@@ -22,7 +23,12 @@ newItemDialog::~newItemDialog()
 
 void newItemDialog::setName(const QString &name)
 {
+    // A stored name may be longer than a typed one may be (an import takes more): the field holds it
+    // whole, OK keeps it untouched, and an edit of it may keep its length.
+    ui->lineEdit->setMaxLength(qMax(m_typedLength, int(name.size())));
     ui->lineEdit->setText(name);
+    ui->lineEdit->setCursorPosition(0); // the beginning in view
+    m_preset = name;
 }
 
 void newItemDialog::on_pushButton_clicked()
@@ -33,7 +39,7 @@ void newItemDialog::on_pushButton_clicked()
                     QMessageBox::NoButton);
         return;
     }
-    if (!InputLimit::isValidName(name)) {
+    if (name != m_preset && !InputLimit::isValidName(name, ui->lineEdit->maxLength())) {
         msgCritical(this, tr("Warning"), tr("Area name is invalid, only letter, number and '_' accepted"),
                     QMessageBox::Ok, QMessageBox::NoButton);
         return;

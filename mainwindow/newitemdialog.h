@@ -27,4 +27,6 @@ private slots:
 
 private:
     Ui::newItemDialog *ui;
+    int m_typedLength = 0;
+    QString m_preset;
 };

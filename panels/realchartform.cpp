@@ -196,8 +196,7 @@ void realChartForm::updateTrackData()
 
 void realChartForm::refreshChart()
 {
-    // One record for the whole tick, even when the layout moves on to another device below.
-    const std::shared_ptr<_UPS> record = Globa::getDev(devId);
+    std::shared_ptr<_UPS> record = Globa::getDev(devId);
     if (!record) {
         track.clearLine();
         initChartLayout();
@@ -206,6 +205,11 @@ void realChartForm::refreshChart()
     if (layoutDevId != devId || layoutDevId != Globa::curDevId || phases != record->inputPhases) {
         track.clearLine();
         initChartLayout();
+        // The layout may now follow another device: the trend and the gauges show only its values, never a
+        // sample of the device followed before.
+        record = Globa::getDev(devId);
+        if (!record)
+            return;
     }
 
     int modes[drawTrack::SeriesCount];

@@ -97,6 +97,17 @@ bool InputLimit::isValidName(const QString &name)
     return rx.exactMatch(name);
 }
 
+bool InputLimit::isValidName(const QString &name, int maxLength)
+{
+    if (name.isEmpty() || name.size() > maxLength)
+        return false;
+    // One pattern says which characters a name holds; a longer name is checked in pieces it can take.
+    for (int at = 0; at < name.size(); at += 31)
+        if (!isValidName(name.mid(at, 31)))
+            return false;
+    return true;
+}
+
 bool InputLimit::isValidText(const QString &text)
 {
     if (text.isEmpty())

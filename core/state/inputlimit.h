@@ -28,6 +28,8 @@ public:
     // 1 to 31 characters, none of ~ ` ! @ # $ % ^ & * ( ) + - = < > ? , . / : " ; ' | } { [ ] and backslash.
     static bool isValidName(const QString &name);
     static bool isValidName(QLineEdit *edit);
+    // The same characters, 1 to maxLength of them: an edit of a stored name longer than 31.
+    static bool isValidName(const QString &name, int maxLength);
     // Empty, or 1 to 31 characters without backslash, slash, double or single quote.
     static bool isValidText(const QString &text);
     static bool isValidText(QLineEdit *edit);

@@ -64,7 +64,11 @@ void DeviceInfoDialog::setIp(const QString &text, bool enabled)
 
 void DeviceInfoDialog::setName(const QString &text, bool enabled)
 {
+    // A stored name may be longer than a typed one may be (an import takes more): the field holds it
+    // whole, so OK with the name untouched keeps it as it is.
+    ui->le_name->setMaxLength(qMax(ui->le_name->maxLength(), int(text.size())));
     ui->le_name->setText(text);
+    ui->le_name->setCursorPosition(0); // the beginning in view
     ui->le_name->setEnabled(enabled);
 }
 

@@ -188,10 +188,8 @@ void MainControllor::loadGlobalDev()
     // alarm again nor drop one that still holds.
     const QHash<QString, IDeviceUnitPtr> previous = registeredUnits();
     detachUnits(previous);
-    const auto predecessor = [&previous](const QString &key, const QString &ip) {
-        const IDeviceUnitPtr unit = previous.value(key);
-        return unit && !ip.isEmpty() && unit->unitIp() == ip ? unit : IDeviceUnitPtr();
-    };
+    const auto predecessor
+        = [&previous](const QString &key, const QString &ip) { return predecessorAt(previous.value(key), ip); };
     const QList<IMonitorHolder *> list = loadedHolders();
     QVector<PersistList> hosts(list.size());
     const QMap<int, std::shared_ptr<_UPS>> devs = Globa::devices().snapshot();
@@ -241,6 +239,11 @@ void MainControllor::registerUnit(const IDeviceUnitPtr &unit, int holderIndex)
         guest->attachUnit(unit);
 }
 
+IDeviceUnitPtr MainControllor::predecessorAt(const IDeviceUnitPtr &unit, const QString &ip)
+{
+    return unit && !ip.isEmpty() && unit->unitIp() == ip ? unit : IDeviceUnitPtr();
+}
+
 void MainControllor::updateDev(int devId)
 {
     const QString devIdText = QStringLiteral("%0").arg(devId);
@@ -252,13 +255,18 @@ void MainControllor::updateDev(int devId)
     std::shared_ptr<_UPS> record = Globa::getDev(devId);
     if (!record)
         return;
-    Globa::resetDevData(record);
     const QString ip = record->ip;
     const QString areaId = QStringLiteral("%0").arg(record->aid.load());
     const SnmpSettings snmp = Globa::snmpSettings;
     const quint16 port = static_cast<quint16>(snmp.port);
     IUnitFactory *factory = holder->unitFactory();
     const PersistPtr host = factory ? factory->createHost(buildMonitorHost(*record, snmp)) : PersistPtr();
+    // A device changed in place (name, protocol, batteries; never its address) and still polled goes on
+    // from what its unit knew and keeps its record's live part, as a settings reload does: Update Device
+    // must neither raise a standing alarm again nor drop one that still holds.
+    const IDeviceUnitPtr predecessor = host ? predecessorAt(oldUnit, ip) : IDeviceUnitPtr();
+    if (!predecessor)
+        Globa::resetDevData(record);
 
     if (!oldUnit) {
         if (host)
@@ -281,6 +289,8 @@ void MainControllor::updateDev(int devId)
         unit->setAreaId(areaId);
     if (port != 0)
         unit->setPort(port);
+    if (predecessor)
+        unit->takeOverState(*predecessor);
     unit->initUnit();
     registerUnit(unit, h);
 }

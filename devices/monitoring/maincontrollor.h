@@ -56,6 +56,8 @@ private:
     // A copy of the unit registry, and the detaching of units from their pollers.
     static QHash<QString, IDeviceUnitPtr> registeredUnits();
     void detachUnits(const QHash<QString, IDeviceUnitPtr> &units);
+    // The unit a rebuilt unit goes on from: the device's previous unit when it polled the same address.
+    static IDeviceUnitPtr predecessorAt(const IDeviceUnitPtr &unit, const QString &ip);
 
     // The holder at an index, or null when the index is outside the list.
     IMonitorHolder *holderAt(int index) const;

@@ -547,8 +547,9 @@ private slots:
         QVERIFY(dialog.windowFlags() & Qt::MSWindowsFixedSizeDialogHint);
         auto *edit = vtest::child<QLineEdit>(&dialog, "lineEdit");
         QCOMPARE(edit->maxLength(), 31);
-        dialog.setName(name);
+        dialog.setName(QString());
         dialog.show();
+        vtest::setText(&dialog, "lineEdit", name);
         vtest::click(&dialog, "pushButton");
         QCOMPARE(boxes.texts().join(QLatin1Char(';')), box);
         QCOMPARE(got.count(), box.isEmpty() ? 1 : 0);
@@ -620,6 +621,37 @@ private slots:
         } else {
             QCOMPARE(rowsMapItemsDiffer(), QString());
         }
+    }
+
+    // An area name stored longer than one can type (an import takes up to 64 characters): "edit area"
+    // shows it whole; OK with it untouched keeps it, and an edit of it may keep its length.
+    void renameLongName_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("untouched") << false;
+        QTest::newRow("edited") << true;
+    }
+    void renameLongName()
+    {
+        QFETCH(bool, edit);
+        const QString stored = QStringLiteral("Main UPS room for Data Hall Two Serving Rows A to F North Block7");
+        QCOMPARE(stored.size(), 64);
+        auto ids = build();
+        QVERIFY(AreaStore::instance().renameArea(ids["ra"], stored));
+        makeTree();
+        const QString name = edit ? stored.chopped(1) + QStringLiteral("8") : stored;
+        vtest::BoxRecorder boxes;
+        QString preset;
+        answerName(name, &preset);
+        onNextMenu([&](QMenu *m) { pick(m, "edit area"); });
+        contextMenu(item(kArea, ids["ra"]));
+        QCOMPARE(preset, stored);
+        QCOMPARE(boxes.texts(), QStringList());
+        QCOMPARE(item(kArea, ids["ra"])->text(0), name);
+        QCOMPARE(vtest::queryRows(Globa::areaDevDbPath,
+                                  QStringLiteral("SELECT name, length(name) FROM Areas WHERE id = ?"), {ids["ra"]}),
+                 (QList<QStringList>{{name, "64"}}));
+        QCOMPARE(rowsMapItemsDiffer(), QString());
     }
 
     // "edit area" and "set map" are in the area menu and in the root menu; whichever menu was opened

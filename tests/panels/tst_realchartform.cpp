@@ -205,23 +205,38 @@ private slots:
         shot("hidden_then_shown");
     }
 
-    // The tick that sees a new selection lays out for it but still shows the device followed before; the
-    // next tick shows the new one, its trend restarted.
+    // The tick that sees a new selection lays out for it and restarts the trend with the new device's own
+    // sample: never one of the device followed before, also when the new one never answered.
+    void deviceSwitch_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        QTest::newRow("answering") << 2 << QStringList{"110", "120", "130"}
+                                   << QStringList{"110", "110", "120", "120", "130", "130"};
+        QTest::newRow("never answered") << 3 << QStringList() << QStringList();
+    }
     void deviceSwitch()
     {
+        QFETCH(int, device);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        auto silent = std::make_shared<_UPS>();
+        silent->id = 3;
+        silent->ip = QStringLiteral("10.40.0.3");
+        Globa::resetDevData(silent);
+        Globa::addDev(silent);
         Globa::curDevId = 1;
         page->initChartLayout();
         tick();
         tick();
-        Globa::curDevId = 2;
+        Globa::curDevId = device;
         tick();
         QCOMPARE(visibleBoxes(), (QStringList{"Bypass_VOL_A", "Input_VOL_A", "Output_VOL_A"}));
-        QCOMPARE(trendValues(), (QStringList{"220", "230", "240"}));
+        QCOMPARE(trendValues(), first);
         tick();
-        QCOMPARE(trendValues(), (QStringList{"220", "110", "230", "120", "240", "130"}));
-        tick();
-        QCOMPARE(trendValues().count("110"), 2);
-        shot("after_switch");
+        QCOMPARE(trendValues(), second);
+        shot(QStringLiteral("after_switch_") + QString::number(device));
     }
 
     // No UPS data: the trend gets gaps (no hot spot) while its time axis moves on; the gauges still draw.

@@ -3,6 +3,7 @@
 // reports while the GUI thread refreshes every page: each refresh shows one report.
 #include "core/records/upssnapshot.h"
 #include "devices/monitoring/devicepersist.h"
+#include "dialogs/textfit.h"
 #include "pagetest.h"
 #include "panels/realchartform.h"
 #include "panels/showform.h"
@@ -136,6 +137,34 @@ private slots:
         Globa::curDevId = 4;
         tick(host);
         QCOMPARE(header(host, "le_stat"), QStringLiteral("Agent Lost"));
+    }
+
+    // A name longer than the header's field (from an import, up to 64 characters) shows its beginning,
+    // elided at the end, with the whole name as tool tip; a short one shows whole, without a tool tip.
+    void longNameShowsItsBeginning()
+    {
+        const QString name = QStringLiteral("Rack 12 Main UPS for Data Hall Two Serving Rows A to F North");
+        QVERIFY(name.size() > 31 && name.size() <= 64);
+        vtest::liveUps(5)->name = name;
+        vtest::liveUps(6)->name = QStringLiteral("Hall B");
+        ShowForm host;
+        host.resize(700, 400);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        Globa::curDevId = 5;
+        tick(host);
+        auto *field = qobject_cast<ElidingLineEdit *>(vtest::child<QLineEdit>(&host, "le_name"));
+        QVERIFY(field);
+        QCOMPARE(field->text(), name);
+        const QString shown = field->shownText();
+        QVERIFY2(shown.endsWith(QChar(0x2026)) && name.startsWith(shown.chopped(1)), qPrintable(shown));
+        QVERIFY(shown.size() > 5);
+        QCOMPARE(field->toolTip(), name);
+        vtest::saveShot(&host, "showform_long_name", QSize(700, 400));
+        Globa::curDevId = 6;
+        tick(host);
+        QCOMPARE(field->shownText(), QStringLiteral("Hall B"));
+        QCOMPARE(field->toolTip(), QString());
     }
 
     // Only the current page is refreshed; the others keep what they showed.

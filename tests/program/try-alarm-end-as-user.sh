@@ -2,8 +2,8 @@
 # Tries how standing alarms end and how the console quits, the way an operator meets it, on a virtual X
 # display, and keeps screenshots. A UPS at a private snmpd goes on battery, with the modem simulator and
 # the local SMTP server taking the SMS and mails: new SNMP retries and time-out in System Setting neither
-# raise the standing alarm again nor clear it, also while "Agent Communication Lost" stands; Device >
-# Delete Device, and Device > Import Device with a list that lacks the UPS, take its alarm out of the
+# raise the standing alarm again nor clear it, also while "Agent Communication Lost" stands, and neither
+# does Device > Update Device, OK (a muted alarm stays silent); Device > Delete Device, and Device > Import Device with a list that lacks the UPS, take its alarm out of the
 # list, the pop-up and the sound. Then, with the SMTP server stalling after DATA and an alarm standing,
 # System > Quit and SIGTERM, SIGHUP and SIGINT are each timed from the request to the process's end.
 # Usage: tests/program/try-alarm-end-as-user.sh [build dir] [screenshot dir]
@@ -73,6 +73,18 @@ box_then_gone() {
     expect_silence "$2"
     [ "$(eids)" = "$3" ] || fail "Events changed: $(eids)"
 }
+# Device > Update Device on the selected device: the name replaced when one is given, a screenshot, OK.
+update_device() {
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+d Down Down Down Return
+    local dialog; dialog=$(window '^Device Info$')
+    [ -n "$dialog" ] || fail "no Device Info dialog"
+    xdotool windowfocus --sync "$dialog"
+    if [ -n "${2:-}" ]; then xdotool key ctrl+a; type_into "$2"; fi
+    shot "$1"
+    xdotool key Return
+    sleep 0.5
+}
 # Selects the device in the tree, below the root area.
 select_device() {
     xdotool windowfocus --sync "$main"
@@ -114,6 +126,19 @@ if [ "$parts" = all ]; then
     echo "   $(tally)"
     [ "$(tally)" = "$before" ] || fail "the settings reload changed what the operator sees: $(tally)"
 
+    step "Event > Voice Confirm, then Device > Update Device with a new name, OK: nothing raised again, still silent"
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+e Return
+    expect_silence 03a-muted
+    select_device
+    update_device 03b-update-device-new-name "UPS-Lab renamed"
+    sleep 8
+    shot 03c-after-update-device
+    echo "   $(tally)"
+    [ "$(tally)" = "$before" ] || fail "Update Device changed what the operator sees: $(tally)"
+    expect_silence 03c-after-update-device
+    [ "$(sqlite3 "$folder/area_device.db" "SELECT name FROM Devices;")" = "UPS-Lab renamed" ] || fail "name not stored"
+
     step "back on mains, then the agent goes silent: Agent Communication Lost"
     ups_state
     wait_eids "1 201"
@@ -130,6 +155,14 @@ if [ "$parts" = all ]; then
     shot 06-after-settings-reload-agent-lost
     echo "   $(tally)"
     [ "$(tally)" = "$before" ] || fail "the settings reload raised the lost agent again: $(tally)"
+
+    step "Device > Update Device, nothing changed, OK while the agent is lost: not raised again"
+    select_device
+    update_device 06a-update-device-agent-lost
+    sleep 8
+    shot 06b-after-update-device-agent-lost
+    echo "   $(tally)"
+    [ "$(tally)" = "$before" ] || fail "Update Device raised the lost agent again: $(tally)"
 
     step "the agent answers again: cleared once"
     kill -CONT "$snmpd_pid"

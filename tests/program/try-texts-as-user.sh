@@ -3,7 +3,10 @@
 # screenshots: the area tree with its close button, icon and map captions of long names, the device
 # pages of a UPS at a private snmpd (battery status, chart check boxes, device information), the device
 # dialog with its MIB box and disabled IP, the data log's device name, and the SMS log's Clean and
-# refused search followed by Print into a PDF file.
+# refused search followed by Print into a PDF file. Names of 61 and 64 characters (as an import brings
+# them): the device page's header shows the name's beginning with the whole name as tool tip; Update
+# Device and Edit Area show them whole and OK keeps them. The Real Chart of a device that never answered,
+# selected after one that did, shows no sample of the one before.
 # Usage: tests/program/try-texts-as-user.sh [build dir] [screenshot dir]
 # Needs snmpd, sqlite3, pdftotext, xvfb-run, xdotool and ImageMagick's import (the test package list
 # installs them).
@@ -34,9 +37,9 @@ sed -i -e "s/^sys1=.*/sys1=1/" "$folder/param.ini"
 sqlite3 "$folder/area_device.db" "
     INSERT INTO Areas(id,pid,name,map,px,py) VALUES(2,1,'Area with bad char','',0,0);
     INSERT INTO Areas(id,pid,name,map,px,py) VALUES(3,2,'Substation Hallway B','',120,40);
-    INSERT INTO Areas(id,pid,name,map,px,py) VALUES(4,2,'Transformerstation','',220,40);
+    INSERT INTO Areas(id,pid,name,map,px,py) VALUES(4,2,'Transformer station for Hall Two and the rows A to F North 77','',220,40);
     INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum)
-        VALUES(2,40,150,'127.0.0.1','Rack 12 in Hall UPS 7 (renamed by import)','','','0108',1);
+        VALUES(2,40,150,'127.0.0.1','Rack 12 Main UPS for Data Hall Two Serving Rows A to F North (7)','','','0108',1);
     INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum)
         VALUES(2,160,150,'127.0.0.2','UPS with no agent','','','0108',1);"
 today=$(date +%Y-%m-%d)
@@ -65,6 +68,10 @@ step "the device at the agent: its pages"
 click_in "$main" 150 180
 sleep 2
 shot 05-real-data
+zoom 05a-header-name 420x30+620+85
+xdotool mousemove 800 100
+sleep 2
+zoom 05b-header-name-tool-tip 760x70+600+85
 click_in "$main" 394 139
 sleep 2.5
 # The check boxes are below the trend: scrolled down to them.
@@ -72,6 +79,16 @@ xdotool mousemove --window "$main" 800 400 click --repeat 10 5
 sleep 1
 shot 06-real-chart
 zoom 07-chart-check-boxes 480x60+400+480
+
+step "Real Chart: the device whose agent never answers, selected after the one that does"
+click_in "$main" 150 198
+xdotool mousemove --window "$main" 800 400 click --repeat 10 5
+sleep 0.8
+shot 07a-real-chart-after-switch
+sleep 2
+shot 07b-real-chart-later
+click_in "$main" 150 180
+sleep 2
 click_in "$main" 561 139
 sleep 1.5
 shot 08-device-info
@@ -94,8 +111,26 @@ shot 10-agent-gone-battery-kept
 
 step "Update Device: the MIB box and the IP that cannot be changed"
 open_dialog 412 47 "Device Info" 11-device-dialog
-xdotool key Escape
+stored_name() { sqlite3 -cmd ".timeout 2000" "$folder/area_device.db" "SELECT length(name) || ' ' || name FROM $1;"; }
+xdotool key Return
 sleep 0.5
+echo "   stored after OK: $(stored_name "Devices WHERE ip = '127.0.0.1'")"
+[ "$(stored_name "Devices WHERE ip = '127.0.0.1'")" = "64 Rack 12 Main UPS for Data Hall Two Serving Rows A to F North (7)" ] ||
+    fail "Update Device did not keep the name"
+
+step "Edit Area on the area with the long name: shown whole, OK keeps it"
+xdotool mousemove --window "$main" 165 163 click 3
+sleep 0.5
+shot 11a-area-menu
+xdotool key Down Down Down Return
+dialog=$(window '^Vardello$')
+[ -n "$dialog" ] || fail "no area name dialog"
+shot 11b-edit-area-dialog
+xdotool key Return
+sleep 0.5
+echo "   stored after OK: $(stored_name "Areas WHERE id = 4")"
+[ "$(stored_name "Areas WHERE id = 4")" = "61 Transformer station for Hall Two and the rows A to F North 77" ] ||
+    fail "Edit Area did not keep the name"
 
 step "Data Log: the device's long name"
 open_dialog 836 47 "Data Log" 12-data-log

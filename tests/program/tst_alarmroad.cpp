@@ -5,7 +5,8 @@
 // it from the list, the pop-up and the sound. Voice Confirm silences a raised alarm; Event Confirm, driven
 // as a user would, confirms it in the list and takes it off the sound. The settings dialog switches the
 // sound and the pop-up at once. A change of the SNMP settings rebuilds the device's unit without raising a
-// standing alarm again or dropping one that holds, "Agent Communication Lost" included. A device deleted,
+// standing alarm again or dropping one that holds, "Agent Communication Lost" included; so does Device >
+// Update Device, and a muted or confirmed alarm stays so. A device deleted,
 // or left out of an imported device list, takes its standing alarms out of the list, the pop-up and the
 // sound, with no row in Events.
 
@@ -13,6 +14,7 @@
 #include "../notify/modemrig.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
+#include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
 #include "dialogs/systemsettingdialog.h"
 #include "events/alarmdialog.h"
@@ -34,6 +36,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -125,8 +128,60 @@ class TestAlarmRoad : public QObject
         });
         QCOMPARE(Globa::snmpSettings.retry, retry);
         QCOMPARE(Globa::snmpSettings.timeout, timeout);
-        QTRY_VERIFY_WITH_TIMEOUT(log.matching(QStringLiteral("SNMPModule: poll round of")).size() >= rounds,
-                                 rounds * (retry + 1) * timeout * 1000 + 20000);
+        QVERIFY(pollRounds(log, rounds));
+    }
+
+    // Waits until the device units have polled `rounds` times more, as long as the SNMP settings let a
+    // silent agent take.
+    static bool pollRounds(vtest::LogRecorder &log, int rounds)
+    {
+        const int timeoutMs = rounds * (Globa::snmpSettings.retry + 1) * Globa::snmpSettings.timeout * 1000 + 20000;
+        return QTest::qWaitFor(
+            [&] { return log.matching(QStringLiteral("SNMPModule: poll round of")).size() >= rounds; }, timeoutMs);
+    }
+
+    // Device > Update Device on the UPS, filled in by `fill`, then OK; returns once the rebuilt unit has
+    // polled a few times.
+    void acceptUpdateDevice(const std::function<void(DeviceInfoDialog *)> &fill)
+    {
+        const auto device = Globa::getDevByIp(kIp);
+        QVERIFY(device);
+        Globa::curDevId = device->id;
+        vtest::LogRecorder log;
+        vtest::ModalDriver<DeviceInfoDialog> driver([&fill](DeviceInfoDialog *dialog) {
+            fill(dialog);
+            vtest::click(dialog, "pbn_ok");
+        });
+        action("updateDeviceAction")->trigger();
+        QVERIFY(driver.driven);
+        QVERIFY(pollRounds(log, 3));
+        QVERIFY(log.matching(QStringLiteral("Delete invalid device")).isEmpty());
+    }
+
+    // Event Confirm as a user gives it: the first row's tick box clicked where it is drawn, then Confirm.
+    // The alarm texts the dialog offered go to `offered`.
+    bool confirmFirstRow(QStringList *offered)
+    {
+        bool driven = false;
+        bool ticked = false;
+        vtest::onNextModal<EventConfirmDialog>([&](EventConfirmDialog *dialog) {
+            auto *table = dialog->findChild<QTableWidget *>();
+            for (int row = 0; row < table->rowCount(); ++row)
+                *offered << table->item(row, 3)->text();
+            if (auto *box = qobject_cast<QCheckBox *>(table->cellWidget(0, 5))) {
+                QStyleOptionButton option;
+                option.initFrom(box);
+                const QRect tick = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, tick.center());
+                ticked = box->isChecked();
+            }
+            for (QPushButton *b : dialog->findChildren<QPushButton *>())
+                if (b->text() == QLatin1String("Confirm"))
+                    QTest::mouseClick(b, Qt::LeftButton);
+            driven = true;
+        });
+        action("eventConfirmAction")->trigger();
+        return driven && ticked;
     }
 
     // Alarms the presenters hold for the device, by event id.
@@ -369,29 +424,8 @@ private slots:
     {
         const QStringList logged = vtest::eidsInEventLog();
         QCOMPARE(logged.size(), 3);
-        bool driven = false;
-        bool ticked = false;
         QStringList offered;
-        vtest::onNextModal<EventConfirmDialog>([&](EventConfirmDialog *dialog) {
-            auto *table = dialog->findChild<QTableWidget *>();
-            for (int row = 0; row < table->rowCount(); ++row)
-                offered << table->item(row, 3)->text();
-            // A click on the row's tick box, where the box is drawn.
-            if (auto *box = qobject_cast<QCheckBox *>(table->cellWidget(0, 5))) {
-                QStyleOptionButton option;
-                option.initFrom(box);
-                const QRect tick = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
-                QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, tick.center());
-                ticked = box->isChecked();
-            }
-            for (QPushButton *b : dialog->findChildren<QPushButton *>())
-                if (b->text() == QLatin1String("Confirm"))
-                    QTest::mouseClick(b, Qt::LeftButton);
-            driven = true;
-        });
-        action("eventConfirmAction")->trigger();
-        QVERIFY(driven);
-        QVERIFY(ticked);
+        QVERIFY(confirmFirstRow(&offered));
         QCOMPARE(offered, QStringList{Globa::alarmNames.at(kOnBattery)});
         QCOMPARE(listed(), QStringList{QString::number(kOnBattery) + QStringLiteral("/1")});
         QVERIFY(!form->hasUnconfirmedEvent());
@@ -480,10 +514,18 @@ private slots:
         expectClearedOnce(before.logged, kOnBattery);
     }
 
-    // The agent silent until "Agent Communication Lost" stands, then new settings: it is not raised a
-    // second time, and when the agent answers again it is cleared once.
-    void snmpSettingsKeepAgentLost()
+    // The agent silent until "Agent Communication Lost" stands, then new settings, or Device > Update
+    // Device with nothing changed: it is not raised a second time, and when the agent answers again it is
+    // cleared once.
+    void rebuiltUnitKeepsAgentLost_data()
     {
+        QTest::addColumn<bool>("updateDevice");
+        QTest::newRow("new SNMP settings") << false;
+        QTest::newRow("Update Device") << true;
+    }
+    void rebuiltUnitKeepsAgentLost()
+    {
+        QFETCH(bool, updateDevice);
         agent->pause();
         const QString lost = QString::number(kAgentLost);
         QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{lost + QStringLiteral("/0")}, 20000);
@@ -491,11 +533,61 @@ private slots:
         const Seen before = seen();
         QCOMPARE(before.popped, QList<int>{kAgentLost});
 
-        acceptSnmpChange(2, 1, 3);
+        if (updateDevice)
+            acceptUpdateDevice([](DeviceInfoDialog *) {});
+        else
+            acceptSnmpChange(2, 1, 3);
         compareSeen(seen(), before);
 
         agent->resume();
         expectClearedOnce(before.logged, kAgentLost);
+    }
+
+    // Device > Update Device, OK, while the UPS is on battery: with a new name and the alarm muted, then
+    // with nothing changed and the alarm confirmed. The alarm stands on as it was each time: no second
+    // raise in Events, the list, the pop-up, SMS or mail, no clear, and the mute and the confirmation hold.
+    void updateDeviceKeepsAStandingAlarm()
+    {
+        const QStringList logged = vtest::eidsInEventLog();
+        setOnBattery(true);
+        const QString raised = QString::number(kOnBattery);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{raised + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), logged + QStringList{raised}, 10000);
+        // The people on call subscribed to the on-battery alarm only: each of its raises and clears went out.
+        const int sent = (logged + QStringList{raised}).count(raised) + logged.count(QString::number(kOnBattery + 200));
+        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), sent, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), sent, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);
+        action("voiceConfirmAction")->trigger();
+        QVERIFY(sound()->IsMute());
+        const Seen muted = seen();
+        QCOMPARE(muted.sms, sent);
+        QCOMPARE(muted.popped, QList<int>{kOnBattery});
+        qInfo().noquote() << "before Update Device: SMS" << muted.sms << "mails" << muted.mails;
+
+        acceptUpdateDevice([](DeviceInfoDialog *dialog) {
+            vtest::child<QLineEdit>(dialog, "le_name")->setText(QStringLiteral("UPS on battery, renamed"));
+        });
+        QCOMPARE(Globa::getDevByIp(kIp)->name.get(), QStringLiteral("UPS on battery, renamed"));
+        compareSeen(seen(), muted);
+        qInfo().noquote() << "after Update Device (new name): SMS" << seen().sms << "mails" << seen().mails;
+        QVERIFY(sound()->IsMute());
+        expectSilence();
+
+        QStringList offered;
+        QVERIFY(confirmFirstRow(&offered));
+        QCOMPARE(listed(), QStringList{raised + QStringLiteral("/1")});
+        QCOMPARE(sound()->AlarmCount(), 0);
+        const Seen confirmed = seen();
+        acceptUpdateDevice([](DeviceInfoDialog *) {});
+        compareSeen(seen(), confirmed);
+        qInfo().noquote() << "after Update Device (nothing changed): SMS" << seen().sms << "mails" << seen().mails;
+        QCOMPARE(sound()->AlarmCount(), 0);
+        expectSilence();
+
+        // The rebuilt unit clears what it took over.
+        setOnBattery(false);
+        expectClearedOnce(muted.logged, kOnBattery);
     }
 
     // Device > Delete Device on a UPS on battery: the alarm leaves the list, the pop-up and the sound at

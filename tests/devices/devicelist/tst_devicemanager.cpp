@@ -381,9 +381,10 @@ private slots:
                       {id}),
                  (QList<QStringList>{{"10.4.4.4", "after ünïcødé", "0106", "9", "1"}}));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
-        QCOMPARE(rec->online.load(), 0);
-        QCOMPARE(rec->alarm[3].load(), 0);
-        QCOMPARE(cancel.count(), 1);
+        // The device keeps its address: what it reported and its standing alarm stay, nothing is withdrawn.
+        QCOMPARE(rec->online.load(), 1);
+        QCOMPARE(rec->alarm[3].load(), 1);
+        QCOMPARE(cancel.count(), 0);
         QCOMPARE(treeSpy.count(), 1);
         QCOMPARE(treeSpy.at(0), (QVariantList{id, 2}));
         QCOMPARE(toUpdate.count(), 1);
@@ -410,6 +411,33 @@ private slots:
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY2(!(qobject_cast<QDialog *>(w) && w->isVisible()), qPrintable(w->objectName()));
         QCOMPARE(recorder.texts(), QStringList{"Vardello|Please Click Device First"});
+    }
+
+    // A name stored longer than one can type (an import takes up to 64 characters) is shown whole by
+    // Update Device and survives OK when only the protocol and the battery number change.
+    void changeKeepsALongName()
+    {
+        const QString name = QStringLiteral("Main UPS for Data Hall Two Serving Rows A to F North of Block 77");
+        QCOMPARE(name.size(), 64);
+        const int id = addOne(QStringLiteral("10.4.4.5"), name);
+        QVERIFY(id > 0);
+        Globa::curDevId = id;
+        QString shown;
+        int cursor = -1;
+        vtest::onNextModal<DeviceInfoDialog>([&shown, &cursor](DeviceInfoDialog *d) {
+            shown = child<QLineEdit>(d, "le_name")->text();
+            cursor = child<QLineEdit>(d, "le_name")->cursorPosition(); // its beginning in view
+            child<QComboBox>(d, "box_protocol")->setCurrentText(QStringLiteral("Three-phase UPS"));
+            child<QSpinBox>(d, "sb_batNum")->setValue(4);
+            child<QPushButton>(d, "pbn_ok")->click();
+        });
+        manager->ChangeDev();
+        QCOMPARE(shown, name);
+        QCOMPARE(cursor, 0);
+        QCOMPARE(queryRows(Globa::areaDevDbPath,
+                           QStringLiteral("SELECT name,length(name),mibCode,batNum FROM Devices WHERE id = ?"), {id}),
+                 (QList<QStringList>{{name, "64", "0106", "4"}}));
+        QCOMPARE(Globa::getDev(id)->name.get(), name);
     }
 
     void updateAndMove()
