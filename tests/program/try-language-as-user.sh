@@ -183,10 +183,9 @@ before=$(shown)
 xdotool key alt+s Down Down Return
 sms=$(new_window "$before")
 sleep 1
-eval "$(xdotool getwindowgeometry --shell "$sms")"
-# Add, below the phone list: near the list's left edge, 93 px above the window's foot in this layout.
+# Add, below the phone list (its place in the Chinese layouts).
 before=$(shown)
-xdotool mousemove --window "$sms" 63 $((HEIGHT - 93)) click 1
+xdotool mousemove --window "$sms" 63 277 click 1
 receiver=$(new_window "$before")
 sleep 1
 shot 27-sms-receiver
