@@ -23,6 +23,7 @@ SMSReceiverDialog::SMSReceiverDialog(QWidget *parent) : QDialog(parent), ui(new 
     // No resize grip on X11: the window keeps the size its layout asks for, and follows it when the
     // event names' fonts change (a fixed size taken once would leave the last column to be clipped).
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate(); // fixed from the start, not only once shown
     editing = false;
 }
 

@@ -507,6 +507,29 @@ private slots:
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 
+    // The recipient dialogs take the room their event names need also when a style sheet makes the font
+    // larger after they are built: no name clipped by the window.
+    void recipientDialogsFollowTheirFont_data()
+    {
+        QTest::addColumn<bool>("sms");
+        QTest::newRow("SMS receiver") << true;
+        QTest::newRow("mail receiver") << false;
+    }
+    void recipientDialogsFollowTheirFont()
+    {
+        QFETCH(bool, sms);
+        std::unique_ptr<QDialog> dialog(sms ? static_cast<QDialog *>(new SMSReceiverDialog(nullptr))
+                                            : static_cast<QDialog *>(new ReceiverDlg(nullptr)));
+        const QSize built = dialog->size();
+        dialog->setStyleSheet(QStringLiteral("QWidget { font-size: 11pt; }"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList cut = vtest::cutTexts(dialog.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY(dialog->width() > built.width());
+    }
+
     // The text-fit check sees a text that its own widget holds but a widget around it clips, and passes
     // one inside a scroll area, which can be scrolled to.
     void textCutByAncestor_data()
