@@ -6,15 +6,18 @@
 
 #include "ui_receiverdlg.h"
 
+#include <QLayout>
+
 ReceiverDlg::ReceiverDlg(QWidget *parent) : QDialog(parent), ui(new Ui::ReceiverDlg)
 {
     ui->setupUi(this);
     // The window type stays: without it a dialog that has a parent turns into a child widget.
     setWindowFlags(Qt::Dialog | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     events.build(ui->gb_filter, Globa::alarmNames);
-    // No resize grip on X11: fix the size the layout asks for.
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(size()));
+    // No resize grip on X11: the window keeps the size its layout asks for, and follows it when the
+    // event names' fonts change (a fixed size taken once would leave the last column to be clipped).
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate(); // fixed from the start, not only once shown
     editIndex = kNewRecipient;
 }
 

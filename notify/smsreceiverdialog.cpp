@@ -6,6 +6,7 @@
 
 #include "ui_smsreceiverdialog.h"
 
+#include <QLayout>
 #include <QReadLocker>
 #include <QRegExpValidator>
 
@@ -19,9 +20,10 @@ SMSReceiverDialog::SMSReceiverDialog(QWidget *parent) : QDialog(parent), ui(new 
     ui->SMSNumber->setValidator(new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]{1,15}$")), this));
     ui->SMSNumber->clear();
     events.build(ui->listWidget, Globa::alarmNames);
-    // No resize grip on X11: fix the size the layout asks for.
-    adjustSize();
-    setFixedSize(sizeHint().expandedTo(size()));
+    // No resize grip on X11: the window keeps the size its layout asks for, and follows it when the
+    // event names' fonts change (a fixed size taken once would leave the last column to be clipped).
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate(); // fixed from the start, not only once shown
     editing = false;
 }
 

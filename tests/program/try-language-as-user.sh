@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Tries Vardello in the language of a system locale, on a virtual X display, and keeps screenshots: the
 # main window with a UPS polled at a private snmpd, each menu, System Setting, the UPS going on battery
-# (live alarm list and pop-up), the device page's tabs, the event log and the other windows of the menus.
+# (live alarm list and pop-up; the alarm's SMS at the modem simulator and its mail at the local SMTP
+# server, printed), the device page's tabs, the event log, the other windows of the menus and SMS
+# Setting's receiver dialog.
 # Usage: TRY_LANG=zh_CN.UTF-8 tests/program/try-language-as-user.sh [build dir] [screenshot dir]
 # (TRY_LANG defaults to zh_CN.UTF-8; zh_TW.UTF-8 and en_US.UTF-8 give the other two languages.)
-# Needs root, snmpd, sqlite3, xvfb-run, xdotool and ImageMagick's import (the test package list installs
-# them).
+# Needs root, snmpd, socat, sqlite3, xvfb-run, xdotool and ImageMagick's import (the test package list
+# installs them).
 set -euo pipefail
 
 # In a network namespace of its own, with loopback only: a key or click that reaches the device search
@@ -22,6 +24,32 @@ unset LANGUAGE LC_ALL LC_MESSAGES LC_NUMERIC
 export LANG=${TRY_LANG:-zh_CN.UTF-8}
 # No sound server: the alarm is seen, not heard, here.
 export PULSE_SERVER=unix:$data/no-sound-server
+
+# The alarm's readers: the modem simulator on a pty and the local SMTP server.
+socat pty,raw,echo=0,link="$data/ttyModem" \
+    EXEC:"/usr/bin/python3 $source_dir/tools/modemsim/modemsim.py --out $data/sms.jsonl" &
+pids+=($!)
+smtp_port=$(free_port tcp)
+/usr/bin/python3 "$source_dir/tools/smtpserver/smtpserver.py" --mode plain --port "$smtp_port" \
+    --spool "$data/spool" >"$data/smtp.log" 2>&1 &
+pids+=($!)
+# The SMS texts the modem took, and the subject and body of each mail, decoded.
+print_sms_and_mail() {
+    /usr/bin/python3 - "$data/sms.jsonl" "$data/spool" <<'EOF'
+import email, glob, json, sys
+from email.header import decode_header, make_header
+for line in open(sys.argv[1], encoding="utf-8"):
+    event = json.loads(line)
+    if event.get("event") == "sms":
+        print("   SMS to %s: %s" % (event["number"], event["text"]))
+for path in sorted(glob.glob(sys.argv[2] + "/*.eml")):
+    mail = email.message_from_binary_file(open(path, "rb"))
+    print("   mail subject: %s" % make_header(decode_header(mail["Subject"])))
+    for part in mail.walk():
+        if not part.is_multipart():
+            print("   mail body: %s" % part.get_payload(decode=True).decode(part.get_content_charset() or "utf-8"))
+EOF
+}
 
 # Windows shown now; then the one that came up since (titles differ between languages), passing over
 # small ones such as tool tips.
@@ -43,7 +71,12 @@ login
 quit
 grep -q "system locale $(echo "${LANG%%.*}" | tr 'A-Z' 'a-z')" "$data/program.err" || fail "the locale was not read"
 add_lab_ups
-sed -i -e "s/^sys10=.*/sys10=1/" "$folder/param.ini"
+sed -i -e "s/^sys10=.*/sys10=1/" \
+    -e "s/^sms1=.*/sms1=1/" -e "s|^sms2=.*|sms2=$data/ttyModem|" -e "s/^sms3=.*/sms3=0/" \
+    -e "s/^smtp1=.*/smtp1=1/" -e "s/^smtp4=.*/smtp4=127.0.0.1/" -e "s/^smtp5=.*/smtp5=$smtp_port/" \
+    -e "s/^smtp9=.*/smtp9=alarm@vardello.test/" "$folder/param.ini"
+echo "8613333333333::1/24" >"$folder/smsusers.txt"
+echo "ops@example.org::1/24" >"$folder/smtpusers.txt"
 
 step "second start: the main window with the device polled"
 login
@@ -81,6 +114,11 @@ popup=$(new_window "$before")
 sleep 2
 shot 11-on-battery
 xdotool windowclose "$popup"
+for _ in $(seq 1 60); do
+    grep -q '"event": "sms"' "$data/sms.jsonl" 2>/dev/null && ls "$data/spool"/*.eml >/dev/null 2>&1 && break
+    sleep 0.5
+done
+print_sms_and_mail
 
 step "the device page: the device opened from the area view, each tab"
 xdotool windowfocus --sync "$main"
@@ -138,6 +176,25 @@ for keys in "alt+s Down" "alt+s Down Down" "alt+u" "alt+u Down" "alt+l" "alt+l D
     sleep 0.5
     n=$((n + 1))
 done
+
+step "SMS Setting, Add: the receiver dialog"
+xdotool windowfocus --sync "$main"
+before=$(shown)
+xdotool key alt+s Down Down Return
+sms=$(new_window "$before")
+sleep 1
+# Add, below the phone list (its place in the Chinese layouts).
+before=$(shown)
+xdotool mousemove --window "$sms" 63 277 click 1
+receiver=$(new_window "$before")
+sleep 1
+shot 27-sms-receiver
+xdotool windowfocus --sync "$receiver"
+xdotool key Escape
+sleep 0.5
+xdotool windowfocus --sync "$sms"
+xdotool key Escape
+sleep 0.5
 
 step "back on mains, then quit"
 ups_state

@@ -39,6 +39,7 @@
 #include "usmtable.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QFontDatabase>
@@ -50,6 +51,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QQueue>
+#include <QScrollArea>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTextLayout>
@@ -503,6 +505,67 @@ private slots:
         const QStringList cut = vtest::cutTexts(widget.get());
         widget.reset();
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    }
+
+    // The recipient dialogs take the room their event names need also when a style sheet makes the font
+    // larger after they are built: no name clipped by the window.
+    void recipientDialogsFollowTheirFont_data()
+    {
+        QTest::addColumn<bool>("sms");
+        QTest::newRow("SMS receiver") << true;
+        QTest::newRow("mail receiver") << false;
+    }
+    void recipientDialogsFollowTheirFont()
+    {
+        QFETCH(bool, sms);
+        std::unique_ptr<QDialog> dialog(sms ? static_cast<QDialog *>(new SMSReceiverDialog(nullptr))
+                                            : static_cast<QDialog *>(new ReceiverDlg(nullptr)));
+        const QSize built = dialog->size();
+        dialog->setStyleSheet(QStringLiteral("QWidget { font-size: 11pt; }"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QStringList cut = vtest::cutTexts(dialog.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        QVERIFY(dialog->width() > built.width());
+    }
+
+    // The text-fit check sees a text that its own widget holds but a widget around it clips, and passes
+    // one inside a scroll area, which can be scrolled to.
+    void textCutByAncestor_data()
+    {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<int>("hostWidth");
+        QTest::addColumn<bool>("scrolled");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("room everywhere") << 300 << 300 << false << false;
+        QTest::newRow("clipped by its parent") << 300 << 90 << false << true;
+        QTest::newRow("clipped by the window") << 90 << 300 << false << true;
+        QTest::newRow("in a scroll area") << 90 << 300 << true << false;
+    }
+    void textCutByAncestor()
+    {
+        QFETCH(int, windowWidth);
+        QFETCH(int, hostWidth);
+        QFETCH(bool, scrolled);
+        QFETCH(bool, cut);
+        QWidget window;
+        window.setFixedSize(windowWidth, 80);
+        auto *host = new QWidget;
+        host->setFixedSize(hostWidth, 60);
+        auto *box = new QCheckBox(QStringLiteral("Module 1 communication lost"), host);
+        box->setGeometry(QRect(QPoint(10, 10), box->sizeHint()));
+        if (scrolled) {
+            auto *area = new QScrollArea(&window);
+            area->setGeometry(window.rect());
+            area->setWidget(host);
+        } else {
+            host->setParent(&window);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QStringList found = vtest::cutTexts(&window);
+        QVERIFY2(found.isEmpty() != cut, qPrintable(found.join(QStringLiteral("; "))));
     }
 
     void cleanup()

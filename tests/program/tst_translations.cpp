@@ -1,7 +1,7 @@
-// The program's translation files as committed: every message translated and finished, each translation
+// Both programs' translation files as committed: every message translated and finished, each translation
 // keeping the placeholders, accelerators, line breaks and outer blanks of its source text, every text of
-// the source folders present (none missing, none left over), and the workbook's names the same in every
-// language.
+// the program's source folders present (none missing, none left over), and the workbook's names the same
+// in every language.
 
 #include "core/state/devicetable.h"
 #include "notify/smslogrows.h"
@@ -24,11 +24,19 @@ using tsfiles::Message;
 using tsfiles::readMessages;
 using tsfiles::translationsDir;
 
-void addFileRows()
+// Each program's files with the folders whose texts they hold, the shared libraries a program shows
+// texts of among them.
+void addFileRows(bool finder = true)
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("folders");
     for (const char *file : {"lang_cn.ts", "lang_cn_tw.ts"})
-        QTest::newRow(file) << translationsDir() + QLatin1String(file);
+        QTest::newRow(file) << translationsDir() + QLatin1String(file) << QStringLiteral(VARDELLO_TEXT_FOLDERS);
+    if (!finder)
+        return;
+    const QString finderDir = QStringLiteral(VARDELLO_SOURCE_DIR "/resources/quillby/translations/");
+    for (const char *file : {"zh_cn.ts", "zh_tw.ts"})
+        QTest::addRow("quillby %s", file) << finderDir + QLatin1String(file) << QStringLiteral(QUILLBY_TEXT_FOLDERS);
 }
 
 QStringList sorted(QStringList list)
@@ -189,6 +197,7 @@ private slots:
     void current()
     {
         QFETCH(QString, file);
+        QFETCH(QString, folders);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString copy = dir.filePath(QFileInfo(file).fileName());
@@ -196,10 +205,9 @@ private slots:
         QProcess lupdate;
         lupdate.setWorkingDirectory(QStringLiteral(VARDELLO_SOURCE_DIR));
         lupdate.setProcessChannelMode(QProcess::MergedChannels);
-        const QStringList folders = QStringLiteral(VARDELLO_TEXT_FOLDERS).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         lupdate.start(QStringLiteral("lupdate"),
-                      QStringList{"-no-obsolete", "-locations", "none", "-I", "."} + folders
-                          + QStringList{"-ts", copy});
+                      QStringList{"-no-obsolete", "-locations", "none", "-I", "."}
+                          + folders.split(QLatin1Char(' '), Qt::SkipEmptyParts) + QStringList{"-ts", copy});
         QVERIFY2(lupdate.waitForFinished(60000), qPrintable(lupdate.errorString()));
         QVERIFY2(lupdate.exitStatus() == QProcess::NormalExit && lupdate.exitCode() == 0,
                  lupdate.readAll().constData());
@@ -255,7 +263,7 @@ private slots:
     // The device workbook's sheet and column names are looked up through the translation by the export
     // and the import; they stay as the file format has them, so a list exported on one system imports
     // on another whatever their languages, and a list written by hand with these names imports too.
-    void workbookNames_data() { addFileRows(); }
+    void workbookNames_data() { addFileRows(false); }
     void workbookNames()
     {
         QFETCH(QString, file);

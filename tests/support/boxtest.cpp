@@ -1,6 +1,7 @@
 #include "boxtest.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
@@ -227,6 +228,24 @@ bool isNeighbour(QWidget *w)
         || qobject_cast<QAbstractSpinBox *>(w);
 }
 
+// The part of a widget its ancestors leave on screen, in its own coordinates: a child is clipped by every
+// widget it sits in, up to its window. Content inside a scroll area's viewport can be scrolled to, so the
+// clipping of the viewport and what holds it does not count.
+QRect visibleRect(QWidget *w)
+{
+    QRect visible = w->rect();
+    QPoint origin;
+    for (QWidget *child = w; !child->isWindow() && child->parentWidget(); child = child->parentWidget()) {
+        QWidget *parent = child->parentWidget();
+        if (qobject_cast<QAbstractScrollArea *>(parent->parentWidget())
+            && static_cast<QAbstractScrollArea *>(parent->parentWidget())->viewport() == parent)
+            break;
+        origin += child->pos();
+        visible &= parent->rect().translated(-origin);
+    }
+    return visible;
+}
+
 } // namespace
 
 QStringList cutTexts(QWidget *root)
@@ -235,10 +254,14 @@ QStringList cutTexts(QWidget *root)
     constexpr int kMinGap = 4;
     QStringList cut;
     QList<DrawnText> drawn;
-    // A text is cut when it is wider, or its ink taller, than its room.
-    const auto check = [&cut](QWidget *w, const QString &text, const QRect &room, const QFont &font) {
+    // A text is cut when it is wider, or its ink taller, than its room where the widgets around it let
+    // it show.
+    const auto check = [&cut](QWidget *w, const QString &text, QRect room, const QFont &font) {
         if (text.isEmpty() || !w->isVisibleTo(w->window()))
             return;
+        // A header's sections are measured at its origin, whatever their place.
+        if (!qobject_cast<QHeaderView *>(w))
+            room &= visibleRect(w);
         const QSize needed = textSize(text, font);
         if (needed.width() > room.width() || needed.height() > room.height())
             cut << QStringLiteral("%1: %2 (%3x%4 > %5x%6)")

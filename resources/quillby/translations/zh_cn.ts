@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Version: </source>
-        <translation>版本：</translation>
+        <translation>版本： </translation>
     </message>
 </context>
 <context>
@@ -89,7 +89,7 @@
         <source>Launch
 Web   </source>
         <translation>打开
-网页</translation>
+网页   </translation>
     </message>
     <message>
         <source>Network</source>
@@ -113,7 +113,7 @@ Web   </source>
     </message>
     <message>
         <source>Get Adapter Error, Please checkup your system, Error Code : </source>
-        <translation>获取网卡出错，请检查系统，错误代码：</translation>
+        <translation>获取网卡出错，请检查系统，错误代码： </translation>
     </message>
     <message>
         <source>Error</source>
@@ -131,7 +131,7 @@ Please check up your network setting</source>
     </message>
     <message>
         <source>Restart</source>
-        <translation>重新开始</translation>
+        <translation>继续</translation>
     </message>
     <message>
         <source>search done</source>
@@ -260,7 +260,7 @@ Please check up your network setting.</source>
     <name>MyMiniFtpThread</name>
     <message>
         <source>Client connect at </source>
-        <translation>客户端已连接：</translation>
+        <translation>客户端已连接： </translation>
     </message>
     <message>
         <source> disconnect</source>
@@ -281,6 +281,25 @@ Please check up your network setting.</source>
     <message>
         <source>Ftp Server Stop</source>
         <translation>FTP 服务器已停止</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
     </message>
 </context>
 <context>
@@ -360,10 +379,10 @@ Please check up your network setting.</source>
 off the power while the firmware is 
 being upgraded, to avoid unpredictable 
 failures.</source>
-        <translation>固件升级期间请勿断开网络
-或关闭电源，
-以免发生不可预料的
-故障。</translation>
+        <translation>固件升级期间，
+请勿断开网络，
+也请勿关闭电源，
+以免发生不可预料的故障。</translation>
     </message>
     <message>
         <source>The firmware file could not be copied to %1.</source>

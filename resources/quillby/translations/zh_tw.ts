@@ -13,18 +13,18 @@
     </message>
     <message>
         <source>Version: </source>
-        <translation>版本：</translation>
+        <translation>版本： </translation>
     </message>
 </context>
 <context>
     <name>IPSetDlg</name>
     <message>
         <source>Network Config</source>
-        <translation>網路配置</translation>
+        <translation>網路設定</translation>
     </message>
     <message>
         <source>IP Configuration</source>
-        <translation>IP 配置</translation>
+        <translation>IP 設定</translation>
     </message>
     <message>
         <source>Obtain IP by DHCP</source>
@@ -89,7 +89,7 @@
         <source>Launch
 Web   </source>
         <translation>開啟
-網頁</translation>
+網頁   </translation>
     </message>
     <message>
         <source>Network</source>
@@ -113,7 +113,7 @@ Web   </source>
     </message>
     <message>
         <source>Get Adapter Error, Please checkup your system, Error Code : </source>
-        <translation>取得網卡出錯，請檢查系統，錯誤代碼：</translation>
+        <translation>取得網卡出錯，請檢查系統，錯誤代碼： </translation>
     </message>
     <message>
         <source>Error</source>
@@ -131,7 +131,7 @@ Please check up your network setting</source>
     </message>
     <message>
         <source>Restart</source>
-        <translation>重新開始</translation>
+        <translation>繼續</translation>
     </message>
     <message>
         <source>search done</source>
@@ -205,7 +205,7 @@ Please check up your network setting.</source>
     </message>
     <message>
         <source>SNMP card reset authentification fail.</source>
-        <translation>SNMP 卡重設認證失敗。</translation>
+        <translation>SNMP 卡重設驗證失敗。</translation>
     </message>
     <message>
         <source>The firmware cannot be served, the card was not asked to update:
@@ -260,7 +260,7 @@ Please check up your network setting.</source>
     <name>MyMiniFtpThread</name>
     <message>
         <source>Client connect at </source>
-        <translation>用戶端已連線：</translation>
+        <translation>用戶端已連線： </translation>
     </message>
     <message>
         <source> disconnect</source>
@@ -284,6 +284,25 @@ Please check up your network setting.</source>
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
     <name>TransactionThread</name>
     <message>
         <source>Network Configuration has been successfully changed.</source>
@@ -295,14 +314,14 @@ Please check up your network setting.</source>
     </message>
     <message>
         <source>SNMP card reset authentification fail.</source>
-        <translation>SNMP 卡重設認證失敗。</translation>
+        <translation>SNMP 卡重設驗證失敗。</translation>
     </message>
 </context>
 <context>
     <name>authDialog</name>
     <message>
         <source>User Authentification</source>
-        <translation>使用者認證</translation>
+        <translation>使用者驗證</translation>
     </message>
     <message>
         <source>User name:</source>
@@ -360,10 +379,10 @@ Please check up your network setting.</source>
 off the power while the firmware is 
 being upgraded, to avoid unpredictable 
 failures.</source>
-        <translation>韌體更新期間請勿中斷網路
-或關閉電源，
-以免發生無法預期的
-故障。</translation>
+        <translation>韌體更新期間，
+請勿中斷網路，
+也請勿關閉電源，
+以免發生無法預期的故障。</translation>
     </message>
     <message>
         <source>The firmware file could not be copied to %1.</source>

@@ -282,7 +282,7 @@ Event Description</source>
     </message>
     <message>
         <source>Are you sure to delete device[%1]</source>
-        <translation>确定要删除设备[%1]吗</translation>
+        <translation>确定要删除设备[%1]吗？</translation>
     </message>
     <message>
         <source>Delete history data</source>
@@ -482,7 +482,7 @@ Event Description</source>
     </message>
     <message>
         <source> Cancel</source>
-        <translation> 解除</translation>
+        <translation> 已解除</translation>
     </message>
 </context>
 <context>
@@ -722,7 +722,7 @@ Event Description</source>
     </message>
     <message>
         <source>Voice Confirm</source>
-        <translation>声音确认</translation>
+        <translation>告警消音</translation>
     </message>
     <message>
         <source>Event Confirm</source>
@@ -786,11 +786,11 @@ Event Description</source>
     </message>
     <message>
         <source>Hide Tree</source>
-        <translation>隐藏树</translation>
+        <translation>隐藏区域树</translation>
     </message>
     <message>
         <source>Show Tree</source>
-        <translation>显示树</translation>
+        <translation>显示区域树</translation>
     </message>
     <message>
         <source>Hide</source>
@@ -1003,7 +1003,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>On Battery Mode</source>
-        <translation>电池放电</translation>
+        <translation>电池供电</translation>
     </message>
     <message>
         <source>Battery Low Capacity</source>
@@ -1413,7 +1413,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source> Cancel</source>
-        <translation> 解除</translation>
+        <translation> 已解除</translation>
     </message>
     <message>
         <source>Send Successful</source>
@@ -1944,7 +1944,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Account name is in wrong pattern, only letter, number and &apos;_&apos; allowed.</source>
-        <translation>账号格式错误，只能使用字母、数字和 &apos;_&apos;。</translation>
+        <translation>账号名称格式错误：不能包含标点符号（可用汉字、字母、数字、空格和 _）。</translation>
     </message>
     <message>
         <source>Password cannot contain &quot; &apos; \ and /</source>
@@ -2291,7 +2291,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
-        <translation>区域名称无效，只能使用字母、数字和 &apos;_&apos;</translation>
+        <translation>区域名称无效：不能包含标点符号（可用汉字、字母、数字、空格和 _）</translation>
     </message>
 </context>
 <context>
@@ -2548,7 +2548,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>On Battery Mode:</source>
-        <translation>电池放电：</translation>
+        <translation>电池供电：</translation>
     </message>
     <message>
         <source>Battery Low Voltage:</source>

@@ -45,7 +45,7 @@ Event Description</source>
     </message>
     <message>
         <source>Device Test</source>
-        <translation>設備測試</translation>
+        <translation>裝置測試</translation>
     </message>
     <message>
         <source>UPS Self Test 10 Seconds</source>
@@ -73,7 +73,7 @@ Event Description</source>
     </message>
     <message>
         <source>Shutdown UPS For</source>
-        <translation>關閉 UPS 持續</translation>
+        <translation>關閉 UPS，時長</translation>
     </message>
     <message>
         <source>min</source>
@@ -96,7 +96,7 @@ Event Description</source>
     </message>
     <message>
         <source>Equipment Name:</source>
-        <translation>設備名稱：</translation>
+        <translation>裝置名稱：</translation>
     </message>
     <message>
         <source>IP</source>
@@ -184,7 +184,7 @@ Event Description</source>
     </message>
     <message>
         <source>Please select a device</source>
-        <translation>請選擇設備</translation>
+        <translation>請選擇裝置</translation>
     </message>
     <message>
         <source>Empty data</source>
@@ -199,7 +199,7 @@ Event Description</source>
     <name>DeviceInfoDialog</name>
     <message>
         <source>Device Info</source>
-        <translation>設備資訊</translation>
+        <translation>裝置資訊</translation>
     </message>
     <message>
         <source>IP:</source>
@@ -250,11 +250,11 @@ Event Description</source>
     <name>DeviceManager</name>
     <message>
         <source>Device exist!</source>
-        <translation>設備已存在！</translation>
+        <translation>裝置已存在！</translation>
     </message>
     <message>
         <source>Match max count</source>
-        <translation>已達設備數量上限</translation>
+        <translation>已達裝置數量上限</translation>
     </message>
     <message>
         <source>Adding...</source>
@@ -266,11 +266,11 @@ Event Description</source>
     </message>
     <message>
         <source>Adding Devices</source>
-        <translation>新增設備</translation>
+        <translation>新增裝置</translation>
     </message>
     <message>
         <source>Added Devices: %1 successful, %2 existed</source>
-        <translation>新增設備：成功 %1 台，已存在 %2 台</translation>
+        <translation>新增裝置：成功 %1 台，已存在 %2 台</translation>
     </message>
     <message>
         <source>OK</source>
@@ -278,11 +278,11 @@ Event Description</source>
     </message>
     <message>
         <source>Please Click Device First</source>
-        <translation>請先點選設備</translation>
+        <translation>請先點選裝置</translation>
     </message>
     <message>
         <source>Are you sure to delete device[%1]</source>
-        <translation>確定要刪除設備[%1]嗎？</translation>
+        <translation>確定要刪除裝置[%1]嗎？</translation>
     </message>
     <message>
         <source>Delete history data</source>
@@ -462,7 +462,7 @@ Event Description</source>
     </message>
     <message>
         <source>Device Name</source>
-        <translation>設備名稱</translation>
+        <translation>裝置名稱</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -525,7 +525,7 @@ Event Description</source>
     </message>
     <message>
         <source>Total import %1 device!</source>
-        <translation>共匯入 %1 台設備！</translation>
+        <translation>共匯入 %1 台裝置！</translation>
     </message>
 </context>
 <context>
@@ -631,7 +631,7 @@ Event Description</source>
     </message>
     <message>
         <source>Exit</source>
-        <translation>離開</translation>
+        <translation>結束</translation>
     </message>
     <message>
         <source>Account or password wrong!</source>
@@ -682,39 +682,39 @@ Event Description</source>
     </message>
     <message>
         <source>Quit</source>
-        <translation>離開</translation>
+        <translation>結束</translation>
     </message>
     <message>
         <source>Device(&amp;D)</source>
-        <translation>設備(&amp;D)</translation>
+        <translation>裝置(&amp;D)</translation>
     </message>
     <message>
         <source>Launch Device</source>
-        <translation>開啟設備網頁</translation>
+        <translation>開啟裝置網頁</translation>
     </message>
     <message>
         <source>Search Device</source>
-        <translation>搜尋設備</translation>
+        <translation>搜尋裝置</translation>
     </message>
     <message>
         <source>Add Device</source>
-        <translation>新增設備</translation>
+        <translation>新增裝置</translation>
     </message>
     <message>
         <source>Update Device</source>
-        <translation>修改設備</translation>
+        <translation>修改裝置</translation>
     </message>
     <message>
         <source>Delete Device</source>
-        <translation>刪除設備</translation>
+        <translation>刪除裝置</translation>
     </message>
     <message>
         <source>Export Device</source>
-        <translation>匯出設備</translation>
+        <translation>匯出裝置</translation>
     </message>
     <message>
         <source>Import Device</source>
-        <translation>匯入設備</translation>
+        <translation>匯入裝置</translation>
     </message>
     <message>
         <source>Event(&amp;E)</source>
@@ -722,7 +722,7 @@ Event Description</source>
     </message>
     <message>
         <source>Voice Confirm</source>
-        <translation>聲音警報確認</translation>
+        <translation>警報消音</translation>
     </message>
     <message>
         <source>Event Confirm</source>
@@ -806,7 +806,7 @@ Event Description</source>
     </message>
     <message>
         <source>Devices Total: %1 </source>
-        <translation>設備總數：%1 </translation>
+        <translation>裝置總數：%1 </translation>
     </message>
     <message>
         <source>Unnormal: %1 </source>
@@ -834,7 +834,7 @@ Event Description</source>
     </message>
     <message>
         <source>Are you sure to quit?</source>
-        <translation>確定要離開嗎？</translation>
+        <translation>確定要結束嗎？</translation>
     </message>
     <message>
         <source>Please wait until last importing job finished!</source>
@@ -949,7 +949,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>device</source>
-        <translation>台設備</translation>
+        <translation>台裝置</translation>
     </message>
     <message>
         <source>unit in abnormal condition</source>
@@ -960,7 +960,7 @@ Do you want to replace it?</source>
     <name>NetFinder</name>
     <message>
         <source>Search Device</source>
-        <translation>搜尋設備</translation>
+        <translation>搜尋裝置</translation>
     </message>
     <message>
         <source>Please wait... </source>
@@ -976,11 +976,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Search Devices</source>
-        <translation>搜尋設備</translation>
+        <translation>搜尋裝置</translation>
     </message>
     <message>
         <source>Finded %1 Devices  </source>
-        <translation>找到 %1 台設備  </translation>
+        <translation>找到 %1 台裝置  </translation>
     </message>
     <message>
         <source>OK</source>
@@ -1223,7 +1223,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Device Name</source>
-        <translation>設備名稱</translation>
+        <translation>裝置名稱</translation>
     </message>
     <message>
         <source>IP</source>
@@ -1263,7 +1263,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>The file before the last device import is %1.</source>
-        <translation>最近一次匯入設備之前的檔案為 %1。</translation>
+        <translation>最近一次匯入裝置之前的檔案為 %1。</translation>
     </message>
     <message>
         <source>The data folder %1 cannot be used: %2</source>
@@ -1357,7 +1357,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Device Name</source>
-        <translation>設備名稱</translation>
+        <translation>裝置名稱</translation>
     </message>
     <message>
         <source>Phone Number</source>
@@ -1405,7 +1405,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Test Message</source>
-        <translation>測試訊息</translation>
+        <translation>測試簡訊</translation>
     </message>
     <message>
         <source> Confirm</source>
@@ -1483,7 +1483,7 @@ Do you want to replace it?</source>
     <name>SMSSendThread</name>
     <message>
         <source>Alarm</source>
-        <translation>告警</translation>
+        <translation>警報</translation>
     </message>
     <message>
         <source> cancel</source>
@@ -1503,7 +1503,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>This is a test message from IP %1</source>
-        <translation>這是來自 IP %1 的測試訊息</translation>
+        <translation>這是來自 IP %1 的測試簡訊</translation>
     </message>
 </context>
 <context>
@@ -1669,11 +1669,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Device [%1] alarm detected.</source>
-        <translation>設備 [%1] 發生告警。</translation>
+        <translation>裝置 [%1] 發生警報。</translation>
     </message>
     <message>
         <source>System alarm</source>
-        <translation>系統告警</translation>
+        <translation>系統警報</translation>
     </message>
     <message>
         <source> cancel</source>
@@ -1689,7 +1689,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Alarm Describe: </source>
-        <translation>告警描述： </translation>
+        <translation>警報描述： </translation>
     </message>
     <message>
         <source>Email configuration fault.</source>
@@ -1772,7 +1772,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Device Info</source>
-        <translation>設備資訊</translation>
+        <translation>裝置資訊</translation>
     </message>
     <message>
         <source>Environment</source>
@@ -1792,7 +1792,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>UPS Alarm</source>
-        <translation>UPS 告警</translation>
+        <translation>UPS 警報</translation>
     </message>
     <message>
         <source>UPS Normal</source>
@@ -1944,7 +1944,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Account name is in wrong pattern, only letter, number and &apos;_&apos; allowed.</source>
-        <translation>帳號名稱格式錯誤，只允許文字、數字及 &apos;_&apos;。</translation>
+        <translation>帳號名稱格式錯誤：不可包含標點符號（可用中文字、英文字母、數字、空格及 _）。</translation>
     </message>
     <message>
         <source>Password cannot contain &quot; &apos; \ and /</source>
@@ -2081,11 +2081,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Add User</source>
-        <translation>新增帳號</translation>
+        <translation>新增使用者</translation>
     </message>
     <message>
         <source>Del User</source>
-        <translation>刪除帳號</translation>
+        <translation>刪除使用者</translation>
     </message>
     <message>
         <source>Reset</source>
@@ -2128,7 +2128,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>add device</source>
-        <translation>新增設備</translation>
+        <translation>新增裝置</translation>
     </message>
     <message>
         <source>add area</source>
@@ -2136,11 +2136,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>update device</source>
-        <translation>修改設備</translation>
+        <translation>修改裝置</translation>
     </message>
     <message>
         <source>launch device</source>
-        <translation>開啟設備網頁</translation>
+        <translation>開啟裝置網頁</translation>
     </message>
     <message>
         <source>Warning</source>
@@ -2291,7 +2291,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
-        <translation>區域名稱無效，只接受文字、數字及 &apos;_&apos;</translation>
+        <translation>區域名稱無效：不可包含標點符號（可用中文字、英文字母、數字、空格及 _）</translation>
     </message>
 </context>
 <context>
@@ -2761,11 +2761,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Device IP</source>
-        <translation>設備 IP</translation>
+        <translation>裝置 IP</translation>
     </message>
     <message>
         <source>Device Name</source>
-        <translation>設備名稱</translation>
+        <translation>裝置名稱</translation>
     </message>
     <message>
         <source>Agent Name</source>

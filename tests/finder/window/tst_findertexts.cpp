@@ -1,10 +1,14 @@
 // The window recognises the parser's result texts by comparing them with its
 // own translations: in every language both contexts must translate them alike,
-// or a reply would never be recognised.
+// or a reply would never be recognised. The shared message boxes' buttons come
+// out in the finder's language too.
 
+#include "msgboxes/msgbox.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QTranslator>
 #include <QtTest>
 
@@ -15,6 +19,8 @@ private slots:
     void initTestCase() { Q_INIT_RESOURCE(quillby_lang); }
     void resultTextsAlike_data();
     void resultTextsAlike();
+    void boxButtonsTranslated_data();
+    void boxButtonsTranslated();
 };
 
 void TestFinderTexts::resultTextsAlike_data()
@@ -41,6 +47,34 @@ void TestFinderTexts::resultTextsAlike()
     QCoreApplication::removeTranslator(&translator);
     QVERIFY2(parser != text, "not translated");
     QCOMPARE(parser, window);
+}
+
+void TestFinderTexts::boxButtonsTranslated_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("zh_cn") << ":/language/zh_cn.qm";
+    QTest::newRow("zh_tw") << ":/language/zh_tw.qm";
+}
+
+void TestFinderTexts::boxButtonsTranslated()
+{
+    QFETCH(QString, file);
+    QTranslator translator;
+    QVERIFY(translator.load(file));
+    QCoreApplication::installTranslator(&translator);
+    const QMessageBox::StandardButtons buttons
+        = QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No;
+    QMessageBox box(QMessageBox::Question, QString(), QString(), buttons);
+    msgBoxButtonTexts(buttons, &box);
+    QCoreApplication::removeTranslator(&translator);
+    QStringList english;
+    for (QAbstractButton *button : box.buttons()) {
+        const QString text = button->text();
+        if (text.isEmpty() || text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            english << text;
+    }
+    QCOMPARE(box.buttons().size(), 4);
+    QVERIFY2(english.isEmpty(), qPrintable(english.join(QStringLiteral(", "))));
 }
 
 VARDELLO_TEST_MAIN(TestFinderTexts)
