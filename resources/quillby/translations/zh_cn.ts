@@ -248,12 +248,20 @@ Please check up your network setting.</source>
         <source>the control connection was closed</source>
         <translation>控制连接已关闭</translation>
     </message>
+    <message>
+        <source>RETR %1 broke off; how much of its %2 bytes arrived is unknown: %3</source>
+        <translation>RETR %1 中断，其 %2 字节中已送达多少未知：%3</translation>
+    </message>
 </context>
 <context>
     <name>MyMiniFtpServ</name>
     <message>
         <source>Refused a connection from %1: only %2 may connect during the update</source>
         <translation>已拒绝来自 %1 的连接：升级期间只允许 %2 连接</translation>
+    </message>
+    <message>
+        <source>Refused a connection from %1 at hardware address %2: the card is %3</source>
+        <translation>已拒绝来自 %1（硬件地址 %2）的连接：该卡的硬件地址是 %3</translation>
     </message>
 </context>
 <context>

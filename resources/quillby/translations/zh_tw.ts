@@ -248,12 +248,20 @@ Please check up your network setting.</source>
         <source>the control connection was closed</source>
         <translation>控制連線已關閉</translation>
     </message>
+    <message>
+        <source>RETR %1 broke off; how much of its %2 bytes arrived is unknown: %3</source>
+        <translation>RETR %1 中斷，其 %2 位元組中已送達多少未知：%3</translation>
+    </message>
 </context>
 <context>
     <name>MyMiniFtpServ</name>
     <message>
         <source>Refused a connection from %1: only %2 may connect during the update</source>
         <translation>已拒絕來自 %1 的連線：更新期間只允許 %2 連線</translation>
+    </message>
+    <message>
+        <source>Refused a connection from %1 at hardware address %2: the card is %3</source>
+        <translation>已拒絕來自 %1（硬體位址 %2）的連線：該卡的硬體位址是 %3</translation>
     </message>
 </context>
 <context>
