@@ -27,14 +27,7 @@ use_installation() {
 start_and_login() {
     "$app" 2>>"$root/err.log" &
     pid=$!
-    local login
-    login=$(window '^Vardello   $')
-    [ -n "$login" ] || fail "no login dialog"
-    xdotool windowfocus --sync "$login"
-    type_into admin; xdotool key Tab; type_into jzjsh; xdotool key Return
-    sleep 2
-    main=$(window '^Vardello   $')
-    [ -n "$main" ] || fail "no main window"
+    log_in_admin
     xdotool windowfocus --sync "$main"
 }
 

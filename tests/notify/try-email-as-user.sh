@@ -43,12 +43,7 @@ printf 'ops@example.org::3\n' >"$folder/smtpusers.txt"
 step "log in"
 "$app" 2>"$data/app.err" &
 app_pid=$!
-login=$(window '^Vardello   $')
-[ -n "$login" ] || fail "no login dialog"
-xdotool windowfocus --sync "$login"
-type_into admin; xdotool key Tab; type_into jzjsh; xdotool key Return
-sleep 2
-main=$(window '^Vardello   $')
+log_in_admin
 
 step "open Email Setting from the System menu and enter the server"
 xdotool windowfocus --sync "$main"

@@ -44,12 +44,7 @@ printf '8613333333333::3/7\n' >"$folder/smsusers.txt"
 step "log in"
 "$app" 2>"$data/app.err" &
 app_pid=$!
-login=$(window '^Vardello   $')
-[ -n "$login" ] || fail "no login dialog"
-xdotool windowfocus --sync "$login"
-type_into admin; xdotool key Tab; type_into jzjsh; xdotool key Return
-sleep 2
-main=$(window '^Vardello   $')
+log_in_admin
 wait_for '"AT+CSCA?"' 30 || fail "the sender did not reach the modem"
 
 step "open SMS Setting from the System menu"

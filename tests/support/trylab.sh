@@ -71,13 +71,7 @@ login() {
     err_mark=$(wc -l <"$data/program.err")
     "${1:-$app}" 2>>"$data/program.err" &
     program=$!
-    local dialog; dialog=$(window '^Vardello   $')
-    [ -n "$dialog" ] || fail "no login dialog"
-    xdotool windowfocus --sync "$dialog"
-    type_into admin; xdotool key Tab; type_into jzjsh; xdotool key Return
-    sleep 1.5
-    main=$(window '^Vardello   $')
-    [ -n "$main" ] || fail "no main window"
+    log_in_admin 1.5
 }
 quit() {
     xdotool windowfocus --sync "$main"

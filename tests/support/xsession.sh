@@ -19,3 +19,15 @@ shot() { sleep 0.7; import -window root "$shots/$1.png"; echo "   screenshot $sh
 # Waits for a top-level window whose title matches, prints its id.
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 type_into() { xdotool type --delay 40 "$1"; }
+# Answers the login dialog as the default administrator, waits $1 seconds (2) for the main window and
+# sets $main to it.
+log_in_admin() {
+    local login
+    login=$(window '^Vardello   $')
+    [ -n "$login" ] || fail "no login dialog"
+    xdotool windowfocus --sync "$login"
+    type_into admin; xdotool key Tab; type_into jzjsh; xdotool key Return
+    sleep "${1:-2}"
+    main=$(window '^Vardello   $')
+    [ -n "$main" ] || fail "no main window"
+}
