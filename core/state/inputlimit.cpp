@@ -3,7 +3,8 @@
 #include <QRegExp>
 
 namespace {
-const char namePattern[] = R"re([^~`!@#\$%\^&\*\(\)\+\-=<>\?,\./:\";'\|\}\{\[\]\\]{1,31})re";
+// One character of a name; the length is bounded apart.
+const char nameCharacter[] = R"re([^~`!@#\$%\^&\*\(\)\+\-=<>\?,\./:\";'\|\}\{\[\]\\])re";
 const char textPattern[] = R"re([^\\/\"']{1,31})re";
 
 // UTF-16 units of the character at `at`: two for a whole surrogate pair.
@@ -90,22 +91,16 @@ QString InputLimit::importFault(const QString &name)
 
 bool InputLimit::isValidName(const QString &name)
 {
-    // The pattern's own bound, tested first: a name of megabytes is not walked.
-    if (name.isEmpty() || name.size() > 31)
-        return false;
-    QRegExp rx(QString::fromLatin1(namePattern), Qt::CaseSensitive, QRegExp::RegExp);
-    return rx.exactMatch(name);
+    return isValidName(name, 31);
 }
 
 bool InputLimit::isValidName(const QString &name, int maxLength)
 {
+    // The bound, tested first: a name of megabytes is not walked.
     if (name.isEmpty() || name.size() > maxLength)
         return false;
-    // One pattern says which characters a name holds; a longer name is checked in pieces it can take.
-    for (int at = 0; at < name.size(); at += 31)
-        if (!isValidName(name.mid(at, 31)))
-            return false;
-    return true;
+    QRegExp rx(QString::fromLatin1(nameCharacter) + QLatin1Char('+'), Qt::CaseSensitive, QRegExp::RegExp);
+    return rx.exactMatch(name);
 }
 
 bool InputLimit::isValidText(const QString &text)
