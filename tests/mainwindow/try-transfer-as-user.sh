@@ -48,23 +48,6 @@ menu_file() {
     xdotool key Return
 }
 
-# Confirms the message box of that title (waiting up to $3 seconds, default 20), after a screenshot.
-answer_box() {
-    local box
-    box=$(timeout "${3:-20}" xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || true
-    [ -n "$box" ] || fail "no box titled $1"
-    shot "$2"
-    xdotool windowfocus --sync "$box"; xdotool key Return
-    sleep 0.5
-}
-
-quit_program() {
-    xdotool windowfocus --sync "$main"
-    xdotool key alt+s Up Return
-    answer_box Vardello "$1"
-    wait "$pid" || true
-}
-
 ini() { /usr/bin/python3 -c "import configparser,sys;c=configparser.ConfigParser();c.read(sys.argv[1]);print(c['General'].get(sys.argv[2]))" "$data/param.ini" "$1"; }
 
 step "installation A: 1000 devices, a recipient, export the settings"

@@ -20,6 +20,7 @@ if [ -f /usr/lib/x86_64-linux-gnu/qt5/plugins/platformthemes/libqgtk3.so ]; then
     export QT_QPA_PLATFORMTHEME=gtk3
 fi
 data=$VARDELLO_APPDATA/Brenmoor/Vardello
+BOX_WAIT=10 # every box here follows at once
 
 start_and_login() {
     "$app" 2>>"$root/err.log" &
@@ -42,23 +43,6 @@ import_file() {
     type_into "$1"
     shot "$2"
     xdotool key Return
-}
-
-# The message box of that title within $3 seconds (default 10), after a screenshot; fails without one.
-answer_box() {
-    local box
-    box=$(timeout "${3:-10}" xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || true
-    [ -n "$box" ] || { shot "$2-missing"; fail "no box titled $1"; }
-    shot "$2"
-    xdotool windowfocus --sync "$box"; xdotool key Return
-    sleep 0.5
-}
-
-quit_program() {
-    xdotool windowfocus --sync "$main"
-    xdotool key alt+s Up Return
-    answer_box Vardello "$1"
-    wait "$pid" || true
 }
 
 step "import a FIFO and a link to /dev/zero: each refused at once"

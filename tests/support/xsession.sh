@@ -31,3 +31,20 @@ log_in_admin() {
     main=$(window '^Vardello   $')
     [ -n "$main" ] || fail "no main window"
 }
+# Confirms the message box of that title within $3 seconds (default $BOX_WAIT, else 20), after a
+# screenshot; fails, with a screenshot, without one.
+answer_box() {
+    local box
+    box=$(timeout "${3:-${BOX_WAIT:-20}}" xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || true
+    [ -n "$box" ] || { shot "$2-missing"; fail "no box titled $1"; }
+    shot "$2"
+    xdotool windowfocus --sync "$box"; xdotool key Return
+    sleep 0.5
+}
+# Quits through the System menu, confirms (screenshot $1) and waits for the program started as $pid.
+quit_program() {
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+s Up Return
+    answer_box Vardello "$1"
+    wait "$pid" || true
+}
