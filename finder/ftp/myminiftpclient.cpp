@@ -105,13 +105,6 @@ void MyMiniFtpClient::setRoot(const QString &root)
     m_currentDir.clear();
 }
 
-void MyMiniFtpClient::setUpdateFile(const QString &path, qint64 size)
-{
-    m_updateOnly = true;
-    m_updatePath = path;
-    m_updateSize = size;
-}
-
 MyMiniFtpClient::Download::~Download()
 {
     if (ackDescriptor >= 0)
@@ -533,9 +526,9 @@ void MyMiniFtpClient::cmdRETR(const QString &argument)
         d.total = d.file.bytesAvailable();
     d.remaining = d.total;
     // A folder, another file, or the update's file at another size delivers no update.
-    d.reports = !m_updateOnly
-        || (!m_updatePath.isEmpty() && QFileInfo(path).canonicalFilePath() == m_updatePath && d.total == m_updateSize
-            && d.file.isOpen());
+    d.reports = !m_updateFile
+        || (!m_updateFile->path.isEmpty() && QFileInfo(path).canonicalFilePath() == m_updateFile->path
+            && d.total == m_updateFile->size && d.file.isOpen());
     d.ackDescriptor = ::fcntl(int(data->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     d.sinceAck.start();
     m_downloadCheck.start(kCheckEveryMs);

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QFileInfo;
 class QTcpServer;
@@ -24,6 +25,13 @@ class QTcpServer;
 // An address as text in IPv4 form where it has one ("::ffff:a.b.c.d" of a dual-stack listener becomes
 // "a.b.c.d"), so that it can be compared, printed and put in a PASV reply.
 QString ftpAddressText(const QHostAddress &address);
+
+// The file a firmware update serves: only a complete download of it (its canonical path) at this size
+// reports progress, failure and end; any other download only its log lines. An empty path: none does.
+struct FtpUpdateFile {
+    QString path;
+    qint64 size = -1;
+};
 
 class MyMiniFtpClient : public QTcpSocket
 {
@@ -41,9 +49,8 @@ public:
     // A data connection is refused when the kernel's neighbour table holds another hardware address than
     // this one (6 bytes) for the peer; empty: not checked.
     void setPeerHardware(const QByteArray &mac) { m_peerHardware = mac; }
-    // For a firmware update: only a download of this file (its canonical path) at this size reports its
-    // progress, its failure and its end; any other download only its log lines. An empty path: none does.
-    void setUpdateFile(const QString &path, qint64 size);
+    // For a firmware update; without one every download reports.
+    void setUpdateFile(const FtpUpdateFile &file) { m_updateFile = file; }
     int slotIndex() const { return m_slot; }
     void setSlotIndex(int slot) { m_slot = slot; }
     // Texts of the peer as it was when the connection came in (kept past its disconnection).
@@ -115,9 +122,7 @@ private:
     bool m_readOnly = false;
     int m_stallTimeoutMs = DefaultStallTimeoutMs;
     QByteArray m_peerHardware;
-    bool m_updateOnly = false;
-    QString m_updatePath;
-    qint64 m_updateSize = -1;
+    std::optional<FtpUpdateFile> m_updateFile;
     QTimer m_pause;
     QString m_currentDir;
     QString m_rootFolder;

@@ -45,8 +45,8 @@ void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
     client->setRoot(m_root);
     client->setReadOnly(m_readOnly);
     client->setPeerHardware(m_onlyPeerHardware);
-    if (m_updateOnly)
-        client->setUpdateFile(m_updatePath, m_updateSize);
+    if (m_updateFile)
+        client->setUpdateFile(*m_updateFile);
     if (m_stallTimeoutMs > 0)
         client->setStallTimeout(m_stallTimeoutMs);
     emit clientConnected(client->peerText(), client->peerPortNumber(), slot);

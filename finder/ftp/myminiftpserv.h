@@ -5,13 +5,15 @@
 // in the kernel's neighbour table, is answered and closed before it can take one. Lives in the server
 // thread.
 
+#include "finder/ftp/myminiftpclient.h"
+
 #include <QByteArray>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QTcpServer>
 
-class MyMiniFtpClient;
+#include <optional>
 
 class MyMiniFtpServ : public QTcpServer
 {
@@ -27,13 +29,8 @@ public:
         m_onlyPeer = address;
         m_onlyPeerHardware = hardwareAddress;
     }
-    // See MyMiniFtpClient::setUpdateFile.
-    void setUpdateFile(const QString &path, qint64 size)
-    {
-        m_updateOnly = true;
-        m_updatePath = path;
-        m_updateSize = size;
-    }
+    // Handed to every client; see MyMiniFtpClient::setUpdateFile.
+    void setUpdateFile(const FtpUpdateFile &file) { m_updateFile = file; }
     void setReadOnly(bool on) { m_readOnly = on; }
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     void closeAllClients();
@@ -63,9 +60,7 @@ private:
     QString m_root;
     QString m_onlyPeer;
     QByteArray m_onlyPeerHardware;
-    bool m_updateOnly = false;
-    QString m_updatePath;
-    qint64 m_updateSize = -1;
+    std::optional<FtpUpdateFile> m_updateFile;
     bool m_readOnly = false;
     int m_stallTimeoutMs = 0; // 0: the client's own default
     // Refusals reported: one line each, and only so many, whatever a flood sends.

@@ -55,7 +55,7 @@ void MyMiniFtpThread::run()
     if (m_updateOnly) {
         const QFileInfo file(m_updateFile);
         const QString path = m_updateFile.isEmpty() ? QString() : file.canonicalFilePath();
-        server.setUpdateFile(path, path.isEmpty() ? -1 : file.size());
+        server.setUpdateFile({path, path.isEmpty() ? -1 : file.size()});
     }
     server.setReadOnly(m_readOnly);
     server.setStallTimeout(m_stallTimeoutMs);
