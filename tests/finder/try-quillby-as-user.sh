@@ -55,7 +55,7 @@ mkdir -p "$work/run" "$work/fetched"
 head -c 8000000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
 head -c 14000 /dev/zero >"$work/theirs.bin"
 # A name with a line end and a right-to-left override: the File Browser shows it escaped.
-touch "$work/run/zz-notes"$'\r'"copy"$'\u202e'"txt.exe"
+touch "$work/run/zz-notes"$'\r'"copy"$'\n'"2"$'\u202e'"txt.exe"
 # The card answers with the address it fetches from; a reset brings that address back.
 card_args=(--interface "${tag}b" --ip 10.213.60.2 --factory-ip 10.213.60.2 --factory-netmask 255.255.255.0
     --family tamrix-A --firmware-dir "$work/fetched" --system "Rack 4 UPS" --contact "ops@example.org"
@@ -241,8 +241,8 @@ shot 18-after-ok
 xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "another box came up after OK"
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window stayed open"
 [ ! -e "$work/Brenmoor/Quillby/firmware" ] || fail "the copy is still there"
-[ "$(ls "$work/run" | head -2)" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] \
-    && [ "$(ls "$work/run" | wc -l)" = 3 ] || fail "the firmware's folder was written"
+[ "$(ls -q "$work/run" | head -2)" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] \
+    && [ "$(ls -q "$work/run" | wc -l)" = 3 ] || fail "the firmware's folder was written"
 
 step "the about box"
 click "$main" 478 200

@@ -120,7 +120,7 @@ private slots:
     void cleanup()
     {
         m_server.reset();
-        NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", m_lab.strangerHostIf()});
+        NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", m_lab.strangerHostIf(), "nud", "all"});
         NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "up"});
     }
 

@@ -229,7 +229,7 @@ void TestMainWindow::cleanup()
     // A test that pulled the card's cable may have ended before putting it back.
     NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "up"});
     NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
-    NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", pair(1).hostIf});
+    NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", pair(1).hostIf, "nud", "all"});
 }
 
 void TestMainWindow::cleanupTestCase()
