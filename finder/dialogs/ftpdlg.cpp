@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
+#include <QMetaType>
 #include <QStyledItemDelegate>
 #include <QTextCursor>
 
@@ -25,7 +26,11 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &value, const QLocale &locale) const override
     {
-        return ftpShownName(QStyledItemDelegate::displayText(value, locale), std::numeric_limits<int>::max());
+        // The base class turns a line feed into U+2028 first; the name itself is escaped, as the location
+        // field escapes it.
+        const QString text = value.userType() == QMetaType::QString ? value.toString()
+                                                                    : QStyledItemDelegate::displayText(value, locale);
+        return ftpShownName(text, std::numeric_limits<int>::max());
     }
 };
 
@@ -160,7 +165,7 @@ void ftpdlg::UpdatePrecessBar(int value)
     if (m_delivered)
         return;
     if (value > 0) {
-        m_upgrading = true;
+        setUpgrading(true);
         ui->UploadLabel->setText(tr("Upgrading..."));
         ui->UploadLabel->show();
         ui->UploadProgressBar->setValue(value / 5);
@@ -181,7 +186,7 @@ void ftpdlg::UpdatePrecessBarAfter20()
         ui->UploadProgressBar->setValue(m_step);
         return;
     }
-    m_upgrading = false;
+    setUpgrading(false);
     m_running = false;
     m_waitTimer.stop();
     ui->CancelButton->setEnabled(true);
@@ -205,7 +210,7 @@ void ftpdlg::UpdateFailed(const QString &reason)
     if (m_delivered || (!m_running && !m_upgrading))
         return;
     m_running = false;
-    m_upgrading = false;
+    setUpgrading(false);
     removeFamilyCopy();
     m_family.clear();
     ui->UploadProgressBar->setValue(0);
@@ -218,6 +223,31 @@ void ftpdlg::UpdateFailed(const QString &reason)
     addOwnLine(tr("Upgrade has failed."));
     msgWarning(this, QStringLiteral("Ftp"),
                tr("Upgrade has failed: the card did not receive the whole firmware file.\n%1").arg(reason));
+}
+
+void ftpdlg::CardAddressTaken(const QString &address, const QString &hardwareAddress)
+{
+    // Once the card's download is under way the server's own line in the log says enough.
+    if (!m_running || m_upgrading || m_delivered)
+        return;
+    const QString text = tr("Another device answered at the card's address %1, with hardware address %2, and was "
+                            "refused. While it holds that address the card cannot fetch its firmware: disconnect "
+                            "that device or give it another address, then close this window and upload again.")
+                             .arg(address, hardwareAddress);
+    ui->UploadLabel->setText(tr("Address in use"));
+    ui->UploadLabel->show();
+    ui->CancelButton->setEnabled(true);
+    addOwnLine(text);
+    msgWarning(this, QStringLiteral("Ftp"), text);
+}
+
+void ftpdlg::setUpgrading(bool on)
+{
+    m_upgrading = on;
+    if (on) {
+        ui->UploadButton->setEnabled(false);
+        ui->CancelButton->setEnabled(false);
+    }
 }
 
 void ftpdlg::PaintMessage(const QString &text)

@@ -30,6 +30,8 @@ public:
     void abandonUpload();
 
     bool isUpgrading() const { return m_upgrading; }
+    // The install wait after the download is counting.
+    bool isWaiting() const { return m_waitTimer.isActive(); }
     QString folder() const { return m_folder; }
     // The copy this window made in the served folder for the running update, or empty.
     QString familyCopy() const { return m_copyPath; }
@@ -49,6 +51,9 @@ public slots:
     // The card's download ended without the whole file: the run ends, the window can be closed or the
     // upload tried again.
     void UpdateFailed(const QString &reason);
+    // A connection from the card's address was refused: another device answers there, so the card cannot
+    // fetch; before any download the window says so and what to do instead of waiting on.
+    void CardAddressTaken(const QString &address, const QString &hardwareAddress);
     void PaintMessage(const QString &text);
     void on_tree_doubleClicked(const QModelIndex &index);
     void UpdatePrecessBarAfter20();
@@ -59,6 +64,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // While upgrading the window can neither be closed nor start another upload.
+    void setUpgrading(bool on);
     // Takes the served copy away with its folder.
     void removeFamilyCopy();
     // A line of this window's own in the log, kept below the transcript the main window sends.

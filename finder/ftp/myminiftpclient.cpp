@@ -299,7 +299,9 @@ void MyMiniFtpClient::DataServNewConn()
         // Only the client that asked for the port gets its transfer.
         const QString peer = ftpAddressText(socket->peerAddress());
         if (peer != m_peerText
-            || (!m_peerHardware.isEmpty() && !NeighbourTable::otherHardwareAddress(peer, m_peerHardware).isEmpty())) {
+            || (!m_peerHardware.isEmpty()
+                && !NeighbourTable::otherHardwareAddress(peer, ftpAddressText(socket->localAddress()), m_peerHardware)
+                        .isEmpty())) {
             socket->abort();
             socket->deleteLater();
             continue;

@@ -51,6 +51,8 @@ public:
     void setPeerHardware(const QByteArray &mac) { m_peerHardware = mac; }
     // For a firmware update; without one every download reports.
     void setUpdateFile(const FtpUpdateFile &file) { m_updateFile = file; }
+    // A download that reports progress and its end is under way.
+    bool reportingDownload() const { return m_download && m_download->reports; }
     int slotIndex() const { return m_slot; }
     void setSlotIndex(int slot) { m_slot = slot; }
     // Texts of the peer as it was when the connection came in (kept past its disconnection).

@@ -18,7 +18,8 @@ MyMiniFtpServ::MyMiniFtpServ(QObject *parent)
 void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
 {
     auto *client = new MyMiniFtpClient(socketDescriptor, this);
-    const QString refusal = refusalOf(client->peerText());
+    QByteArray taken;
+    const QString refusal = refusalOf(client, &taken);
     if (!refusal.isEmpty()) {
         // Deleted once its peer is gone; it never holds a slot, so it cannot keep the card out.
         client->write("421 Only the card being updated may connect.\r\n");
@@ -26,6 +27,8 @@ void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
         if (m_refusedReported.size() < kRefusalsReported && !m_refusedReported.contains(refusal)) {
             m_refusedReported.insert(refusal);
             emit response(refusal);
+            if (!taken.isEmpty())
+                emit cardAddressTaken(m_onlyPeer, ConfigFrame::macToText(taken));
         }
         return;
     }
@@ -51,28 +54,60 @@ void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
         client->setStallTimeout(m_stallTimeoutMs);
     emit clientConnected(client->peerText(), client->peerPortNumber(), slot);
     connect(client, SIGNAL(response(QString)), this, SIGNAL(response(QString)));
-    connect(client, SIGNAL(uploadState(int)), this, SIGNAL(uploadState(int)));
-    connect(client, SIGNAL(transferFailed(QString)), this, SIGNAL(transferFailed(QString)));
+    connect(client, &MyMiniFtpClient::uploadState, this, &MyMiniFtpServ::relayProgress);
+    connect(client, &MyMiniFtpClient::transferFailed, this, &MyMiniFtpServ::relayFailure);
     connect(client, SIGNAL(clientDisConnect(int, QString, int)), this, SLOT(DeleteClient(int, QString, int)));
     connect(client, SIGNAL(clientDisConnect(int, QString, int)), this, SIGNAL(clientDisconn(int, QString, int)));
     client->write("220 ftp server ready\r\n");
     client->flush();
 }
 
-QString MyMiniFtpServ::refusalOf(const QString &peer) const
+QString MyMiniFtpServ::refusalOf(const MyMiniFtpClient *client, QByteArray *taken) const
 {
+    const QString peer = client->peerText();
     if (m_onlyPeer.isEmpty())
         return QString();
     if (peer != m_onlyPeer)
         return tr("Refused a connection from %1: only %2 may connect during the update").arg(peer, m_onlyPeer);
     // A host on the card's segment that took the card's address: the kernel reached it at its own
     // hardware address. A card behind a router has no entry of its own and cannot be checked.
-    const QByteArray other
-        = m_onlyPeerHardware.isEmpty() ? QByteArray() : NeighbourTable::otherHardwareAddress(peer, m_onlyPeerHardware);
+    const QByteArray other = m_onlyPeerHardware.isEmpty()
+        ? QByteArray()
+        : NeighbourTable::otherHardwareAddress(peer, ftpAddressText(client->localAddress()), m_onlyPeerHardware);
     if (other.isEmpty())
         return QString();
+    *taken = other;
     return tr("Refused a connection from %1 at hardware address %2: the card is %3")
         .arg(peer, ConfigFrame::macToText(other), ConfigFrame::macToText(m_onlyPeerHardware));
+}
+
+bool MyMiniFtpServ::otherDownloadRunning() const
+{
+    for (const QPointer<MyMiniFtpClient> &client : m_clients) {
+        if (client && client->reportingDownload())
+            return true;
+    }
+    return false;
+}
+
+void MyMiniFtpServ::relayProgress(int value)
+{
+    if (m_updateFile && m_failed)
+        return;
+    if (value == 100)
+        m_delivered = true;
+    emit uploadState(value);
+}
+
+void MyMiniFtpServ::relayFailure(const QString &text)
+{
+    // One update may see several downloads of the served copy from the card's address: a broken one ends
+    // it only when no other is under way and none has completed. The failing one no longer counts as
+    // running.
+    if (m_updateFile && (m_delivered || m_failed || otherDownloadRunning()))
+        return;
+    m_failed = true;
+    emit transferFailed(text);
 }
 
 void MyMiniFtpServ::DeleteClient(int slot, QString, int)

@@ -43,16 +43,24 @@ signals:
     void clientDisconn(int slot, QString address, int port);
     void uploadState(int value);
     void transferFailed(QString text);
+    // A connection from the card's address was refused: the kernel reached another hardware address there.
+    void cardAddressTaken(QString address, QString hardwareAddress);
 
 public slots:
     void DeleteClient(int slot, QString address, int port);
+
+private slots:
+    void relayProgress(int value);
+    void relayFailure(const QString &text);
 
 protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
-    // Why a connection from the peer is turned away; empty when it may be served.
-    QString refusalOf(const QString &peer) const;
+    // Why the connection is turned away; empty when it may be served. *taken: the other hardware address
+    // that answers at the card's address, when that is why.
+    QString refusalOf(const MyMiniFtpClient *client, QByteArray *taken) const;
+    bool otherDownloadRunning() const;
 
     int m_clientCount = 0;
     bool m_slotUsed[MaxClients] = {};
@@ -65,4 +73,8 @@ private:
     int m_stallTimeoutMs = 0; // 0: the client's own default
     // Refusals reported: one line each, and only so many, whatever a flood sends.
     QSet<QString> m_refusedReported;
+    // The update's download has completed, or has failed with none other running: what follows of other
+    // downloads of the served copy neither fails nor restarts the update.
+    bool m_delivered = false;
+    bool m_failed = false;
 };

@@ -67,6 +67,7 @@ void MyMiniFtpThread::run()
     connect(&server, SIGNAL(response(QString)), this, SIGNAL(response(QString)));
     connect(&server, SIGNAL(uploadState(int)), this, SIGNAL(uploadState(int)));
     connect(&server, SIGNAL(transferFailed(QString)), this, SIGNAL(transferFailed(QString)));
+    connect(&server, SIGNAL(cardAddressTaken(QString, QString)), this, SIGNAL(cardAddressTaken(QString, QString)));
     connect(&server, SIGNAL(clientConnected(QString, int, int)), this, SLOT(ClientConn(QString, int, int)));
     connect(&server, SIGNAL(clientDisconn(int, QString, int)), this, SLOT(ClientDisconn(int, QString, int)));
     m_boundPort = server.serverPort();

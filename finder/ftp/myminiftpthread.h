@@ -52,6 +52,8 @@ signals:
     void uploadState(int value);
     // A download that ended without the client having every byte, with the reason.
     void transferFailed(QString text);
+    // A connection from the card's address was refused because another hardware address answers there.
+    void cardAddressTaken(QString address, QString hardwareAddress);
 
 public slots:
     void ClientConn(QString address, int port, int slot);

@@ -668,6 +668,8 @@ void MainWindow::on_pbn_update_clicked()
     connect(&m_ftpDlg, &ftpdlg::StopFtp, this, &MainWindow::StopFtp, Qt::UniqueConnection);
     connect(m_ftpThread, &MyMiniFtpThread::uploadState, &m_ftpDlg, &ftpdlg::UpdatePrecessBar, Qt::UniqueConnection);
     connect(m_ftpThread, &MyMiniFtpThread::transferFailed, &m_ftpDlg, &ftpdlg::UpdateFailed, Qt::UniqueConnection);
+    connect(m_ftpThread, &MyMiniFtpThread::cardAddressTaken, &m_ftpDlg, &ftpdlg::CardAddressTaken,
+            Qt::UniqueConnection);
     connect(this, &MainWindow::ftpMsg, &m_ftpDlg, &ftpdlg::PaintMessage,
             Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
     const QModelIndex index = ui->tableV_card->currentIndex();
@@ -753,6 +755,7 @@ void MainWindow::StopFtp()
     disconnect(&m_ftpDlg, &ftpdlg::StopFtp, this, &MainWindow::StopFtp);
     disconnect(m_ftpThread, &MyMiniFtpThread::uploadState, &m_ftpDlg, &ftpdlg::UpdatePrecessBar);
     disconnect(m_ftpThread, &MyMiniFtpThread::transferFailed, &m_ftpDlg, &ftpdlg::UpdateFailed);
+    disconnect(m_ftpThread, &MyMiniFtpThread::cardAddressTaken, &m_ftpDlg, &ftpdlg::CardAddressTaken);
     disconnect(this, &MainWindow::ftpMsg, &m_ftpDlg, &ftpdlg::PaintMessage);
 }
 

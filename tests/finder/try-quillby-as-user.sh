@@ -2,8 +2,10 @@
 # Tries Quillby the way a new user would, on a virtual X display, against a simulated card, and keeps
 # screenshots: the card list, the details, a static IP change, a reset, a firmware update whose card is
 # pulled from the network in the middle of its download while a stranger tries to replace the firmware,
-# a firmware update that completes while a further download from the card's address breaks off with the
-# completion box open, the about box and a refused second start.
+# a device beside the card that takes the card's address and is refused (the update window says so), a
+# firmware update that completes although a second adapter's segment claims the card's address and a
+# second download from the card's address breaks off during the card's slow fetch, a further download that
+# breaks off with the completion box open, the about box and a refused second start.
 # Quillby runs in a network namespace of its own joined to the card simulator's by a veth pair, and to a
 # stranger's by another, never in the machine's own: the machine's adapter counts as a PCI card. Needs
 # root.
@@ -19,9 +21,11 @@ tag=qt$$
 hostns=${tag}h
 cardns=${tag}c
 strangerns=${tag}s
+neighbourns=${tag}n
+otherns=${tag}o
 work=$(mktemp -d /tmp/quillby-try-XXXXXX)
 cleanup() {
-    for ns in "$hostns" "$cardns" "$strangerns"; do
+    for ns in "$hostns" "$cardns" "$strangerns" "$neighbourns" "$otherns"; do
         for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
         ip netns del "$ns" 2>/dev/null || true
     done
@@ -51,7 +55,7 @@ mkdir -p "$work/run" "$work/fetched"
 head -c 8000000 /dev/urandom >"$work/run/tamrix-A_2.0.1.bin"
 head -c 14000 /dev/zero >"$work/theirs.bin"
 # A name with a line end and a right-to-left override: the File Browser shows it escaped.
-touch "$work/run/zz-notes"$'\r'"copy"$'\u202e'"txt.exe"
+touch "$work/run/zz-notes"$'\r'"copy"$'\n'"2"$'\u202e'"txt.exe"
 # The card answers with the address it fetches from; a reset brings that address back.
 card_args=(--interface "${tag}b" --ip 10.213.60.2 --factory-ip 10.213.60.2 --factory-netmask 255.255.255.0
     --family tamrix-A --firmware-dir "$work/fetched" --system "Rack 4 UPS" --contact "ops@example.org"
@@ -76,6 +80,20 @@ open_update_with_firmware() {
     sleep 1
     xdotool mousemove --window "$upd" 70 147 click --repeat 2 --delay 80 1
     sleep 0.5
+}
+# Presses Upload and waits for the card's update request.
+press_upload() {
+    click "$upd" 450 420
+    timeout 20 bash -c "until grep -q 'firmware-request' '$work/cardsim.log'; do sleep 0.2; done" \
+        || fail "the card was not asked to update"
+}
+# curl from a namespace (first argument) that the server must answer 421 and serve nothing.
+refused_curl() {
+    local ns=$1
+    shift
+    ip netns exec "$ns" curl -sS -v --connect-timeout 10 --disable-epsv -u rovor:rovor "$@" 2>"$work/$ns.err" \
+        && fail "$ns was served"
+    grep -q "421" "$work/$ns.err" || { cat "$work/$ns.err"; fail "$ns was not answered 421"; }
 }
 
 step "start: the cards after the first search"
@@ -126,12 +144,8 @@ kill "$card"; wait "$card" 2>/dev/null || true
 start_card --fetch-rate 200000
 open_update_with_firmware
 shot 07-update-chosen
-click "$upd" 450 420
-timeout 20 bash -c "until grep -q 'firmware-request' '$work/cardsim.log'; do sleep 0.2; done" \
-    || fail "the card was not asked to update"
-ip netns exec "$strangerns" curl -sS -v --connect-timeout 10 --disable-epsv -u rovor:rovor -T "$work/theirs.bin" \
-    ftp://10.213.60.1/tamrix-A 2>"$work/stranger.err" && fail "the stranger stored a file"
-grep -q "421" "$work/stranger.err" || { cat "$work/stranger.err"; fail "the stranger was not answered 421"; }
+press_upload
+refused_curl "$strangerns" -T "$work/theirs.bin" ftp://10.213.60.1/tamrix-A
 sleep 2
 shot 08-update-upgrading
 ip -n "$cardns" link set "${tag}b" down
@@ -148,24 +162,69 @@ sleep 1
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
 shot 11-update-window-closed
 
-step "a firmware update that completes, the card back on the network"
+step "a device beside the card takes the card's address: refused, and the update window says so"
 ip -n "$cardns" link set "${tag}b" up
 # The pulled card's fetch would wait for its own time-out: it is gone for good.
 kill -9 "$card"; wait "$card" 2>/dev/null || true
-start_card
+: >"$work/cardsim.log"
+start_card --no-fetch
+ip netns add "$neighbourns"
+ip -n "$cardns" link add "${tag}m" link "${tag}b" type macvlan mode bridge
+ip -n "$cardns" link set "${tag}m" netns "$neighbourns"
+ip -n "$neighbourns" addr add 10.213.60.2/24 dev "${tag}m"
+ip -n "$neighbourns" link set "${tag}m" up
 sleep 6
 open_update_with_firmware
-click "$upd" 450 420
-timeout 40 bash -c "until grep -q 'firmware-update .* fetched' '$work/cardsim.log'; do sleep 0.5; done" \
+press_upload
+refused_curl "$neighbourns" -o /dev/null ftp://10.213.60.1/tamrix-A
+taken_box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
+[ -n "$taken_box" ] || fail "the update window said nothing of the refused address"
+shot 12-address-taken-box
+xdotool key Return
+sleep 1
+shot 13-address-taken-window
+click "$upd" 519 421
+sleep 1
+xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
+# The device is taken off the network; the finder's kernel forgets what it learnt of it.
+ip netns del "$neighbourns"
+ip -n "$hostns" neigh flush dev "${tag}a"
+
+step "a firmware update that completes: a second adapter's segment claims the card's address, and a second download from the card's address breaks off during the card's slow fetch"
+ip netns add "$otherns"
+ip link add "${tag}z" netns "$hostns" type veth peer name "${tag}w" netns "$otherns"
+ip -n "$otherns" addr add 10.213.60.2/24 dev "${tag}w"
+ip -n "$otherns" link set "${tag}w" up
+ip -n "$hostns" link set "${tag}z" up
+# What the finder's kernel holds once a host on that segment (here a card left at the same address)
+# has answered for the address.
+ip -n "$hostns" neigh replace 10.213.60.2 lladdr 02:00:00:00:60:02 dev "${tag}z" nud permanent
+kill "$card"; wait "$card" 2>/dev/null || true
+: >"$work/cardsim.log"
+start_card --fetch-rate 400000
+sleep 6
+open_update_with_firmware
+press_upload
+sleep 2
+ip netns exec "$cardns" /usr/bin/python3 "$probe" slowfetch 10.213.60.1 tamrix-A 100000 >"$work/second.log" 2>&1 &
+second_fetch=$!
+timeout 20 bash -c "until grep -q receiving '$work/second.log'; do sleep 0.2; done" \
+    || fail "the second download did not start"
+kill -9 "$second_fetch"; wait "$second_fetch" 2>/dev/null || true
+sleep 2
+shot 14-second-download-broke-off
+xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "a box came up after the second download broke off"
+[ -e "$work/Brenmoor/Quillby/firmware/tamrix-A" ] || fail "the copy went while the card still fetches"
+timeout 60 bash -c "until grep -q 'firmware-update .* fetched' '$work/cardsim.log'; do sleep 0.5; done" \
     || fail "the card fetched nothing"
 sleep 2
-shot 12-update-waiting
+shot 15-update-waiting
 cmp <(sha256sum <"$work/run/tamrix-A_2.0.1.bin" | cut -d' ' -f1) \
     <(grep -o 'sha256 [0-9a-f]*' "$work/cardsim.log" | tail -1 | cut -d' ' -f2) || fail "fetched file differs"
 echo "   waiting out the 80 s install wait"
 done_box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
 [ -n "$done_box" ] || fail "no completion box"
-shot 13-update-complete
+shot 16-update-complete
 echo "   with the box open, a download from the card's address breaks off"
 ip netns exec "$cardns" /usr/bin/python3 "$probe" slowfetch 10.213.60.1 tamrix-A 100000 >"$work/again.log" 2>&1 &
 again=$!
@@ -174,21 +233,21 @@ timeout 20 bash -c "until grep -q receiving '$work/again.log'; do sleep 0.2; don
 sleep 1
 kill -9 "$again"; wait "$again" 2>/dev/null || true
 sleep 2
-shot 14-complete-box-after-break-off
+shot 17-complete-box-after-break-off
 xdotool windowfocus --sync "$done_box" 2>/dev/null || true
 xdotool key Return
 sleep 1.5
-shot 15-after-ok
+shot 18-after-ok
 xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "another box came up after OK"
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window stayed open"
 [ ! -e "$work/Brenmoor/Quillby/firmware" ] || fail "the copy is still there"
-[ "$(ls "$work/run" | head -2)" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] \
-    && [ "$(ls "$work/run" | wc -l)" = 3 ] || fail "the firmware's folder was written"
+[ "$(ls -q "$work/run" | head -2)" = "$(printf 'dbSetting.db\ntamrix-A_2.0.1.bin')" ] \
+    && [ "$(ls -q "$work/run" | wc -l)" = 3 ] || fail "the firmware's folder was written"
 
 step "the about box"
 click "$main" 478 200
 about=$(window '^About$')
-shot 16-about
+shot 19-about
 xdotool key Escape
 
 step "a second start is refused"
@@ -196,7 +255,7 @@ run_quillby
 second=$!
 refusal=$(window '^Error$')
 [ -n "$refusal" ] || fail "no refusal box"
-shot 17-second-start
+shot 20-second-start
 xdotool windowfocus --sync "$refusal"; xdotool key Return
 wait $second || fail "second start exited $?"
 kill -0 $first || fail "first finder died"

@@ -15,6 +15,8 @@ FtpTestServer::FtpTestServer()
     QObject::connect(&thread, &MyMiniFtpThread::uploadState, &m_receiver, [this](int v) { progress << v; });
     QObject::connect(&thread, &MyMiniFtpThread::transferFailed, &m_receiver,
                      [this](const QString &t) { failures << t; });
+    QObject::connect(&thread, &MyMiniFtpThread::cardAddressTaken, &m_receiver,
+                     [this](const QString &a, const QString &mac) { addressTaken << a + QLatin1Char(' ') + mac; });
 }
 
 FtpTestServer::~FtpTestServer()

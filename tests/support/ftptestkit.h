@@ -34,6 +34,7 @@ public:
     QStringList errors;
     QVector<int> progress;
     QStringList failures; // transferFailed texts
+    QStringList addressTaken; // cardAddressTaken: address, space, hardware address
 };
 
 class FtpSession

@@ -179,7 +179,7 @@ void NetLab::stopAllCards()
 
 bool NetLab::addStranger(const QString &hostAddress, const QString &strangerAddress, QString *error)
 {
-    const QString hostIf = m_prefix + QStringLiteral("sh");
+    const QString hostIf = strangerHostIf();
     const QString strangerIf = m_prefix + QStringLiteral("ss");
     m_stranger = true;
     const QList<QStringList> steps = {

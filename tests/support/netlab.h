@@ -45,6 +45,8 @@ public:
     // cards. `hostAddress` and `strangerAddress` are given with their prefix length ("10.1.2.1/24").
     bool addStranger(const QString &hostAddress, const QString &strangerAddress, QString *error = nullptr);
     QString strangerNs() const { return m_prefix + QStringLiteral("s"); }
+    // The host namespace's end of the stranger's link: an adapter of the finder on a segment of its own.
+    QString strangerHostIf() const { return m_prefix + QStringLiteral("sh"); }
     // A host beside the cards on the segment of pair `pair`, with a hardware address of its own (a macvlan
     // on the cards' end of the link, named neighbourIf()), in a namespace of its own; it has no address
     // until the test gives it one.

@@ -350,12 +350,17 @@ int main(int argc, char *argv[])
 
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Network card simulator for the device configuration frames"));
+    parser.setApplicationDescription(
+        QStringLiteral("Network card simulator for the device configuration frames.\n"
+                       "The cards' IP traffic (the firmware fetch) leaves from the interface's own hardware address, "
+                       "not from --mac: a lab that needs the card's MAC there gives the interface that address "
+                       "(ip link set <interface> address <mac>)."));
     parser.addHelpOption();
     const QList<QCommandLineOption> options = {
         {QStringLiteral("interface"), QStringLiteral("Ethernet interface to answer on."), QStringLiteral("name")},
-        {QStringLiteral("mac"), QStringLiteral("Card MAC (further cards count up)."), QStringLiteral("mac"),
-         QStringLiteral("00:1A:2B:00:00:01")},
+        {QStringLiteral("mac"),
+         QStringLiteral("Card MAC in the frames (further cards count up); IP traffic keeps the interface's own."),
+         QStringLiteral("mac"), QStringLiteral("00:1A:2B:00:00:01")},
         {QStringLiteral("count"), QStringLiteral("Number of cards."), QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("ip"), QStringLiteral("IPv4 address (further cards count up)."), QStringLiteral("ip"),
          QStringLiteral("192.168.1.100")},

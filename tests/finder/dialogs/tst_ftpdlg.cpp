@@ -35,6 +35,7 @@ private slots:
     void closeBeforeProgressStopsAndRemovesCopy();
     void brokenDownloadEndsTheRun_data();
     void brokenDownloadEndsTheRun();
+    void addressTakenBeforeAnyDownload();
     void failureOutsideADownloadIgnored();
     void progressDuringTheWaitIgnored();
     void nothingAfterTheDownloadHoldsTheWindow();
@@ -335,6 +336,39 @@ void TestFtpDlg::brokenDownloadEndsTheRun()
     QCOMPARE(vtest::readFile(chosen), QByteArray("two"));
 }
 
+// Before any download the card's address is refused for another device's hardware address: the window
+// says so with what to do and lets itself be closed; once a download reports, the buttons are disabled
+// again and a further refusal adds no box.
+void TestFtpDlg::addressTakenBeforeAnyDownload()
+{
+    QTemporaryDir dir;
+    const QString chosen = writeFile(dir.filePath(QStringLiteral("tamrix-A-1.bin")), "one");
+    vtest::BoxRecorder boxes;
+    Opened o;
+    choose(o.dlg, chosen);
+    vtest::click(&o.dlg, "UploadButton");
+    o.dlg.CardAddressTaken(QStringLiteral("10.0.0.5"), QStringLiteral("02-00-00-00-00-99"));
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts().at(0).startsWith(QStringLiteral("Ftp|Another device answered at the card's address "
+                                                           "10.0.0.5, with hardware address 02-00-00-00-00-99")),
+             qPrintable(boxes.texts().at(0)));
+    QVERIFY(logText(o.dlg).endsWith(boxes.boxes().at(0).text + QLatin1Char('\n')));
+    auto *label = vtest::child<QLabel>(&o.dlg, "UploadLabel");
+    QVERIFY(label->isVisible());
+    QCOMPARE(label->text(), QStringLiteral("Address in use"));
+    QVERIFY(vtest::child<QPushButton>(&o.dlg, "CancelButton")->isEnabled());
+    QVERIFY(!o.dlg.isUpgrading());
+    QVERIFY(QFileInfo::exists(staged(QStringLiteral("tamrix-A"))));
+
+    o.dlg.UpdatePrecessBar(3);
+    QVERIFY(o.dlg.isUpgrading());
+    QVERIFY(!vtest::child<QPushButton>(&o.dlg, "CancelButton")->isEnabled());
+    QVERIFY(!vtest::child<QPushButton>(&o.dlg, "UploadButton")->isEnabled());
+    o.dlg.CardAddressTaken(QStringLiteral("10.0.0.5"), QStringLiteral("02-00-00-00-00-98"));
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(label->text(), QStringLiteral("Upgrading..."));
+}
+
 // No run, or a card that already has the whole file and installs it: a failure report changes nothing.
 void TestFtpDlg::failureOutsideADownloadIgnored()
 {
@@ -396,7 +430,8 @@ void TestFtpDlg::nothingAfterTheDownloadHoldsTheWindow()
     QVERIFY(!o.dlg.isVisible());
     QVERIFY(!o.dlg.isUpgrading());
     o.dlg.UpdatePrecessBar(100);
-    QTest::qWait(1500);
+    // Nothing but a started wait could change the window later.
+    QVERIFY(!o.dlg.isWaiting());
     QVERIFY(!o.dlg.isUpgrading());
     QCOMPARE(bar(o.dlg), 0);
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
@@ -418,10 +453,10 @@ void TestFtpDlg::logIsPlainText()
 void TestFtpDlg::localNamesShownEscaped()
 {
     QTemporaryDir dir;
-    const QString name = QStringLiteral("tamrix-A\rold") + QChar(0x202E) + QStringLiteral("nib.exe");
+    const QString name = QStringLiteral("tamrix-A\rold\n") + QChar(0x202E) + QStringLiteral("nib.exe");
     const QString chosen = writeFile(dir.filePath(name), "fw");
     QVERIFY(!chosen.isEmpty());
-    const QString shown = QStringLiteral("tamrix-A\\rold\\u{202e}nib.exe");
+    const QString shown = QStringLiteral("tamrix-A\\rold\\n\\u{202e}nib.exe");
     const QString previous = QDir::currentPath();
     QVERIFY(QDir::setCurrent(dir.path()));
     {

@@ -120,6 +120,7 @@ private slots:
     void cleanup()
     {
         m_server.reset();
+        NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", m_lab.strangerHostIf(), "nud", "all"});
         NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "up"});
     }
 
@@ -213,22 +214,38 @@ private slots:
     // Where the finder's kernel knows the hardware address behind the peer's address (a directly attached
     // segment), a peer that is not the card's hardware is turned away like any stranger; a card behind a
     // router cannot be told apart and still fetches.
+    // Only the entry on the adapter the connection came in on counts: another adapter's segment may hold
+    // a host, or a card left at its factory address, at the card's address.
     void hardwareAddressChecked_data()
     {
         QTest::addColumn<QString>("ns");
         QTest::addColumn<QString>("address");
         QTest::addColumn<QByteArray>("cardMac");
+        QTest::addColumn<bool>("claimedElsewhere");
         QTest::addColumn<bool>("served");
-        QTest::newRow("the card's own hardware") << m_lab.cardNs() << kCard << m_lab.pairs().at(0).cardMac << true;
-        QTest::newRow("another hardware at the card's address") << m_lab.cardNs() << kCard << kOtherMac << false;
-        QTest::newRow("behind a router") << m_lab.strangerNs() << kRouted << kOtherMac << true;
+        const QByteArray cardMac = m_lab.pairs().at(0).cardMac;
+        QTest::newRow("the card's own hardware") << m_lab.cardNs() << kCard << cardMac << false << true;
+        QTest::newRow("another adapter's segment claims the card's address")
+            << m_lab.cardNs() << kCard << cardMac << true << true;
+        QTest::newRow("another hardware at the card's address")
+            << m_lab.cardNs() << kCard << kOtherMac << false << false;
+        QTest::newRow("behind a router") << m_lab.strangerNs() << kRouted << kOtherMac << false << true;
     }
     void hardwareAddressChecked()
     {
         QFETCH(QString, ns);
         QFETCH(QString, address);
         QFETCH(QByteArray, cardMac);
+        QFETCH(bool, claimedElsewhere);
         QFETCH(bool, served);
+        if (claimedElsewhere) {
+            QString error;
+            QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "neigh", "replace", kCard, "lladdr",
+                                 ConfigFrame::macToText(kOtherMac).replace(QLatin1Char('-'), QLatin1Char(':')), "dev",
+                                 m_lab.strangerHostIf(), "nud", "permanent"},
+                                &error),
+                     qPrintable(error));
+        }
         startServer(address, cardMac);
         const QString out = m_base.filePath(QStringLiteral("fetched.bin"));
         QFile::remove(out);
@@ -249,6 +266,8 @@ private slots:
             = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
                   .arg(kCard, ConfigFrame::macToText(m_lab.pairs().at(0).cardMac), ConfigFrame::macToText(kOtherMac));
         QTRY_COMPARE(m_server->responses.count(note), 1);
+        QCOMPARE(m_server->addressTaken,
+                 QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(m_lab.pairs().at(0).cardMac)});
         QVERIFY(m_server->progress.isEmpty());
     }
 
@@ -309,6 +328,36 @@ private slots:
         // asked for).
         QVERIFY2(counted >= received && counted <= received + 512 * 1024,
                  qPrintable(QStringLiteral("%1 counted, %2 read").arg(counted).arg(received)));
+    }
+
+    // While the card fetches slowly, a second download of the served copy from its address breaks off: the
+    // update goes on (no failure), and the card's own download completes it once.
+    void secondDownloadBreaksOffDuringTheCardsFetch()
+    {
+        startServer(kCard, m_lab.pairs().at(0).cardMac, true);
+        const QStringList slow{kProbe, QStringLiteral("slowfetch"), kHost, QStringLiteral("tamrix-B"),
+                               QStringLiteral("250000")};
+        QProcess card, second;
+        NetLab::startIn(card, m_lab.cardNs(), QStringLiteral("/usr/bin/python3"), slow);
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor([&] { return (said += card.readAll()).contains("receiving\n"); }, 20000));
+        NetLab::startIn(second, m_lab.cardNs(), QStringLiteral("/usr/bin/python3"), slow);
+        QByteArray secondSaid;
+        QVERIFY(QTest::qWaitFor([&] { return (secondSaid += second.readAll()).contains("receiving\n"); }, 20000));
+        second.kill();
+        QVERIFY(second.waitForFinished(10000));
+        // Its disconnection is reported after its break-off and any failure that would have come of it.
+        QVERIFY(QTest::qWaitFor([&] { return !m_server->responses.filter(QStringLiteral(" disconnect")).isEmpty(); },
+                                20000));
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(m_server->responses.filter(QStringLiteral("RETR tamrix-B broke off after ")).size(), 1);
+        QCOMPARE(m_server->failures, QStringList());
+        QVERIFY(card.state() == QProcess::Running);
+        QVERIFY(card.waitForFinished(60000));
+        said += card.readAll();
+        QVERIFY2(said.contains("0 226 Transfer complete."), said.constData());
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->progress.count(100), 1, 10000);
+        QCOMPARE(m_server->failures, QStringList());
     }
 
     // The card's cable is pulled while it fetches slowly: nothing is acknowledged any more, and the

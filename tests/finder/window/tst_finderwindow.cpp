@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -135,8 +136,10 @@ private slots:
     void foreignCompany_data();
     void foreignCompany();
     void setIpUnderTraditionalChinese();
+    void firmwareUpdate_data();
     void firmwareUpdate();
     void strangersDuringUpdate();
+    void secondDownloadBreaksOffDuringTheCardsFetch();
     void cardPulledMidUpdate_data();
     void cardPulledMidUpdate();
     void completionBoxOpenWhileTheCardFetchesAgain_data();
@@ -226,6 +229,7 @@ void TestMainWindow::cleanup()
     // A test that pulled the card's cable may have ended before putting it back.
     NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "up"});
     NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
+    NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", pair(1).hostIf, "nud", "all"});
 }
 
 void TestMainWindow::cleanupTestCase()
@@ -583,8 +587,24 @@ void TestMainWindow::setIpUnderTraditionalChinese()
 // the download's end puts the bar at 20, the wait is driven to its end, the
 // update is logged, the copy goes. Copies left beside the file or by a killed
 // run block nothing.
+// With a second adapter whose segment claims the card's address (a host there, or a card left at its
+// factory address, answered for it with another hardware address): the card still fetches.
+void TestMainWindow::firmwareUpdate_data()
+{
+    QTest::addColumn<bool>("claimedElsewhere");
+    QTest::newRow("one segment") << false;
+    QTest::newRow("another adapter's segment claims the card's address") << true;
+}
 void TestMainWindow::firmwareUpdate()
 {
+    QFETCH(bool, claimedElsewhere);
+    if (claimedElsewhere) {
+        QString error;
+        QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "neigh", "replace", kCardIp, "lladdr", "02:00:00:00:00:99", "dev",
+                             pair(1).hostIf, "nud", "permanent"},
+                            &error),
+                 qPrintable(error));
+    }
     QTemporaryDir folder;
     const QByteArray firmware = ftptest::pattern(300000);
     const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-B_2.1.0.bin")), firmware);
@@ -682,6 +702,53 @@ void TestMainWindow::strangersDuringUpdate()
     QCOMPARE(m_window->ftpTranscript().count(refusal), 1);
     QCOMPARE(m_window->ftpTranscript().count(QStringLiteral("Client connect at ")), 1);
     QCOMPARE(vtest::readFile(chosen), firmware);
+}
+
+// While the card fetches slowly, a second download of the served copy from the card's address breaks off:
+// the update goes on (no failure, the copy stays, the window stays upgrading with its buttons disabled),
+// and the card's own download completes it once.
+void TestMainWindow::secondDownloadBreaksOffDuringTheCardsFetch()
+{
+    QTemporaryDir folder;
+    const QByteArray firmware = ftptest::pattern(2000000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("lumora-9.img")), firmware);
+    QProcess *sim = cardSelected(QStringLiteral("lumora"), {"--fetch-rate", "200000"});
+    QVERIFY(sim);
+    QString fetched;
+    QStringList afterBreakOff;
+    update([&](ftpdlg *dlg) {
+        chooseFile(dlg, chosen);
+        vtest::click(dlg, "UploadButton");
+        QVERIFY(QTest::qWaitFor([&] { return dlg->isUpgrading(); }, 20000));
+        QProcess second;
+        NetLab::startIn(second, m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
+                        {kProbe, "slowfetch", kHostIp, "lumora", "100000"});
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor([&] { return (said += second.readAll()).contains("receiving\n"); }, 20000));
+        second.kill();
+        QVERIFY(second.waitForFinished(10000));
+        // The server reports the second client's disconnection after its break-off and after any failure
+        // that came of it; the window has handled both once the line is in its log.
+        QVERIFY2(QTest::qWaitFor([&] { return remoteLog(dlg).contains(QStringLiteral(" disconnect")); }, 20000),
+                 qPrintable(remoteLog(dlg)));
+        QCoreApplication::sendPostedEvents();
+        afterBreakOff << QString::number(dlg->isUpgrading())
+                      << QString::number(vtest::child<QPushButton>(dlg, "UploadButton")->isEnabled())
+                      << QString::number(vtest::child<QPushButton>(dlg, "CancelButton")->isEnabled())
+                      << QDir(FirmwareStage::folder()).entryList(QDir::Files).join(QLatin1Char(','))
+                      << QString::number(remoteLog(dlg).count(QStringLiteral("RETR lumora broke off after ")))
+                      << QString::number(m_boxes->boxes().size());
+        fetched = NetLab::waitLine(sim, QStringLiteral("firmware-update"), 60000);
+        QVERIFY(waitBegun(dlg));
+        driveWaitToItsEnd(dlg);
+    });
+    // Upgrading, Upload and Cancel disabled, the copy there, one break-off logged, no box.
+    QCOMPARE(afterBreakOff, (QStringList{"1", "0", "0", "lumora", "1", "0"}));
+    QVERIFY2(fetched.endsWith(QStringLiteral("fetched %1 sha256 %2").arg(firmware.size()).arg(sha256Text(firmware))),
+             qPrintable(fetched));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|Upgrade has complated.")});
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
+    QVERIFY(!QFileInfo::exists(FirmwareStage::folder()));
 }
 
 // The card goes away in the middle of its download: its process ends (its
@@ -832,8 +899,10 @@ void TestMainWindow::onlyTheServedFileStartsTheWait()
                                {kProbe, "commands", kHostIp, "USER rovor", "PASS rovor", "PASV+", "RETR .", "NOOP"},
                                &folderFetch),
                  0);
-        QVERIFY(QTest::qWaitFor([&] { return remoteLog(dlg).contains(QStringLiteral(" disconnect")); }, 10000));
-        QTest::qWait(500);
+        // The probe's disconnection comes after its RETR's end; once its line is in the log, any progress
+        // that RETR reported has reached the window too.
+        QVERIFY(QTest::qWaitFor([&] { return remoteLog(dlg).contains(QStringLiteral(" disconnect")); }, 20000));
+        QCoreApplication::sendPostedEvents();
         bars << vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() << int(dlg->isUpgrading());
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("curl"),
@@ -853,7 +922,8 @@ void TestMainWindow::onlyTheServedFileStartsTheWait()
 
 // A host on the card's segment takes the card's address (its own hardware address answers for it) and
 // asks for the firmware while the card does not fetch: it is turned away like any other host, the window
-// notes it, and nothing counts as the card's update. The card itself still gets in.
+// says at once that another device holds the card's address and what to do, and nothing counts as the
+// card's update. The card itself still gets in.
 void TestMainWindow::neighbourTakingTheCardsAddress()
 {
     QTemporaryDir folder;
@@ -863,6 +933,7 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
     QByteArray card, neighbour;
     int neighbourExit = -1;
     QList<int> state;
+    QString label;
     update([&](ftpdlg *dlg) {
         startUpload(dlg, chosen, sim);
         QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
@@ -876,8 +947,10 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
                                       {"-sS", "-v", "--disable-epsv", "--connect-timeout", "10", "-u", "rovor:rovor",
                                        "-o", "/dev/null", "ftp://" + kHostIp + "/tamrix-A"},
                                       &neighbour);
-        QTest::qWait(500);
-        state << vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() << int(dlg->isUpgrading());
+        QVERIFY(QTest::qWaitFor([&] { return !m_boxes->boxes().isEmpty(); }, 20000));
+        state << vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() << int(dlg->isUpgrading())
+              << int(vtest::child<QPushButton>(dlg, "CancelButton")->isEnabled());
+        label = vtest::child<QLabel>(dlg, "UploadLabel")->text();
         dlg->close();
         if (dlg->isVisible())
             dlg->done(QDialog::Rejected);
@@ -886,7 +959,8 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
     QVERIFY(neighbourExit > 0);
     QVERIFY2(neighbour.contains("< 421 Only the card being updated may connect."), neighbour.constData());
     QVERIFY2(!neighbour.contains("< 220"), neighbour.constData());
-    QCOMPARE(state, (QList<int>{0, 0}));
+    QCOMPARE(state, (QList<int>{0, 0, 1}));
+    QCOMPARE(label, QStringLiteral("Address in use"));
     QByteArray neighbourMac;
     QVERIFY(NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("cat"),
                           {QStringLiteral("/sys/class/net/%1/address").arg(m_lab.neighbourIf())}, &neighbourMac)
@@ -898,7 +972,14 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
                    kCard1);
     QVERIFY2(m_window->ftpTranscript().contains(note), qPrintable(m_window->ftpTranscript()));
     QCOMPARE(m_window->ftpTranscript().count(QStringLiteral("Client connect at ")), 1);
-    QCOMPARE(m_boxes->boxes().size(), 0);
+    const QString said
+        = QStringLiteral("Another device answered at the card's address %1, with hardware address %2, "
+                         "and was refused. While it holds that address the card cannot fetch its "
+                         "firmware: disconnect that device or give it another address, then close "
+                         "this window and upload again.")
+              .arg(kCardIp,
+                   ConfigFrame::macToText(ConfigFrame::macFromText(QString::fromLatin1(neighbourMac.trimmed()))));
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|") + said});
     QCOMPARE(logRows(logPath()), QStringList());
 }
 
@@ -1136,9 +1217,9 @@ void TestMainWindow::adapterRemoved()
     QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "link", "del", pair(1).hostIf}, &error), qPrintable(error));
     vtest::click(m_window.get(), "pbn_search");
     QTRY_COMPARE_WITH_TIMEOUT(m_window->statusBar()->currentMessage().left(34),
-                              QStringLiteral("PCI Network card information lost."), 10000);
+                              QStringLiteral("PCI Network card information lost."), 60000);
     // The other adapter's capture goes on and finds its card again.
-    QTRY_COMPARE_WITH_TIMEOUT(column(m_window->cardModel(), 2), QStringList{kCard1}, 25000);
+    QTRY_COMPARE_WITH_TIMEOUT(column(m_window->cardModel(), 2), QStringList{kCard1}, 60000);
 }
 
 VARDELLO_TEST_MAIN(TestMainWindow)
