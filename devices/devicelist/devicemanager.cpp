@@ -220,14 +220,10 @@ void DeviceManager::ChangeDev(int id)
     dialog.setBatNum(rec->batNum);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    // The address stays, so the device stays the same to the operator: its record keeps what it reported
-    // and its standing alarms keep their rows, mute and confirmation; the controller rebuilds its unit
-    // from the one before (and clears the record itself when the device is no longer polled).
-    if (updateDeviceFields(id, QString::number(id), dialog.name, QString(), QString(), QString(), QString(),
-                           QString(), dialog.mibCode, dialog.batNum) == Done) {
+    // The address stays, so the device stays the same to the operator: its standing alarms keep their
+    // rows, mute and confirmation.
+    if (DeviceStore::instance().changeDevice(id, dialog.name, QString(), dialog.mibCode, dialog.batNum) == Done)
         emit signalUpdateTree(id, 2);
-        emit zodarovUdeviv.toUpdateDev(id);
-    }
 }
 
 int DeviceManager::DragDev(QString devId, QString aid)

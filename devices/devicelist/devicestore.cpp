@@ -175,6 +175,15 @@ int DeviceStore::updateDevice(int id, const QString &idText, const QString &name
     return Done;
 }
 
+int DeviceStore::changeDevice(int id, const QString &name, const QString &aid, const QString &mibCode, int batNum)
+{
+    const int result
+        = updateDevice(id, QString::number(id), name, aid, QString(), QString(), QString(), QString(), mibCode, batNum);
+    if (result == Done)
+        emit zodarovUdeviv.toUpdateDev(id);
+    return result;
+}
+
 // ---- deleting ---------------------------------------------------------------------------------------
 
 int DeviceStore::removeDevice(int id)

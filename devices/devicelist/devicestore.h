@@ -34,6 +34,11 @@ public:
     int updateDevice(int id, const QString &idText, const QString &name, const QString &aid, const QString &px,
                      const QString &py, const QString &loca, const QString &admin, const QString &mibCode,
                      int batNum);
+    // Changes a device in place, never its address (Update Device, a workbook row of a known device), and
+    // has the controller rebuild its unit. The record's live part stays: the controller goes on from the
+    // unit before, or clears the record when it cannot, so a standing alarm is neither raised again nor
+    // left standing once its cause ends.
+    int changeDevice(int id, const QString &name, const QString &aid, const QString &mibCode, int batNum);
     // Deletes the row; the record stays in the map until the tree lets it go.
     int removeDevice(int id);
     // Removes the device's history file, if its IP can name one.

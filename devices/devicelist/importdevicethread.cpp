@@ -492,16 +492,8 @@ bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const
             return added == DeviceStore::Done;
         rec = Globa::getDevByIp(ip);
     }
-    if (!rec)
-        return false;
-    Globa::resetDevData(rec);
-    const int id = rec->id;
-    if (store.updateDevice(id, QString::number(id), name, aid, QString(), QString(), QString(), QString(), mibCode,
-                           batNum)
-        != DeviceStore::Done)
-        return false;
-    emit zodarovUdeviv.toUpdateDev(id);
-    return true;
+    // Taken as Update Device takes it: the device keeps its record's live part and its standing alarms.
+    return rec && store.changeDevice(rec->id, name, aid, mibCode, batNum) == DeviceStore::Done;
 }
 
 QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QString> &areaIds) const

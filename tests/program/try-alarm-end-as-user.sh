@@ -3,8 +3,10 @@
 # display, and keeps screenshots. A UPS at a private snmpd goes on battery, with the modem simulator and
 # the local SMTP server taking the SMS and mails: new SNMP retries and time-out in System Setting neither
 # raise the standing alarm again nor clear it, also while "Agent Communication Lost" stands, and neither
-# does Device > Update Device, OK (a muted alarm stays silent); Device > Delete Device, and Device > Import Device with a list that lacks the UPS, take its alarm out of the
-# list, the pop-up and the sound. Then, with the SMTP server stalling after DATA and an alarm standing,
+# does Device > Update Device, OK (a muted alarm stays silent), nor Device > Import Device with a workbook
+# that holds the UPS while its agent is lost, whose return then clears the alarm once; Device > Delete
+# Device, and Device > Import Device with a list that lacks the UPS, take its alarm out of the list, the
+# pop-up and the sound. Then, with the SMTP server stalling after DATA and an alarm standing,
 # System > Quit and SIGTERM, SIGHUP and SIGINT are each timed from the request to the process's end.
 # Usage: tests/program/try-alarm-end-as-user.sh [build dir] [screenshot dir]
 # TRY_PARTS=quit times the quits alone (for a build without the rest).
@@ -64,11 +66,8 @@ snmp_settings() {
 # The box the step ends with (the delete question, the import's result) answered with Return: then the
 # device's alarm is gone from the list, the pop-up and the sound, and Events is as given.
 box_then_gone() {
-    local box; box=$(window '^Vardello$')
-    [ -n "$box" ] || fail "no box for $1"
-    shot "$1"
-    xdotool key Return
-    sleep 2
+    answer_box Vardello "$1"
+    sleep 1.5
     shot "$2"
     expect_silence "$2"
     [ "$(eids)" = "$3" ] || fail "Events changed: $(eids)"
@@ -84,6 +83,19 @@ update_device() {
     shot "$1"
     xdotool key Return
     sleep 0.5
+}
+# Device > Import Device with the file typed into the file dialog (a screenshot of it), then Open.
+import_devices() {
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+d
+    sleep 0.5
+    xdotool key Up Return
+    local opened; opened=$(window '^Open File')
+    [ -n "$opened" ] || fail "no file dialog"
+    xdotool windowfocus --sync "$opened"
+    type_into "$1"
+    shot "$2"
+    xdotool key Return
 }
 # Selects the device in the tree, below the root area.
 select_device() {
@@ -164,11 +176,25 @@ if [ "$parts" = all ]; then
     echo "   $(tally)"
     [ "$(tally)" = "$before" ] || fail "Update Device raised the lost agent again: $(tally)"
 
-    step "the agent answers again: cleared once"
+    step "Device > Import Device with a workbook that holds the UPS under a new name while the agent is lost: not raised again"
+    PYTHONPATH=$source_dir/tests/support /usr/bin/python3 -c 'import sys, workbooks
+workbooks.sheet_workbook(sys.argv[1], [["127.0.0.1", "UPS-Lab from a workbook"]], header=workbooks.DEVICE_HEADER)' \
+        "$data/with-the-ups.xlsx"
+    import_devices "$data/with-the-ups.xlsx" 06c-import-workbook-file-dialog
+    answer_box Vardello 06d-workbook-imported
+    sleep 8
+    shot 06e-after-workbook-import-agent-lost
+    echo "   $(tally)"
+    [ "$(tally)" = "$before" ] || fail "the workbook import raised the lost agent again: $(tally)"
+    [ "$(sqlite3 "$folder/area_device.db" "SELECT name FROM Devices;")" = "UPS-Lab from a workbook" ] ||
+        fail "the workbook's name not stored"
+
+    step "the agent answers again: cleared once, the list, the pop-up and the sound empty"
     kill -CONT "$snmpd_pid"
     wait_eids "1 201 24 224"
     sleep 1.5
     shot 07-agent-back
+    expect_silence 07a-agent-back-silent
 
     step "on battery again, then Device > Delete Device: list, pop-up and sound empty, no Events row"
     ups_state 2
@@ -194,16 +220,7 @@ if [ "$parts" = all ]; then
     wait_eids "1 201 24 224 1 1"
     sleep 2
     shot 13-on-battery-before-import
-    xdotool windowfocus --sync "$main"
-    xdotool key alt+d
-    sleep 0.5
-    xdotool key Up Return
-    opened=$(window '^Open File')
-    [ -n "$opened" ] || fail "no file dialog"
-    xdotool windowfocus --sync "$opened"
-    type_into "$data/without-the-ups.db"
-    shot 14-import-file-dialog
-    xdotool key Return
+    import_devices "$data/without-the-ups.db" 14-import-file-dialog
     box_then_gone 15-import-finished 16-after-import "1 201 24 224 1 1"
     quit
     sqlite3 "$folder/area_device.db" "$lab_ups_row"

@@ -4,9 +4,11 @@
 // simulator as an SMS, the local SMTP server as a mail, and a row in Events. Its return to mains withdraws
 // it from the list, the pop-up and the sound. Voice Confirm silences a raised alarm; Event Confirm, driven
 // as a user would, confirms it in the list and takes it off the sound. The settings dialog switches the
-// sound and the pop-up at once. A change of the SNMP settings rebuilds the device's unit without raising a
-// standing alarm again or dropping one that holds, "Agent Communication Lost" included; so does Device >
-// Update Device, and a muted or confirmed alarm stays so. A device deleted,
+// sound and the pop-up at once. Every road that builds the device's unit again with its address unchanged
+// (a change of the SNMP settings, Device > Update Device, Device > Import Device with a workbook or a device
+// database that holds it) neither raises a standing alarm again nor drops one that holds, "Agent
+// Communication Lost" included, and the alarm clears once when its cause ends; a muted or confirmed alarm
+// stays so through Update Device. A device deleted,
 // or left out of an imported device list, takes its standing alarms out of the list, the pop-up and the
 // sound, with no row in Events.
 
@@ -32,6 +34,7 @@
 #include "smtptestserver.h"
 #include "snmpdrunner.h"
 #include "sqlitetool.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -81,6 +84,10 @@ class TestAlarmRoad : public QObject
     EventForm *form = nullptr;
     AgentState mains;
     int recordings = 0;
+    int imports = 0;
+
+    // The roads that build the device's unit again while its address stays.
+    enum Rebuild { SnmpSettings, UpdateDevice, Workbook, DeviceDatabase };
 
     static AlarmSoundHandle *sound() { return AlarmSoundHandle::GetInstance(); }
     static AlarmPopHandle *pop() { return AlarmPopHandle::GetInstance(); }
@@ -156,6 +163,59 @@ class TestAlarmRoad : public QObject
         QVERIFY(driver.driven);
         QVERIFY(pollRounds(log, 3));
         QVERIFY(log.matching(QStringLiteral("Delete invalid device")).isEmpty());
+    }
+
+    // Device > Import Device with a file that holds the UPS at its address under a new name: a workbook,
+    // or a copy of the device database (same id). Returns once the rebuilt unit has polled a few times.
+    void importTheDevice(bool workbook)
+    {
+        const QString name = QStringLiteral("UPS imported %1").arg(++imports);
+        const QString file = vtest::tempRoot()
+            + QStringLiteral("/with-the-ups-%1.%2")
+                  .arg(imports)
+                  .arg(workbook ? QStringLiteral("xlsx") : QStringLiteral("db"));
+        if (workbook) {
+            QVERIFY(devtest::writeDeviceWorkbook(file, {{kIp, name}}));
+        } else {
+            QFile::remove(file);
+            QVERIFY(QFile::copy(Globa::areaDevDbPath, file));
+            QVERIFY(vtest::sqlite3(file, QStringLiteral("UPDATE Devices SET name = '%1';").arg(name)).ok);
+        }
+        vtest::BoxRecorder boxes;
+        vtest::onNextModal<QFileDialog>(logbrowsertest::saveAs(file, nullptr));
+        action("importDeviceAction")->trigger();
+        const QString result = workbook ? QStringLiteral("Total import 1 device!") : QStringLiteral("Import finished!");
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{QStringLiteral("Vardello|") + result}, 60000);
+        QCOMPARE(Globa::getDevByIp(kIp)->name.get(), name);
+        vtest::LogRecorder log;
+        QVERIFY(pollRounds(log, 3));
+    }
+
+    // The device's unit built again by `road`, with a value the road sees as a change.
+    void rebuildBy(Rebuild road)
+    {
+        switch (road) {
+        case SnmpSettings:
+            acceptSnmpChange(Globa::snmpSettings.retry == 1 ? 2 : 1, Globa::snmpSettings.timeout == 1 ? 2 : 1, 3);
+            break;
+        case UpdateDevice:
+            acceptUpdateDevice([](DeviceInfoDialog *) {});
+            break;
+        case Workbook:
+        case DeviceDatabase:
+            importTheDevice(road == Workbook);
+            break;
+        }
+    }
+
+    static void addRebuildRows(bool updateDevice)
+    {
+        QTest::addColumn<int>("road");
+        QTest::newRow("new SNMP settings") << int(SnmpSettings);
+        if (updateDevice)
+            QTest::newRow("Update Device") << int(UpdateDevice);
+        QTest::newRow("workbook import") << int(Workbook);
+        QTest::newRow("device database import") << int(DeviceDatabase);
     }
 
     // Event Confirm as a user gives it: the first row's tick box clicked where it is drawn, then Confirm.
@@ -487,10 +547,13 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::StoppedState, 5000);
     }
 
-    // New retries and time-out rebuild the device's unit while the UPS is on battery: the alarm stands
-    // on as it was, with no second raise in Events, the list, the pop-up, SMS or mail, and no clear.
-    void snmpSettingsKeepAStandingAlarm()
+    // The device's unit built again while the UPS is on battery, by new retries and time-out or by an
+    // import that holds the UPS at its address: the alarm stands on as it was, with no second raise in
+    // Events, the list, the pop-up, SMS or mail, and no clear.
+    void rebuiltUnitKeepsAStandingAlarm_data() { addRebuildRows(false); }
+    void rebuiltUnitKeepsAStandingAlarm()
     {
+        QFETCH(int, road);
         const QStringList logged = vtest::eidsInEventLog();
         setOnBattery(true);
         const QString raised = QString::number(kOnBattery);
@@ -505,7 +568,7 @@ private slots:
         QCOMPARE(before.popped, QList<int>{kOnBattery});
         QCOMPARE(before.sounding, 1);
 
-        acceptSnmpChange(1, 2, 3);
+        rebuildBy(Rebuild(road));
         compareSeen(seen(), before);
         QVERIFY(popShown());
 
@@ -514,18 +577,14 @@ private slots:
         expectClearedOnce(before.logged, kOnBattery);
     }
 
-    // The agent silent until "Agent Communication Lost" stands, then new settings, or Device > Update
-    // Device with nothing changed: it is not raised a second time, and when the agent answers again it is
-    // cleared once.
-    void rebuiltUnitKeepsAgentLost_data()
-    {
-        QTest::addColumn<bool>("updateDevice");
-        QTest::newRow("new SNMP settings") << false;
-        QTest::newRow("Update Device") << true;
-    }
+    // The agent silent until "Agent Communication Lost" stands, then new settings, Device > Update Device
+    // with nothing changed, or an import that holds the UPS at its address under a new name: it is not
+    // raised a second time, and when the agent answers again it is cleared once (224 in Events, off the
+    // list, the pop-up and the sound).
+    void rebuiltUnitKeepsAgentLost_data() { addRebuildRows(true); }
     void rebuiltUnitKeepsAgentLost()
     {
-        QFETCH(bool, updateDevice);
+        QFETCH(int, road);
         agent->pause();
         const QString lost = QString::number(kAgentLost);
         QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{lost + QStringLiteral("/0")}, 20000);
@@ -533,10 +592,7 @@ private slots:
         const Seen before = seen();
         QCOMPARE(before.popped, QList<int>{kAgentLost});
 
-        if (updateDevice)
-            acceptUpdateDevice([](DeviceInfoDialog *) {});
-        else
-            acceptSnmpChange(2, 1, 3);
+        rebuildBy(Rebuild(road));
         compareSeen(seen(), before);
 
         agent->resume();

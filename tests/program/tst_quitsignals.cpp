@@ -4,7 +4,8 @@
 // event the plug-in reported in Events, the mail abandoned with its failure and the SMS sender's last
 // records in their logs, "user quit" logged, "param.ini" written again, all before the last-resort bound;
 // a second signal does not cut it short, and a quit that hangs is ended after 30 s with the unwritten
-// rows counted.
+// rows counted. The settings are written before the quit waits for a mail stuck in a name look-up: a
+// process killed during that wait leaves them in "param.ini".
 
 #include "../notify/mailtestkit.h"
 #include "../notify/modemrig.h"
@@ -17,14 +18,19 @@
 #include "zqutil/mycrypt.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <csignal>
 #include <memory>
+
+#include <unistd.h>
 
 using smtptest::SmtpTestServer;
 
@@ -52,7 +58,8 @@ public:
     QProcess process;
     QString out;
 
-    void start(const QString &appData, const QProcessEnvironment &extra)
+    // `launcher` runs before the program, given its path as the last argument (it ends by running it).
+    void start(const QString &appData, const QProcessEnvironment &extra, const QStringList &launcher = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -69,7 +76,11 @@ public:
             env.insert(key, extra.value(key));
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(vtest::binDir() + QStringLiteral("/Vardello"), QStringList());
+        const QString program = vtest::binDir() + QStringLiteral("/Vardello");
+        if (launcher.isEmpty())
+            process.start(program, QStringList());
+        else
+            process.start(launcher.first(), launcher.mid(1) + QStringList{program});
     }
     bool waitFor(const QString &text, int timeoutMs)
     {
@@ -106,7 +117,8 @@ class TestQuitSignals : public QObject
 
     // A data folder with automatic login, a one-second poll, kDevices devices, and SMS and e-mail sent
     // for every streamed code.
-    QString prepareData(const QString &modemPort, quint16 smtpPort)
+    QString prepareData(const QString &modemPort, quint16 smtpPort,
+                        const QString &smtpHost = QStringLiteral("127.0.0.1"))
     {
         const QString appData = vtest::freshAppData();
         Globa::initPaths();
@@ -122,8 +134,8 @@ class TestQuitSignals : public QObject
             Globa::smsSettings.baudIndex = 0;
             Globa::smsSettings.phones = {{QStringLiteral("8613333333333"), allStreamedCodes()}};
         }
-        mailtest::applySettings(QStringLiteral("127.0.0.1"), smtpPort,
-                                {{QStringLiteral("ops@example.org"), allStreamedCodes()}}, smtpPort != 0);
+        mailtest::applySettings(smtpHost, smtpPort, {{QStringLiteral("ops@example.org"), allStreamedCodes()}},
+                                smtpPort != 0);
         Globa::SaveGlobaToFile();
         Globa::saveReceivers(1);
         Globa::saveReceivers(2);
@@ -246,6 +258,67 @@ private slots:
         QVERIFY(program.process.waitForFinished(60000));
         QCOMPARE(program.process.exitCode(), 0);
         QCOMPARE(QDir(tmp).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+    }
+
+    // The settings are written before the quit waits for the senders: with the alarm mail stuck in the
+    // look-up of its server's name, where abandoning it does not reach, a process killed during that
+    // wait leaves "param.ini" as the program held it. The program runs in mount and network namespaces
+    // of its own, whose name server takes the questions and never answers.
+    void settingsWrittenBeforeTheSenderWait()
+    {
+        const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+        if (::geteuid() != 0 || unshare.isEmpty())
+            VTEST_SKIP("the program's own mount and network namespaces need root and unshare");
+        const QString host = QStringLiteral("mail.never-answers.test");
+        const QString appData = prepareData(QString(), 25, host);
+        const QString resolver = appData + QStringLiteral("/resolv.conf");
+        QFile conf(resolver);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("nameserver 127.0.0.1\noptions timeout:30 attempts:1\n");
+        conf.close();
+        const QString questions = appData + QStringLiteral("/dns-questions");
+        const QString nameServer = appData + QStringLiteral("/dns.pid");
+
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("VARDELLO_MODULE_DIR"), moduleDir);
+        extra.insert(QStringLiteral("VARDELLO_TEST_EVENTS"), QStringLiteral("1"));
+        Program program;
+        program.start(appData, extra,
+                      {unshare, QStringLiteral("--mount"), QStringLiteral("--net"), QStringLiteral("sh"),
+                       QStringLiteral("-c"),
+                       QStringLiteral("ip link set lo up && mount --bind \"$1\" /etc/resolv.conf || exit 90\n"
+                                      "socat -u UDP-RECV:53,bind=127.0.0.1 OPEN:\"$2\",creat,append &\n"
+                                      "echo $! >\"$3\"\n"
+                                      "exec \"$4\""),
+                       QStringLiteral("sh"), resolver, questions, nameServer});
+        const auto endNameServer = qScopeGuard([&] {
+            const qint64 pid = vtest::readFile(nameServer).trimmed().toLongLong();
+            if (pid > 0)
+                ::kill(pid_t(pid), SIGKILL);
+        });
+        QVERIFY2(program.waitFor(QStringLiteral("program start"), 30000), qPrintable(program.read()));
+        // An alarm mail is on its way: its server's name is asked for, and no answer comes for 30 s.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(questions).size() > 0, 60000);
+        QVERIFY(QFile::remove(Globa::paramPath));
+
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(program.signal(SIGTERM));
+        // Killed once the settings are written, and in any case well inside the senders' 2 s wait, which
+        // only begins after the quit has started.
+        while (!QFileInfo::exists(Globa::paramPath) && clock.elapsed() < 1800
+               && program.process.state() == QProcess::Running)
+            QThread::msleep(5);
+        QVERIFY2(program.process.state() == QProcess::Running, "the quit did not wait for the stuck mail");
+        QVERIFY(program.signal(SIGKILL));
+        QVERIFY(program.process.waitForFinished(10000));
+        const QString out = program.read();
+        QVERIFY2(out.contains(QStringLiteral("signal %1: quitting").arg(SIGTERM)), qPrintable(out.right(2000)));
+        QVERIFY2(!out.contains(QStringLiteral("still busy")), qPrintable(out.right(2000)));
+        QVERIFY2(QFileInfo::exists(Globa::paramPath), "param.ini not written before the wait");
+        const QSettings ini(Globa::paramPath, QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("smtp4")).toString(), host);
+        QCOMPARE(ini.value(QStringLiteral("sys5")).toString(), QStringLiteral("admin"));
     }
 
     // A plug-in that never finishes its shutdown: after 30 s the process ends anyway, saying how many

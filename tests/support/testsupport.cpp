@@ -19,6 +19,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -45,15 +46,47 @@ int freshCounter = 0;
 
 const char HelperMarkVariable[] = "VARDELLO_TEST_RUN";
 
-struct Marked {
-    pid_t pid;
-    char name[20];
-};
+// Reads the environment of a process into `buffer`; its length, 0 when it cannot be read.
+size_t readEnvironment(long pid, char *buffer, size_t capacity)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/environ", pid);
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    size_t length = 0;
+    for (ssize_t n; length < capacity && (n = ::read(fd, buffer + length, capacity - length)) > 0;)
+        length += size_t(n);
+    ::close(fd);
+    return length;
+}
 
-// Fills `found` with the processes whose environment holds `entry` exactly; their number.
-int findMarked(const char *entry, size_t entryLength, Marked *found, int capacity)
+// Through the system calls: the declarations of this glibc's <sys/pidfd.h> lack C linkage for C++.
+int openPidfd(pid_t pid)
+{
+    return int(::syscall(SYS_pidfd_open, pid, 0));
+}
+
+int sendThroughPidfd(int pidfd, int signalNumber)
+{
+    return int(::syscall(SYS_pidfd_send_signal, pidfd, signalNumber, nullptr, 0));
+}
+
+bool holdsEntry(const char *environment, size_t length, const char *entry, size_t entryLength)
+{
+    for (size_t at = 0; at < length; at += std::strlen(environment + at) + 1)
+        if (length - at > entryLength && std::memcmp(environment + at, entry, entryLength) == 0
+            && environment[at + entryLength] == '\0')
+            return true;
+    return false;
+}
+
+} // namespace
+
+int findMarked(const char *entry, Marked *found, int capacity)
 {
     static char buffer[1 << 20];
+    const size_t entryLength = std::strlen(entry);
     int count = 0;
     DIR *proc = ::opendir("/proc");
     if (!proc)
@@ -63,33 +96,45 @@ int findMarked(const char *entry, size_t entryLength, Marked *found, int capacit
         const long pid = std::strtol(e->d_name, &end, 10);
         if (*end || pid <= 0 || pid == ::getpid() || count == capacity)
             continue;
-        char path[64];
-        std::snprintf(path, sizeof path, "/proc/%ld/environ", pid);
-        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
+        const int pidfd = openPidfd(pid_t(pid));
+        if (pidfd < 0)
             continue;
-        size_t length = 0;
-        for (ssize_t n; length < sizeof buffer && (n = ::read(fd, buffer + length, sizeof buffer - length)) > 0;)
-            length += size_t(n);
-        ::close(fd);
-        for (size_t at = 0; at < length; at += std::strlen(buffer + at) + 1) {
-            if (length - at > entryLength && std::memcmp(buffer + at, entry, entryLength) == 0
-                && buffer[at + entryLength] == '\0') {
-                Marked &m = found[count++];
-                m.pid = pid_t(pid);
-                std::snprintf(path, sizeof path, "/proc/%ld/comm", pid);
-                const int comm = ::open(path, O_RDONLY | O_CLOEXEC);
-                const ssize_t n = comm >= 0 ? ::read(comm, m.name, sizeof m.name - 1) : 0;
-                m.name[n > 0 ? n - 1 : 0] = '\0';
-                if (comm >= 0)
-                    ::close(comm);
-                break;
-            }
+        // The id is the held process's only while it has not ended: it still runs (or waits to be
+        // reaped) after the read, so what was read was its own.
+        const size_t length = readEnvironment(pid, buffer, sizeof buffer);
+        if (!holdsEntry(buffer, length, entry, entryLength) || sendThroughPidfd(pidfd, 0) != 0) {
+            ::close(pidfd);
+            continue;
         }
+        Marked &m = found[count++];
+        m.pid = pid_t(pid);
+        m.pidfd = pidfd;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/comm", pid);
+        const int comm = ::open(path, O_RDONLY | O_CLOEXEC);
+        const ssize_t n = comm >= 0 ? ::read(comm, m.name, sizeof m.name - 1) : 0;
+        m.name[n > 0 ? n - 1 : 0] = '\0';
+        if (comm >= 0)
+            ::close(comm);
     }
     ::closedir(proc);
     return count;
 }
+
+bool signalMarked(const Marked &process, int signalNumber)
+{
+    return sendThroughPidfd(process.pidfd, signalNumber) == 0;
+}
+
+void releaseMarked(Marked *found, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        ::close(found[i].pidfd);
+        found[i].pidfd = -1;
+    }
+}
+
+namespace {
 
 // Ends what carries the mark: SIGTERM (and SIGCONT for a stopped one), SIGKILL after a second, until none
 // is left or 5 s have passed. One line on standard error names what it ended.
@@ -98,14 +143,13 @@ void endMarked(const char *entry)
     static Marked found[512];
     static Marked ended[64];
     int endedCount = 0, total = 0;
-    const size_t entryLength = std::strlen(entry);
     for (int round = 0; round < 250; ++round) {
-        const int count = findMarked(entry, entryLength, found, 512);
+        const int count = findMarked(entry, found, 512);
         if (!count)
             break;
         for (int i = 0; i < count; ++i) {
-            ::kill(found[i].pid, round < 50 ? SIGTERM : SIGKILL);
-            ::kill(found[i].pid, SIGCONT);
+            signalMarked(found[i], round < 50 ? SIGTERM : SIGKILL);
+            signalMarked(found[i], SIGCONT);
             bool known = false;
             for (int j = 0; j < endedCount && !known; ++j)
                 known = ended[j].pid == found[i].pid;
@@ -115,6 +159,7 @@ void endMarked(const char *entry)
                     ended[endedCount++] = found[i];
             }
         }
+        releaseMarked(found, count);
         ::usleep(20000);
     }
     if (!total)

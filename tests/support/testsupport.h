@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTest>
 
+#include <sys/types.h>
+
 // The application object follows what the test links: tests of logic never bring in Qt Widgets.
 #if defined(QT_WIDGETS_LIB)
 #include <QApplication>
@@ -91,6 +93,22 @@ bool setImmutable(const QString &path, bool on);
 // thread starts (a thread that already runs stays where it is; threads and processes started later
 // follow). False with the reason in *why when it cannot.
 bool enterOwnNetworkNamespace(QString *why = nullptr);
+
+// A process found by its mark, held by a process file descriptor until released.
+struct Marked {
+    pid_t pid;
+    int pidfd;
+    char name[20];
+};
+// The processes (other than this one) whose environment holds `entry` ("NAME=value") exactly, at most
+// `capacity`; their number. An id read from /proc may be another process's once its own has ended: each
+// process is held before its mark is read and signalled only through what holds it, so a process that
+// ended after it was found is never signalled, nor whatever took its id. Plain system calls only (the
+// helpers' watchdog runs them in a process forked from one with threads).
+int findMarked(const char *entry, Marked *found, int capacity);
+// False when the process has ended (or the signal is refused).
+bool signalMarked(const Marked &process, int signalNumber);
+void releaseMarked(Marked *found, int count);
 
 // CPU time of the whole process and of the calling thread, in nanoseconds.
 qint64 processCpuNs();

@@ -1,7 +1,8 @@
 // What tests lean on in tests/support: SnmpdRunner::port() reads the agent's port right while other
 // programs open and close UDP sockets, and the helpers a test starts (snmpd with its pass_persist
 // scripts, socat with the modem simulator, the SMTP server) end with the test when it is killed or ends
-// without stopping them. The second runs this executable as a test-like parent.
+// without stopping them; what ends them never reaches a process that took the id of one that ended. The
+// second runs this executable as a test-like parent.
 #include "smtptestserver.h"
 #include "snmpdrunner.h"
 #include "testsupport.h"
@@ -209,6 +210,53 @@ private slots:
             parent.write("exit\n");
         QVERIFY(parent.waitForFinished(10000));
         QTRY_COMPARE_WITH_TIMEOUT(stillRunning(helpers), QStringList(), 15000);
+    }
+
+    // A marked process found, then ended and reaped, and its id given to an unmarked process (the kernel's
+    // next id set just below it): signalling what was found reaches nobody, and the newcomer runs on.
+    void endedProcessIsNeverSignalled()
+    {
+        // The next process gets the first free id after the one written; a number is taken at offset 0 only.
+        const auto setLastPid = [](pid_t pid) {
+            QFile lastPid(QStringLiteral("/proc/sys/kernel/ns_last_pid"));
+            return lastPid.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+                && lastPid.write(QByteArray::number(pid)) > 0;
+        };
+        if (::geteuid() != 0 || !QFile::exists(QStringLiteral("/proc/sys/kernel/ns_last_pid")))
+            VTEST_SKIP("giving an ended process's id to a new one needs root (ns_last_pid)");
+        const QByteArray entry = "VARDELLO_TEST_PROBE=" + QByteArray::number(::getpid());
+        QProcessEnvironment marked = QProcessEnvironment::systemEnvironment();
+        marked.insert(QStringLiteral("VARDELLO_TEST_PROBE"), QString::number(::getpid()));
+        QProcess first;
+        first.setProcessEnvironment(marked);
+        first.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        QVERIFY(first.waitForStarted(10000));
+        const pid_t pid = pid_t(first.processId());
+
+        vtest::Marked found[4];
+        const int count = vtest::findMarked(entry.constData(), found, 4);
+        QCOMPARE(count, 1);
+        QCOMPARE(found[0].pid, pid);
+        QCOMPARE(QByteArray(found[0].name), QByteArray("sleep"));
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+
+        // Other processes of the machine may take the id first: tried until it is the newcomer's.
+        QProcess newcomer;
+        for (int attempt = 0; attempt < 200 && newcomer.processId() != pid; ++attempt) {
+            vtest::stopProcess(newcomer, 0);
+            QVERIFY(setLastPid(pid - 1));
+            newcomer.start(QStringLiteral("sleep"), {QStringLiteral("600")});
+            QVERIFY(newcomer.waitForStarted(10000));
+        }
+        QCOMPARE(pid_t(newcomer.processId()), pid);
+
+        QVERIFY(!vtest::signalMarked(found[0], SIGKILL));
+        vtest::releaseMarked(found, count);
+        // The signal would have been delivered at once; the newcomer is still there well after.
+        QVERIFY(!newcomer.waitForFinished(1000));
+        QCOMPARE(newcomer.state(), QProcess::Running);
+        vtest::stopProcess(newcomer);
     }
 };
 
