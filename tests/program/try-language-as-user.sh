@@ -2,8 +2,8 @@
 # Tries Vardello in the language of a system locale, on a virtual X display, and keeps screenshots: the
 # main window with a UPS polled at a private snmpd, each menu, System Setting, the UPS going on battery
 # (live alarm list and pop-up; the alarm's SMS at the modem simulator and its mail at the local SMTP
-# server, printed), the device page's tabs, the event log, the other windows of the menus and SMS
-# Setting's receiver dialog.
+# server, printed), the device page's tabs, the event log, the other windows of the menus, SMS
+# Setting's receiver dialog, and the rule boxes of an account name and an area name.
 # Usage: TRY_LANG=zh_CN.UTF-8 tests/program/try-language-as-user.sh [build dir] [screenshot dir]
 # (TRY_LANG defaults to zh_CN.UTF-8; zh_TW.UTF-8 and en_US.UTF-8 give the other two languages.)
 # Needs root, snmpd, socat, sqlite3, xvfb-run, xdotool and ImageMagick's import (the test package list
@@ -49,21 +49,6 @@ for path in sorted(glob.glob(sys.argv[2] + "/*.eml")):
         if not part.is_multipart():
             print("   mail body: %s" % part.get_payload(decode=True).decode(part.get_content_charset() or "utf-8"))
 EOF
-}
-
-# Windows shown now; then the one that came up since (titles differ between languages), passing over
-# small ones such as tool tips.
-shown() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
-new_window() {
-    local w WIDTH
-    for _ in $(seq 1 40); do
-        for w in $(comm -13 <(echo "$1") <(shown)); do
-            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep WIDTH)"
-            [ "${WIDTH:-0}" -ge 150 ] && { echo "$w"; return 0; }
-        done
-        sleep 0.25
-    done
-    fail "no new window"
 }
 
 step "first start under $LANG: the data folder is made; then a one-second agent, the pop-up on and one device"
@@ -195,6 +180,58 @@ sleep 0.5
 xdotool windowfocus --sync "$sms"
 xdotool key Escape
 sleep 0.5
+
+step "User Manager, Add User: 张三 Li@x typed, the field keeps what it takes; OK: the account rule box"
+xdotool windowfocus --sync "$main"
+before=$(shown)
+xdotool key alt+u Down Return
+manager=$(new_window "$before")
+before=$(shown)
+# Add User, below the list.
+xdotool mousemove --window "$manager" 57 251 click 1
+adduser=$(new_window "$before")
+xdotool windowfocus --sync "$adduser"
+type_into "张三 Li@x"
+shot 28-add-user-typed
+# Password, authority, then OK.
+before=$(shown)
+xdotool key Tab Tab Tab space
+box=$(new_window "$before")
+shot 29-account-rule-box
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 0.5
+for w in "$adduser" "$manager"; do
+    xdotool windowfocus --sync "$w"
+    xdotool key Escape
+    sleep 0.5
+done
+
+step "a new area: a half-width hyphen brings the area rule box, full-width brackets pass"
+xdotool windowfocus --sync "$main"
+before=$(shown)
+# The root area's menu: its first item adds an area.
+xdotool mousemove --window "$main" 60 108 click 3
+sleep 0.5
+xdotool key Down Return
+dialog=$(new_window "$before")
+xdotool windowfocus --sync "$dialog"
+type_into "机房-1"
+before=$(shown)
+xdotool key Return
+box=$(new_window "$before")
+shot 30-area-rule-box
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$dialog"
+xdotool key ctrl+a BackSpace
+type_into "机房（一）"
+xdotool key Return
+sleep 1
+shot 31-area-added
+added=$(sqlite3 -cmd ".timeout 2000" "$folder/area_device.db" "SELECT name FROM Areas WHERE name = '机房（一）';")
+[ "$added" = "机房（一）" ] || fail "the area with full-width brackets was not added"
 
 step "back on mains, then quit"
 ups_state

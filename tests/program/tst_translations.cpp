@@ -1,7 +1,7 @@
 // Both programs' translation files as committed: every message translated and finished, each translation
 // keeping the placeholders, accelerators, line breaks and outer blanks of its source text, every text of
-// the program's source folders present (none missing, none left over), and the workbook's names the same
-// in every language.
+// the program's source folders present (none missing, none left over), full-width colons and Taiwan's terms
+// in the Chinese texts, and the workbook's names the same in every language.
 
 #include "core/state/devicetable.h"
 #include "notify/smslogrows.h"
@@ -17,6 +17,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -97,6 +98,23 @@ QString report(const QStringList &faults)
     return QStringLiteral("%1 message(s):\n  ").arg(faults.size()) + lines.join(QStringLiteral("\n  "));
 }
 
+// Every translation of the file through the check, which names what is wrong with it: the test fails
+// listing them, each with its message.
+void checkTranslations(const QString &file,
+                       const std::function<QStringList(const Message &, const QString &translation)> &check)
+{
+    QString error;
+    const QList<Message> messages = readMessages(file, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(!messages.isEmpty());
+    QStringList faults;
+    for (const Message &m : messages)
+        for (const QString &translation : m.translations)
+            for (const QString &fault : check(m, translation))
+                faults << describe(m) + QStringLiteral(" -> \"") + translation + QStringLiteral("\": ") + fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+}
+
 } // namespace
 
 class TestTranslations : public QObject
@@ -132,20 +150,10 @@ private slots:
     void sameMarkup()
     {
         QFETCH(QString, file);
-        QString error;
-        const QList<Message> messages = readMessages(file, &error);
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        QStringList faults;
-        for (const Message &m : messages) {
-            for (const QString &translation : m.translations) {
-                if (translation.isEmpty())
-                    continue;
-                const QString change = markupChange(m.source, translation);
-                if (!change.isEmpty())
-                    faults << describe(m) + QStringLiteral(" -> \"") + translation + QStringLiteral("\": ") + change;
-            }
-        }
-        QVERIFY2(faults.isEmpty(), qPrintable(report(faults)));
+        checkTranslations(file, [](const Message &m, const QString &translation) {
+            const QString change = translation.isEmpty() ? QString() : markupChange(m.source, translation);
+            return change.isEmpty() ? QStringList() : QStringList{change};
+        });
     }
 
     // The check itself: each kind of change is seen, and what must be kept may be kept in any order.
@@ -189,6 +197,33 @@ private slots:
         QFETCH(QString, translation);
         QFETCH(bool, kept);
         QCOMPARE(markupChange(source, translation).isEmpty(), kept);
+    }
+
+    // Chinese text takes the full-width colon: a label or lead-in ending in ":" keeps its colon as "："
+    // (an ASCII one stands out among the others, in the windows and in the alarm mail), and a Taiwan
+    // file keeps to Taiwan's terms, not their mainland forms written in traditional characters.
+    void chineseWording_data() { addFileRows(); }
+    void chineseWording()
+    {
+        QFETCH(QString, file);
+        static const QRegularExpression colonEnd(QStringLiteral(":\\s*\\z"));
+        static const QRegularExpression fullWidthColonEnd(QStringLiteral("\\x{FF1A}\\s*\\z"));
+        // Mainland term -> Taiwan term.
+        static const QList<QPair<QString, QString>> mainlandTerms{
+            {QStringLiteral("網卡"), QStringLiteral("網路卡")},   {QStringLiteral("網絡"), QStringLiteral("網路")},
+            {QStringLiteral("信息"), QStringLiteral("資訊")},     {QStringLiteral("默認"), QStringLiteral("預設")},
+            {QStringLiteral("服務器"), QStringLiteral("伺服器")}, {QStringLiteral("軟件"), QStringLiteral("軟體")},
+            {QStringLiteral("硬件"), QStringLiteral("硬體")},     {QStringLiteral("數據庫"), QStringLiteral("資料庫")}};
+        const bool taiwan = file.endsWith(QLatin1String("_tw.ts"));
+        checkTranslations(file, [taiwan](const Message &m, const QString &translation) {
+            QStringList faults;
+            if (colonEnd.match(m.source).hasMatch() && !fullWidthColonEnd.match(translation).hasMatch())
+                faults << QStringLiteral("ends without \"：\"");
+            for (const auto &term : mainlandTerms)
+                if (taiwan && translation.contains(term.first))
+                    faults << term.first + QStringLiteral(" is ") + term.second + QStringLiteral(" in Taiwan");
+            return faults;
+        });
     }
 
     // The files hold exactly the texts lupdate finds in the source folders: a text missing from a file

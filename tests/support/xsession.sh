@@ -18,7 +18,22 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 shot() { sleep 0.7; import -window root "$shots/$1.png"; echo "   screenshot $shots/$1.png"; }
 # Waits for a top-level window whose title matches, prints its id.
 window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
-type_into() { xdotool type --delay 40 "$1"; }
+# xdotool reads the text in the locale's encoding, and the locale tried need not be generated.
+type_into() { LC_ALL=C.UTF-8 xdotool type --delay 40 "$1"; }
+# Windows shown now; then the one that came up since the list $1 was taken (within 15 s; titles differ
+# between languages), passing over small ones such as tool tips.
+shown() { xdotool search --onlyvisible --name '' 2>/dev/null | sort; }
+new_window() {
+    local w WIDTH
+    for _ in $(seq 1 60); do
+        for w in $(comm -13 <(echo "$1") <(shown)); do
+            eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null | grep WIDTH)"
+            [ "${WIDTH:-0}" -ge 150 ] && { echo "$w"; return 0; }
+        done
+        sleep 0.25
+    done
+    fail "no new window"
+}
 # Answers the login dialog as the default administrator, waits $1 seconds (2) for the main window and
 # sets $main to it.
 log_in_admin() {

@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>The default gateway is not on the same network segment (subnet) that is defined by the IP address and subnet mask. Do you want to save this configuration?</source>
-        <translation>默认网关与 IP 地址和子网掩码所定义的网段（子网）不在同一网段。是否保存此配置？</translation>
+        <translation>默认网关不在 IP 地址和子网掩码所确定的网段（子网）内。是否保存此配置？</translation>
     </message>
 </context>
 <context>
@@ -272,7 +272,7 @@ Please check up your network setting.</source>
     </message>
     <message>
         <source> disconnect</source>
-        <translation> 已断开</translation>
+        <translation> 已断开连接</translation>
     </message>
     <message>
         <source>Ftp Server not started: %1</source>

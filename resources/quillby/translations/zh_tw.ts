@@ -76,7 +76,7 @@
     </message>
     <message>
         <source>The default gateway is not on the same network segment (subnet) that is defined by the IP address and subnet mask. Do you want to save this configuration?</source>
-        <translation>預設閘道與 IP 位址和子網路遮罩所定義的網段（子網路）不在同一網段。是否儲存此設定？</translation>
+        <translation>預設閘道不在 IP 位址和子網路遮罩所定義的網段（子網路）內。是否儲存此設定？</translation>
     </message>
 </context>
 <context>
@@ -113,7 +113,7 @@ Web   </source>
     </message>
     <message>
         <source>Get Adapter Error, Please checkup your system, Error Code : </source>
-        <translation>取得網卡出錯，請檢查系統，錯誤代碼： </translation>
+        <translation>取得網路卡時發生錯誤，請檢查系統，錯誤代碼： </translation>
     </message>
     <message>
         <source>Error</source>
@@ -122,7 +122,7 @@ Web   </source>
     <message>
         <source>Can&apos;t find any PCI Network card .
 Please check up your network setting</source>
-        <translation>找不到任何 PCI 網卡。
+        <translation>找不到任何 PCI 網路卡。
 請檢查網路設定</translation>
     </message>
     <message>
@@ -152,7 +152,7 @@ Please check up your network setting</source>
     <message>
         <source>PCI Network card information lost.
 Please check up your network setting.</source>
-        <translation>PCI 網卡資訊遺失。
+        <translation>PCI 網路卡資訊遺失。
 請檢查網路設定。</translation>
     </message>
     <message>
@@ -189,7 +189,7 @@ Please check up your network setting.</source>
     </message>
     <message>
         <source>adapter index not found.</source>
-        <translation>找不到網卡。</translation>
+        <translation>找不到網路卡。</translation>
     </message>
     <message>
         <source>Operation timed out, Network Configuration has not change.</source>
@@ -201,7 +201,7 @@ Please check up your network setting.</source>
     </message>
     <message>
         <source>SNMP card has reseted to factory default.</source>
-        <translation>SNMP 卡已恢復出廠設定。</translation>
+        <translation>SNMP 卡已恢復原廠設定。</translation>
     </message>
     <message>
         <source>SNMP card reset authentification fail.</source>
@@ -272,7 +272,7 @@ Please check up your network setting.</source>
     </message>
     <message>
         <source> disconnect</source>
-        <translation> 已中斷</translation>
+        <translation> 已中斷連線</translation>
     </message>
     <message>
         <source>Ftp Server not started: %1</source>
@@ -318,7 +318,7 @@ Please check up your network setting.</source>
     </message>
     <message>
         <source>SNMP card has reseted to factory default.</source>
-        <translation>SNMP 卡已恢復出廠設定。</translation>
+        <translation>SNMP 卡已恢復原廠設定。</translation>
     </message>
     <message>
         <source>SNMP card reset authentification fail.</source>

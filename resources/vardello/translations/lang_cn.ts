@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Version: </source>
-        <translation>版本: </translation>
+        <translation>版本： </translation>
     </message>
 </context>
 <context>
@@ -1689,7 +1689,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Alarm Describe: </source>
-        <translation>告警描述: </translation>
+        <translation>告警描述： </translation>
     </message>
     <message>
         <source>Email configuration fault.</source>
@@ -1944,11 +1944,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Account name is in wrong pattern, only letter, number and &apos;_&apos; allowed.</source>
-        <translation>账号名称格式错误：不能包含标点符号（可用汉字、字母、数字、空格和 _）。</translation>
+        <translation>账号名称格式错误，只能使用英文字母、数字和 _，最多 31 个字符。</translation>
     </message>
     <message>
         <source>Password cannot contain &quot; &apos; \ and /</source>
-        <translation>密码不能包含 &quot; &apos; \ 和 /</translation>
+        <translation>密码不能包含 &quot; &apos; \ 和 /，且最多 31 个字符</translation>
     </message>
     <message>
         <source>This account already exist</source>
@@ -2291,7 +2291,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
-        <translation>区域名称无效：不能包含标点符号（可用汉字、字母、数字、空格和 _）</translation>
+        <translation>区域名称无效：不能包含 _ 以外的半角标点或符号（如 - . , / : @）</translation>
     </message>
 </context>
 <context>

@@ -1267,7 +1267,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>The data folder %1 cannot be used: %2</source>
-        <translation>資料夾 %1 無法使用：%2</translation>
+        <translation>資料存放資料夾 %1 無法使用：%2</translation>
     </message>
     <message>
         <source>Input Voltage(V)</source>
@@ -1897,7 +1897,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>SNMP card has reseted to factory default.</source>
-        <translation>SNMP 卡已重設為出廠預設值。</translation>
+        <translation>SNMP 卡已恢復原廠設定。</translation>
     </message>
     <message>
         <source>SNMP card reset authentification fail.</source>
@@ -1944,11 +1944,11 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Account name is in wrong pattern, only letter, number and &apos;_&apos; allowed.</source>
-        <translation>帳號名稱格式錯誤：不可包含標點符號（可用中文字、英文字母、數字、空格及 _）。</translation>
+        <translation>帳號名稱格式錯誤，只能使用英文字母、數字及 _，最多 31 個字元。</translation>
     </message>
     <message>
         <source>Password cannot contain &quot; &apos; \ and /</source>
-        <translation>密碼不可包含 &quot; &apos; \ 及 /</translation>
+        <translation>密碼不可包含 &quot; &apos; \ 及 /，且最多 31 個字元</translation>
     </message>
     <message>
         <source>This account already exist</source>
@@ -2291,7 +2291,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
-        <translation>區域名稱無效：不可包含標點符號（可用中文字、英文字母、數字、空格及 _）</translation>
+        <translation>區域名稱無效：不可包含 _ 以外的半形標點或符號（如 - . , / : @）</translation>
     </message>
 </context>
 <context>
