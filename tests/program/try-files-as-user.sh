@@ -83,7 +83,7 @@ add_device() {
     xdotool windowfocus --sync "$main"
     xdotool key alt+d
     sleep 0.4
-    xdotool key Up Up Up Up Up Return
+    xdotool key Up Up Up Up Return # Update Device is off while no device is selected
     local dialog
     dialog=$(window '^Device Info$')
     [ -n "$dialog" ] || fail "no device dialog"
@@ -97,7 +97,14 @@ add_device() {
 
 step "Add Device: a name with U+202E refused, one with U+200F taken, exported and imported back"
 add_device 10.8.0.1 "UPS-$(printf '\u202E')gpj.exe" 08-override-typed
-answer_box 'Device Info' 09-override-refused
+# The refusal shares the dialog's title and opens above it: the last window of that title.
+sleep 1
+shot 09-override-refused
+box=$(xdotool search --onlyvisible --name '^Device Info$' | tail -1)
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Device Info$' | head -1)"
 xdotool key Escape
 add_device 10.8.0.2 "$(printf '\u0648\u062D\u062F\u0629 1\u200F')" 10-mark-typed
 sleep 1
