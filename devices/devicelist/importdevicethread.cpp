@@ -69,6 +69,22 @@ QVariant textCell(const QVariant &cell)
     return cell.isNull() ? QVariant(QString()) : QVariant(storedText(cell));
 }
 
+// A stored text as a log line or box may show it: cut as names are, and every control or format
+// character (a NUL, a direction override) written as its code, so nothing in it reorders the line.
+QString printable(const QString &text)
+{
+    QString out;
+    for (const QChar c : InputLimit::shownName(text)) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            out += QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
 Reason why(const char *text, const QStringList &args = {})
 {
     return Reason::of("ImportDeviceThread", text, args);
@@ -251,7 +267,7 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
         if (!wholeNumber(query.value(0), QVariant(), &id) || id.isNull() || id.toInt() < 1
             || areaIds.contains(id.toInt()))
             return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "area id %1 not usable"),
-                       {storedText(query.value(0)).left(64)});
+                       {printable(storedText(query.value(0)))});
         if (!wholeNumber(query.value(1), QVariant(), &pid) || !wholeNumber(query.value(4), QVariant(), &px)
             || !wholeNumber(query.value(5), QVariant(), &py))
             return Reason::joined(
@@ -282,13 +298,13 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
         if (!wholeNumber(query.value(0), QVariant(), &id) || id.isNull() || id.toInt() < 1
             || deviceIds.contains(id.toInt()))
             return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "device id %1 not usable"),
-                       {storedText(query.value(0)).left(64)});
+                       {printable(storedText(query.value(0)))});
         const QVariant ipCell = query.value(4);
         const QString ip = storedText(ipCell);
         if (ipCell.isNull() || !matchesIpv4Pattern(ip))
             return Reason::joined(
                 deviceRow(id.toInt()),
-                why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address \"%1\" refused"), {InputLimit::shownName(ip)}));
+                why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address \"%1\" refused"), {printable(ip)}));
         if (addresses.contains(ip))
             return Reason::joined(deviceRow(id.toInt()),
                                   why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address %1 twice"), {ip}));

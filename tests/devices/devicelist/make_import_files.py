@@ -210,7 +210,7 @@ database("too_many.db", [AREAS, ROOT, DEVICES_SQL],
          [(i + 1, 1, 0, 0, "10.%d.%d.%d" % (201, i // 250, i % 250 + 1), "u%d" % i, "", "", "0108", 1)
           for i in range(5000)])
 for name, ip in (("dotdot_ip.db", "../../x"), ("path_ip.db", "127.0.0.77/../../x"), ("network_ip.db", "10.0.0.0"),
-                 ("spaced_ip.db", " 10.0.0.1"), ("null_ip.db", None)):
+                 ("spaced_ip.db", " 10.0.0.1"), ("null_ip.db", None), ("bidi_ip.db", "10.0.0.1\u202E")):
     database(name, [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1, 0, 0, ip, "bad", "", "", "0108", 1)])
 database("duplicate_ip.db", [AREAS, ROOT, DEVICES_SQL],
          [GOOD_ROWS[0], (5, 1, 0, 0, GOOD_ROWS[0][4], "again", "", "", "0108", 1)])

@@ -381,6 +381,8 @@ private slots:
                                                << "device 5: name holds the control character U+0000";
         QTest::newRow("area name stored as a BLOB") << "blob_area_name.db"
                                                     << "area 7: name holds the control character U+0000";
+        QTest::newRow("an address that would reorder the line") << "bidi_ip.db"
+                                                                << "device 5: address \"10.0.0.1U+202E\" refused";
         QTest::newRow("not a zip") << "not_a_zip.xlsx"
                                    << "not a zip file";
         QTest::newRow("no sheet Device") << "no_device_sheet.xlsx"
