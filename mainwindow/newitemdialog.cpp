@@ -39,7 +39,10 @@ void newItemDialog::on_pushButton_clicked()
                     QMessageBox::NoButton);
         return;
     }
-    if (name != m_preset && !InputLimit::isValidName(name, ui->lineEdit->maxLength())) {
+    // The preset may hold what typing may not (an import takes more), but never a name that would show
+    // other than it reads: the import refuses those.
+    if ((name != m_preset && !InputLimit::isValidName(name, ui->lineEdit->maxLength()))
+        || !InputLimit::nameFault(name).isEmpty()) {
         msgCritical(this, tr("Warning"), tr("Area name is invalid, only letter, number and '_' accepted"),
                     QMessageBox::Ok, QMessageBox::NoButton);
         return;

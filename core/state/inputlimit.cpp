@@ -18,10 +18,12 @@ uint codePointAt(const QString &text, int at, int units)
     return units == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
 }
 
-// Marks, embeddings, overrides and isolates: each makes the text around it show in another order.
-bool isDirectionControl(uint c)
+// Embeddings, overrides and isolates: each makes the text around it show in another order. The marks
+// (U+061C, U+200E, U+200F) only lend a direction to neutral characters next to them, as ordinary
+// right-to-left text needs.
+bool reordersText(uint c)
 {
-    return c == 0x061C || c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
 // Characters that draw nothing: format characters (zero-width spaces and joiners, the byte order mark,
@@ -62,31 +64,39 @@ int InputLimit::characterCount(const QString &name)
     return count;
 }
 
-QString InputLimit::importFault(const QString &name)
+Reason InputLimit::nameFault(const QString &name)
 {
-    const int count = characterCount(name);
-    if (count > MaxNameLength)
-        return QStringLiteral("name of %1 characters, more than %2").arg(count).arg(MaxNameLength);
+    const auto fault = [](const char *text, uint c) { return Reason::of("InputLimit", text, {codePointText(c)}); };
     bool visible = name.isEmpty();
     for (int at = 0, units = 0; at < name.size(); at += units) {
         units = unitsAt(name, at);
         const uint c = codePointAt(name, at, units);
-        if (isDirectionControl(c))
-            return QStringLiteral("name holds the direction control ") + codePointText(c);
+        if (reordersText(c))
+            return fault(QT_TRANSLATE_NOOP("InputLimit", "name holds the direction control %1"), c);
         switch (QChar::category(c)) {
         case QChar::Other_Control:
         case QChar::Separator_Line:
         case QChar::Separator_Paragraph:
-            return QStringLiteral("name holds the control character ") + codePointText(c);
+            return fault(QT_TRANSLATE_NOOP("InputLimit", "name holds the control character %1"), c);
         case QChar::Other_Surrogate:
-            return QStringLiteral("name holds the unpaired surrogate ") + codePointText(c);
+            return fault(QT_TRANSLATE_NOOP("InputLimit", "name holds the unpaired surrogate %1"), c);
         default:
             break;
         }
         if (!isInvisible(c))
             visible = true;
     }
-    return visible ? QString() : QStringLiteral("name has no visible character");
+    return visible ? Reason()
+                   : Reason::of("InputLimit", QT_TRANSLATE_NOOP("InputLimit", "name has no visible character"));
+}
+
+Reason InputLimit::importFault(const QString &name)
+{
+    const int count = characterCount(name);
+    if (count > MaxNameLength)
+        return Reason::of("InputLimit", QT_TRANSLATE_NOOP("InputLimit", "name of %1 characters, more than %2"),
+                          {QString::number(count), QString::number(MaxNameLength)});
+    return nameFault(name);
 }
 
 bool InputLimit::isValidName(const QString &name)

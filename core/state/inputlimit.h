@@ -1,6 +1,8 @@
 #pragma once
 // Name and text checks for what operators type into the user dialogs and what the device import reads.
 
+#include "core/state/reason.h"
+
 #include <QObject>
 #include <QString>
 
@@ -19,11 +21,14 @@ public:
     static QString shownName(const QString &name);
     // Characters as a reader counts them: a character outside the basic plane is one, not two.
     static int characterCount(const QString &name);
-    // Why a device import refuses a device or area name, or empty when it takes it: more than
-    // MaxNameLength characters, a control character (NUL, a tab, a line break), a character that changes
-    // the direction of the text around it (an override, embedding, isolate or mark), or nothing but
-    // invisible characters. Such names would show other than they read, or not at all.
-    static QString importFault(const QString &name);
+    // Why a device or area name would show other than it reads, or not at all (empty when it would not):
+    // a control character (NUL, a tab, a line break), an unpaired surrogate, an embedding, override or
+    // isolate (U+202A to U+202E, U+2066 to U+2069), or nothing but invisible characters. Direction marks
+    // (U+061C, U+200E, U+200F) pass: they cannot reorder text. The name dialogs and the device import
+    // apply the same rule, so a name a dialog takes is one an export carries and an import takes back.
+    static Reason nameFault(const QString &name);
+    // Why a device import refuses a device or area name: nameFault, or more than MaxNameLength characters.
+    static Reason importFault(const QString &name);
 
     // 1 to 31 characters, none of ~ ` ! @ # $ % ^ & * ( ) + - = < > ? , . / : " ; ' | } { [ ] and backslash.
     static bool isValidName(const QString &name);

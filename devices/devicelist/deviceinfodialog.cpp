@@ -4,6 +4,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "msgboxes/msgbox.h"
 
 #include <QRegExpValidator>
@@ -118,7 +119,9 @@ void DeviceInfoDialog::on_pbn_ok_clicked()
         return;
     }
     const QString nameText = ui->le_name->text();
-    if (nameText.isEmpty()) {
+    // A name that would show other than it reads, or not at all, is no name: the import would refuse it
+    // in an export of this list.
+    if (nameText.isEmpty() || !InputLimit::nameFault(nameText).isEmpty()) {
         refuse(tr("Please input name"), ui->le_name);
         return;
     }

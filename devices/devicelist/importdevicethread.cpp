@@ -53,16 +53,56 @@ bool wholeNumber(const QVariant &cell, const QVariant &fallback, QVariant *value
     return true;
 }
 
+// A stored value as the text it holds. A BLOB is read whole: Qt's own conversion would end it at its
+// first NUL, so "UPS\0hidden" would pass for "UPS".
+QString storedText(const QVariant &cell)
+{
+    if (cell.userType() == QMetaType::QByteArray) {
+        const QByteArray bytes = cell.toByteArray();
+        return QString::fromUtf8(bytes.constData(), bytes.size());
+    }
+    return cell.toString();
+}
+
 QVariant textCell(const QVariant &cell)
 {
-    return cell.isNull() ? QVariant(QString()) : QVariant(cell.toString());
+    return cell.isNull() ? QVariant(QString()) : QVariant(storedText(cell));
+}
+
+// A stored text as a log line or box may show it: cut as names are, and every control or format
+// character (a NUL, a direction override) written as its code, so nothing in it reorders the line.
+QString printable(const QString &text)
+{
+    QString out;
+    for (const QChar c : InputLimit::shownName(text)) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            out += QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
+Reason why(const char *text, const QStringList &args = {})
+{
+    return Reason::of("ImportDeviceThread", text, args);
+}
+
+Reason deviceRow(int id)
+{
+    return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "device %1"), {QString::number(id)});
 }
 
 // Why a row's name is refused ("area 3: name of 80 characters, ..."), or empty when an import takes it.
-QString refusedName(const char *row, int id, const QString &name)
+Reason refusedName(bool area, int id, const QString &name)
 {
-    const QString fault = InputLimit::importFault(name);
-    return fault.isEmpty() ? fault : QStringLiteral("%1 %2: ").arg(QLatin1String(row)).arg(id) + fault;
+    const Reason fault = InputLimit::importFault(name);
+    if (fault.isEmpty())
+        return fault;
+    return Reason::joined(
+        area ? why(QT_TRANSLATE_NOOP("ImportDeviceThread", "area %1"), {QString::number(id)}) : deviceRow(id), fault);
 }
 
 // Opens a chosen file for reading when it is a regular file. The open itself does not wait: a FIFO put
@@ -85,6 +125,27 @@ void removeWithCompanions(const QString &path)
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
 }
+
+// The workbook rows left out or moved for one reason: counted, the first one named, logged in one line.
+struct RowTally {
+    int count = 0;
+    QString first;
+
+    void add(int row, const QString &detail = QString())
+    {
+        if (!count++)
+            first = QStringLiteral("row %1").arg(row) + (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail);
+    }
+    // `line` takes the count as %1 and the first row as %2.
+    void log(const QString &prefix, const QString &line) const
+    {
+        if (count)
+            qWarning().noquote() << prefix
+                    + QString(line)
+                          .replace(QLatin1String("%1"), QString::number(count))
+                          .replace(QLatin1String("%2"), first);
+    }
+};
 
 // A cell as text: numbers without a trailing ".0", empty for an empty cell.
 QString cellText(const QXlsx::Worksheet *sheet, int row, int column)
@@ -128,8 +189,7 @@ void ImportDeviceThread::run()
     // A FIFO, a device such as /dev/zero (or a link to one) or a folder is no list of devices, and reading
     // one would wait or never end: the operator hears why nothing came in.
     if (!info.isFile()) {
-        qWarning().noquote() << QStringLiteral("device import refused %1: not a regular file").arg(path);
-        emit toNoticeImportResult(1, tr("Please select right file"));
+        refuse(path, why(QT_TRANSLATE_NOOP("ImportDeviceThread", "not a regular file")));
         return;
     }
     const QString suffix = info.suffix();
@@ -138,31 +198,40 @@ void ImportDeviceThread::run()
     else if (suffix == QLatin1String("xlsx"))
         importWorkbook(path);
     else
-        emit toNoticeImportResult(1, tr("Please select right file"));
+        refuse(path, why(QT_TRANSLATE_NOOP("ImportDeviceThread", "its name ends neither in .db nor in .xlsx")));
+}
+
+void ImportDeviceThread::refuse(const QString &path, const Reason &reason)
+{
+    qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(path, reason.logged);
+    QString shown = reason.shown;
+    if (!shown.isEmpty())
+        shown[0] = shown.at(0).toUpper();
+    emit toNoticeImportResult(1, tr("Please select right file") + QLatin1Char('\n') + shown);
 }
 
 // ---- database files ---------------------------------------------------------------------------------
 
-QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *rows)
+Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *rows)
 {
     {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly) || file.read(kSqliteMagic.size()) != kSqliteMagic)
-            return QStringLiteral("not an SQLite database");
+            return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "not an SQLite database"));
     }
     MyDatabase db(path);
     if (!db.isOpen())
-        return QStringLiteral("does not open: ") + db.lastError();
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "does not open: %1"), {db.lastError()});
     // The file comes from outside: its views, triggers and column defaults may not call anything.
     db.exeSQL(QStringLiteral("PRAGMA trusted_schema=OFF"));
     QString verdict;
     if (db.getScalar(QStringLiteral("PRAGMA quick_check"), verdict) < 0 || verdict != QLatin1String("ok"))
-        return QStringLiteral("damaged: ") + verdict + db.lastError();
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "damaged: %1"), {verdict + db.lastError()});
     for (const QString &table : {QStringLiteral("Devices"), QStringLiteral("Areas")}) {
         QString type;
         db.getScalar(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"), type, {table});
         if (type != QLatin1String("table"))
-            return QStringLiteral("no table %1").arg(table);
+            return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "no table %1"), {table});
     }
     QStringList missing;
     const QStringList deviceColumns = db.getTableColumns(QStringLiteral("Devices"));
@@ -171,12 +240,14 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
                  QStringLiteral("admin"), QStringLiteral("loca"), QStringLiteral("px"), QStringLiteral("py"),
                  QStringLiteral("mibCode")},
                 &missing))
-        return QStringLiteral("Devices lacks: ") + missing.join(QLatin1Char(','));
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "table %1 lacks the columns %2"),
+                   {QStringLiteral("Devices"), missing.join(QLatin1Char(','))});
     if (!hasAll(db.getTableColumns(QStringLiteral("Areas")),
                 {QStringLiteral("id"), QStringLiteral("pid"), QStringLiteral("name"), QStringLiteral("map"),
                  QStringLiteral("px"), QStringLiteral("py")},
                 &missing))
-        return QStringLiteral("Areas lacks: ") + missing.join(QLatin1Char(','));
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "table %1 lacks the columns %2"),
+                   {QStringLiteral("Areas"), missing.join(QLatin1Char(','))});
     // Files exported before the battery number existed read as having none.
     const QString batNum = deviceColumns.contains(QStringLiteral("batNum"), Qt::CaseInsensitive)
         ? QStringLiteral("batNum")
@@ -184,52 +255,65 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
 
     QSqlQuery query(QSqlDatabase::database(db.getConnectionName()));
     query.setForwardOnly(true);
+    const auto unread = [&query](const char *table) {
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "table %1 does not read: %2"),
+                   {QLatin1String(table), query.lastError().text()});
+    };
     if (!query.exec(QStringLiteral("SELECT id,pid,name,map,px,py FROM Areas ORDER BY id")))
-        return QStringLiteral("Areas do not read: ") + query.lastError().text();
+        return unread("Areas");
     QSet<int> areaIds;
     while (query.next()) {
         QVariant id, pid, px, py;
         if (!wholeNumber(query.value(0), QVariant(), &id) || id.isNull() || id.toInt() < 1
             || areaIds.contains(id.toInt()))
-            return QStringLiteral("area id %1 not usable").arg(query.value(0).toString());
+            return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "area id %1 not usable"),
+                       {printable(storedText(query.value(0)))});
         if (!wholeNumber(query.value(1), QVariant(), &pid) || !wholeNumber(query.value(4), QVariant(), &px)
             || !wholeNumber(query.value(5), QVariant(), &py))
-            return QStringLiteral("area %1: a number field holds text").arg(id.toInt());
+            return Reason::joined(
+                why(QT_TRANSLATE_NOOP("ImportDeviceThread", "area %1"), {QString::number(id.toInt())}),
+                why(QT_TRANSLATE_NOOP("ImportDeviceThread", "a number field holds text")));
         const QVariant areaName = textCell(query.value(2));
-        const QString badArea = refusedName("area", id.toInt(), areaName.toString());
+        const Reason badArea = refusedName(true, id.toInt(), areaName.toString());
         if (!badArea.isEmpty())
             return badArea;
         areaIds.insert(id.toInt());
         rows->areas.append({id, pid, areaName, textCell(query.value(3)), px, py});
     }
     if (query.lastError().isValid())
-        return QStringLiteral("Areas do not read: ") + query.lastError().text();
+        return unread("Areas");
 
     // The rules of a workbook row hold for every device: the address pattern, one device per address,
     // at most the device limit.
     if (!query.exec(
             QStringLiteral("SELECT id,aid,px,py,ip,name,loca,admin,mibCode,%1 FROM Devices ORDER BY id").arg(batNum)))
-        return QStringLiteral("Devices do not read: ") + query.lastError().text();
+        return unread("Devices");
     QSet<int> deviceIds;
     QSet<QString> addresses;
     while (query.next()) {
         if (rows->devices.size() >= DeviceStore::MaxDevices)
-            return QStringLiteral("more than %1 devices").arg(DeviceStore::MaxDevices);
+            return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "more than %1 devices"),
+                       {QString::number(DeviceStore::MaxDevices)});
         QVariant id, aid, px, py, batteries;
         if (!wholeNumber(query.value(0), QVariant(), &id) || id.isNull() || id.toInt() < 1
             || deviceIds.contains(id.toInt()))
-            return QStringLiteral("device id %1 not usable").arg(query.value(0).toString());
+            return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "device id %1 not usable"),
+                       {printable(storedText(query.value(0)))});
         const QVariant ipCell = query.value(4);
-        const QString ip = ipCell.toString();
+        const QString ip = storedText(ipCell);
         if (ipCell.isNull() || !matchesIpv4Pattern(ip))
-            return QStringLiteral("device %1: address \"%2\" refused").arg(id.toInt()).arg(ip.left(64));
+            return Reason::joined(
+                deviceRow(id.toInt()),
+                why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address \"%1\" refused"), {printable(ip)}));
         if (addresses.contains(ip))
-            return QStringLiteral("device %1: address %2 twice").arg(id.toInt()).arg(ip);
+            return Reason::joined(deviceRow(id.toInt()),
+                                  why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address %1 twice"), {ip}));
         if (!wholeNumber(query.value(1), QVariant(), &aid) || aid.isNull() || !wholeNumber(query.value(2), 0, &px)
             || !wholeNumber(query.value(3), 0, &py) || !wholeNumber(query.value(9), QVariant(), &batteries))
-            return QStringLiteral("device %1: a number field holds text").arg(id.toInt());
+            return Reason::joined(deviceRow(id.toInt()),
+                                  why(QT_TRANSLATE_NOOP("ImportDeviceThread", "a number field holds text")));
         const QVariant name = textCell(query.value(5));
-        const QString badName = refusedName("device", id.toInt(), name.toString());
+        const Reason badName = refusedName(false, id.toInt(), name.toString());
         if (!badName.isEmpty())
             return badName;
         deviceIds.insert(id.toInt());
@@ -238,10 +322,10 @@ QString ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *
                               textCell(query.value(8)), batteries});
     }
     if (query.lastError().isValid())
-        return QStringLiteral("Devices do not read: ") + query.lastError().text();
+        return unread("Devices");
     query.finish();
     db.close();
-    return QString();
+    return Reason();
 }
 
 QString ImportDeviceThread::buildDeviceDatabase(const QString &path, const DeviceRows &rows)
@@ -271,14 +355,14 @@ QString ImportDeviceThread::buildDeviceDatabase(const QString &path, const Devic
     return QString();
 }
 
-QString ImportDeviceThread::checkChosenDatabase(const QString &path, QString *wal)
+Reason ImportDeviceThread::checkChosenDatabase(const QString &path, QString *wal)
 {
     wal->clear();
     QFile file;
     if (!openChosen(file, path))
-        return QStringLiteral("cannot be read as a regular file");
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "cannot be read as a regular file"));
     if (file.read(kSqliteMagic.size()) != kSqliteMagic)
-        return QStringLiteral("not an SQLite database");
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "not an SQLite database"));
     qint64 bytes = file.size();
     // A reader of the file sees the rows of its "-wal" too, and rolls an interrupted write back from a
     // "-journal": the "-wal" comes along, a file in the middle of a write is not taken. SQLite looks for
@@ -287,19 +371,18 @@ QString ImportDeviceThread::checkChosenDatabase(const QString &path, QString *wa
     const QFileInfo walInfo(real + QStringLiteral("-wal"));
     if (walInfo.exists()) {
         if (!walInfo.isFile())
-            return QStringLiteral("its -wal is not a file");
+            return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "its -wal is not a file"));
         bytes += walInfo.size();
         *wal = walInfo.filePath();
     }
     if (bytes > MaxDatabaseBytes)
-        return QStringLiteral("%1 bytes%2, more than %3")
-            .arg(bytes)
-            .arg(wal->isEmpty() ? QString() : QStringLiteral(" with its -wal"))
-            .arg(MaxDatabaseBytes);
+        return why(wal->isEmpty() ? QT_TRANSLATE_NOOP("ImportDeviceThread", "%1 bytes, more than %2")
+                                  : QT_TRANSLATE_NOOP("ImportDeviceThread", "%1 bytes with its -wal, more than %2"),
+                   {QString::number(bytes), QString::number(MaxDatabaseBytes)});
     QFile journal(real + QStringLiteral("-journal"));
     if (journal.open(QIODevice::ReadOnly) && journal.read(kJournalMagic.size()) == kJournalMagic)
-        return QStringLiteral("a write to it was interrupted (its -journal is pending)");
-    return QString();
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "a write to it was interrupted (its -journal is pending)"));
+    return Reason();
 }
 
 // Copies `from` into `to`, at most `limit` bytes: the bytes copied, or -1 when it fails, holds more, or
@@ -326,10 +409,9 @@ void ImportDeviceThread::importDatabase(const QString &path)
 {
     // Checked before anything is copied: a huge or foreign file never reaches the data folder's disk.
     QString wal;
-    const QString unfit = checkChosenDatabase(path, &wal);
+    const Reason unfit = checkChosenDatabase(path, &wal);
     if (!unfit.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(path, unfit);
-        emit toNoticeImportResult(1, tr("Please select right file"));
+        refuse(path, unfit);
         return;
     }
     // The file is read from a private copy, so what was checked is what is taken, and only its rows come
@@ -359,11 +441,10 @@ void ImportDeviceThread::importDatabase(const QString &path)
         return;
     }
     DeviceRows rows;
-    const QString refused = readDeviceDatabase(stagedPath, &rows);
+    const Reason refused = readDeviceDatabase(stagedPath, &rows);
     removeWithCompanions(stagedPath);
     if (!refused.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(path, refused);
-        emit toNoticeImportResult(1, tr("Please select right file"));
+        refuse(path, refused);
         return;
     }
     if (stopping())
@@ -406,9 +487,14 @@ void ImportDeviceThread::importDatabase(const QString &path)
 void ImportDeviceThread::importWorkbook(const QString &path)
 {
     const QXlsx::Document doc(path);
-    const auto *sheet = dynamic_cast<const QXlsx::Worksheet *>(doc.sheet(tr("Device")));
+    const QString device = tr("Device");
+    const auto *sheet = dynamic_cast<const QXlsx::Worksheet *>(doc.sheet(device));
     if (!sheet) {
-        emit toNoticeImportResult(1, tr("Please select right file"));
+        // The library's reasons are technical; the operator is told the file cannot be read.
+        refuse(path,
+               doc.errorString().isEmpty()
+                   ? why(QT_TRANSLATE_NOOP("ImportDeviceThread", "no worksheet \"%1\""), {device})
+                   : Reason{doc.errorString(), tr("the file is no workbook that can be read")});
         return;
     }
     QHash<QString, int> columns;
@@ -423,7 +509,9 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const int mibColumn = columns.value(tr("Mib"));
     const int batteryColumn = columns.value(tr("Battery Number"));
     if (!ipColumn) {
-        emit toNoticeImportResult(1, tr("Please select right file"));
+        refuse(path,
+               why(QT_TRANSLATE_NOOP("ImportDeviceThread", "no column \"%1\" in the first five of row 1"),
+                   {tr("Device IP")}));
         return;
     }
 
@@ -434,28 +522,49 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const QMap<QString, QString> protocols = Globa::protocolMap;
 
     int count = 0;
-    int refusedNames = 0;
-    QString firstRefusal;
+    RowTally badAddresses, badNames, overLimit, notWritten, movedToRoot;
+    QHash<QString, std::shared_ptr<_UPS>> fullList;
+    int end = 2;
     for (int row = 2;; ++row) {
         if (stopping())
             return;
         const QString ip = cellText(sheet, row, ipColumn).trimmed();
-        if (ip.isEmpty())
+        if (ip.isEmpty()) {
+            end = row;
             break;
-        if (!matchesIpv4Pattern(ip))
+        }
+        if (!matchesIpv4Pattern(ip)) {
+            badAddresses.add(row);
             continue;
+        }
 
         QString name = cellText(sheet, row, nameColumn);
-        const QString fault = InputLimit::importFault(name);
+        const Reason fault = InputLimit::importFault(name);
         if (!fault.isEmpty()) {
-            if (!refusedNames++)
-                firstRefusal = QStringLiteral("row %1: ").arg(row) + fault;
+            badNames.add(row, fault.logged);
             continue;
         }
         if (name.isEmpty())
             name = ip;
-        const QString aid = areaColumn ? resolveArea(cellText(sheet, row, areaColumn), areaIds)
-                                       : QStringLiteral("1");
+        // While the list is full nothing can be added, so the addresses in it stay: a new one is over the
+        // limit, makes no area and costs no walk of the device map (a workbook may hold a million rows).
+        if (Globa::devCount() < DeviceStore::MaxDevices) {
+            fullList.clear();
+        } else {
+            if (fullList.isEmpty())
+                fullList = Globa::getDevIpNames();
+            if (!fullList.contains(ip)) {
+                overLimit.add(row);
+                continue;
+            }
+        }
+        QString aid = QStringLiteral("1");
+        if (areaColumn) {
+            QString areaFault;
+            aid = resolveArea(cellText(sheet, row, areaColumn), areaIds, &areaFault);
+            if (!areaFault.isEmpty())
+                movedToRoot.add(row, areaFault);
+        }
         QString mibCode = DEFAULT_MIB_CODE;
         const QString description = cellText(sheet, row, mibColumn);
         if (!description.isEmpty()) {
@@ -473,11 +582,37 @@ void ImportDeviceThread::importWorkbook(const QString &path)
         }
         if (importRow(ip, name, aid, mibCode, batNum))
             ++count;
+        else if (!Globa::getDevByIp(ip) && Globa::devCount() >= DeviceStore::MaxDevices)
+            overLimit.add(row);
+        else
+            notWritten.add(row);
     }
-    if (refusedNames)
-        qWarning().noquote() << QStringLiteral("device import of %1: %2 rows refused for their names (first %3)")
-                                    .arg(path, QString::number(refusedNames), firstRefusal);
-    emit toNoticeImportResult(0, tr("Total import %1 device!").arg(count));
+    // The list ends at its first row without an address; rows with one further down are not read.
+    RowTally belowEnd;
+    for (int row = end + 1, last = sheet->lastRow(); row <= last; ++row)
+        if (!cellText(sheet, row, ipColumn).trimmed().isEmpty())
+            belowEnd.add(row);
+
+    const QString logged = QStringLiteral("device import of ") + path + QStringLiteral(": ");
+    badAddresses.log(logged, QStringLiteral("%1 rows refused for their addresses (first %2)"));
+    badNames.log(logged, QStringLiteral("%1 rows refused for their names (first %2)"));
+    overLimit.log(logged,
+                  QStringLiteral("%1 rows over the limit of %3 devices (first %2)")
+                      .replace(QLatin1String("%3"), QString::number(DeviceStore::MaxDevices)));
+    notWritten.log(logged, QStringLiteral("%1 rows not written to the device list (first %2)"));
+    belowEnd.log(logged,
+                 QStringLiteral("%1 rows not read, below the end of the list at row %3 (first %2)")
+                     .replace(QLatin1String("%3"), QString::number(end)));
+    movedToRoot.log(logged, QStringLiteral("%1 rows put in the root area, their area refused (first %2)"));
+
+    QString text = tr("Total import %1 device!").arg(count);
+    const int left = badAddresses.count + badNames.count + overLimit.count + notWritten.count + belowEnd.count;
+    if (left)
+        text += QLatin1Char('\n')
+            + tr("%1 rows not taken: the log in %2 tells why.")
+                  .arg(left)
+                  .arg(Globa::dataDir + QStringLiteral("Real/log/"));
+    emit toNoticeImportResult(0, text);
 }
 
 bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
@@ -496,17 +631,30 @@ bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const
     return rec && store.changeDevice(rec->id, name, aid, mibCode, batNum) == DeviceStore::Done;
 }
 
-QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QString> &areaIds) const
+QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QString> &areaIds, QString *fault) const
 {
     const QString root = QStringLiteral("1");
     const QString fullName = Globa::normalizeAreaPath(cell);
+    const QString notMade = QStringLiteral("the area could not be made");
     const auto known = areaIds.constFind(fullName);
-    if (known != areaIds.cend())
+    if (known != areaIds.cend()) {
+        if (known->isEmpty())
+            *fault = notMade;
         return known->isEmpty() ? root : *known;
+    }
     const QStringList parts = fullName.split(AREA_PATH_SEPARATOR);
-    for (const QString &part : parts)
-        if (!InputLimit::isValidName(part) || !InputLimit::importFault(part).isEmpty())
+    for (const QString &part : parts) {
+        // The fault names the character, never shows the part: it may hold what reorders a log line.
+        const Reason unsafe = InputLimit::importFault(part);
+        if (!unsafe.isEmpty()) {
+            *fault = QStringLiteral("area ") + unsafe.logged;
             return root;
+        }
+        if (!InputLimit::isValidName(part)) {
+            *fault = QStringLiteral("area name \"%1\" not taken by the area name rule").arg(part);
+            return root;
+        }
+    }
     QString prefix;
     QString lastId;
     for (const QString &part : parts) {
@@ -519,5 +667,7 @@ QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QStr
             areaIds.insert(prefix, lastId);
         }
     }
+    if (lastId.isEmpty())
+        *fault = notMade;
     return lastId.isEmpty() ? root : lastId;
 }

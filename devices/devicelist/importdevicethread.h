@@ -2,6 +2,8 @@
 // Brings a device list in from a file the operator picked: an .xlsx workbook whose sheet "Device" lists
 // one device per row, or a copy of "area_device.db". Runs off the GUI thread and ends with one result.
 
+#include "core/state/reason.h"
+
 #include <QHash>
 #include <QString>
 #include <QThread>
@@ -35,8 +37,9 @@ public:
     };
     // Reads the rows of a device database file: real tables Devices and Areas with the columns the
     // program reads (an older file without batNum reads as having none), every device address a valid
-    // one, none twice, at most the device limit. Why the file is refused, or empty.
-    static QString readDeviceDatabase(const QString &path, DeviceRows *rows);
+    // one, none twice, at most the device limit, names the import takes (a value stored as a BLOB read as
+    // the text it holds). Why the file is refused (the first fault, with its row's id), or empty.
+    static Reason readDeviceDatabase(const QString &path, DeviceRows *rows);
     // Makes a device database at path, a new or empty file, from rows alone with our own schema.
     static QString buildDeviceDatabase(const QString &path, const DeviceRows &rows);
 
@@ -46,7 +49,7 @@ public:
     // What can be told of a chosen database file before anything of it is copied: the SQLite header,
     // the size with its "-wal", and no interrupted write beside it. Why the file is refused, or empty;
     // *wal is the "-wal" to read with it, empty when there is none.
-    static QString checkChosenDatabase(const QString &path, QString *wal);
+    static Reason checkChosenDatabase(const QString &path, QString *wal);
 
 signals:
     // 0 success, 1 failure; the text is for the operator.
@@ -56,12 +59,16 @@ protected:
     void run() override;
 
 private:
+    // Logs why the file is refused and ends with "Please select right file" and the reason.
+    void refuse(const QString &path, const Reason &reason);
     void importDatabase(const QString &path);
     qint64 copyBounded(const QString &from, const QString &to, qint64 limit) const;
     void importWorkbook(const QString &path);
     // True when the row added or changed a device.
     bool importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode, int batNum);
-    QString resolveArea(const QString &cell, QHash<QString, QString> &areaIds) const;
+    // The area id of a cell; the root area's, with *fault set to why, when the path is refused or its area
+    // cannot be made.
+    QString resolveArea(const QString &cell, QHash<QString, QString> &areaIds, QString *fault) const;
     bool stopping() const { return stopFlag || stopped; }
 
     // Written by the starting thread before start(), read by run() only.

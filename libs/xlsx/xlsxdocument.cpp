@@ -31,26 +31,50 @@ public:
 
     bool load(const QString &path);
     bool loadWorksheet(AbstractSheet *sheet);
+    // Reads a part whole; false with `error` set when it cannot be read.
+    bool readPart(const QString &name, QByteArray *data);
+    // False with `error` naming the part and why.
+    bool refused(const QString &part, const QString &why);
 
     Document *q;
     QVector<AbstractSheet *> sheets; // owned through QObject parenthood
     bool loaded = false;
     std::unique_ptr<detail::ZipReader> zip; // kept open while sheets wait to be parsed
     QVector<QString> sharedStrings;
+    QString error;
 };
+
+bool DocumentPrivate::readPart(const QString &name, QByteArray *data)
+{
+    if (zip->read(name, MaxPartBytes, data) == detail::ZipReader::Status::Ok)
+        return true;
+    error = zip->lastError();
+    return false;
+}
+
+bool DocumentPrivate::refused(const QString &part, const QString &why)
+{
+    error = part + QStringLiteral(", ") + why;
+    return false;
+}
 
 bool DocumentPrivate::load(const QString &path)
 {
     using detail::ZipReader;
     zip.reset(new ZipReader(path));
-    if (!zip->isOpen())
+    if (!zip->isOpen()) {
+        error = QStringLiteral("not a zip file");
         return false;
+    }
 
     QByteArray data;
     QVector<detail::Relationship> rels;
-    if (zip->read(QStringLiteral("_rels/.rels"), MaxPartBytes, &data) != ZipReader::Status::Ok
-        || !detail::parseRelationships(data, QString(), &rels))
+    QString why;
+    const QString packageRels = QStringLiteral("_rels/.rels");
+    if (!readPart(packageRels, &data))
         return false;
+    if (!detail::parseRelationships(data, QString(), &rels, &why))
+        return refused(packageRels, why);
     QString workbookPart;
     for (const detail::Relationship &rel : qAsConst(rels)) {
         if (!rel.external && endsWith(rel.type, "/officeDocument")) {
@@ -59,18 +83,24 @@ bool DocumentPrivate::load(const QString &path)
         }
     }
     QVector<detail::SheetEntry> entries;
-    if (workbookPart.isEmpty() || zip->read(workbookPart, MaxPartBytes, &data) != ZipReader::Status::Ok
-        || !detail::parseWorkbook(data, &entries))
+    if (workbookPart.isEmpty())
+        return refused(packageRels, QStringLiteral("no workbook named"));
+    if (!readPart(workbookPart, &data))
         return false;
-    if (zip->read(detail::relationshipsPartFor(workbookPart), MaxPartBytes, &data) != ZipReader::Status::Ok
-        || !detail::parseRelationships(data, workbookPart, &rels))
+    if (!detail::parseWorkbook(data, &entries, &why))
+        return refused(workbookPart, why);
+    const QString workbookRels = detail::relationshipsPartFor(workbookPart);
+    if (!readPart(workbookRels, &data))
         return false;
+    if (!detail::parseRelationships(data, workbookPart, &rels, &why))
+        return refused(workbookRels, why);
 
     for (const detail::Relationship &rel : qAsConst(rels)) {
         if (!rel.external && endsWith(rel.type, "/sharedStrings")) {
-            if (zip->read(rel.target, MaxPartBytes, &data) != ZipReader::Status::Ok
-                || !detail::parseSharedStrings(data, &sharedStrings))
+            if (!readPart(rel.target, &data))
                 return false;
+            if (!detail::parseSharedStrings(data, &sharedStrings, &why))
+                return refused(rel.target, why);
             break;
         }
     }
@@ -79,7 +109,7 @@ bool DocumentPrivate::load(const QString &path)
         auto rel = std::find_if(rels.cbegin(), rels.cend(),
                                 [&](const detail::Relationship &r) { return r.id == entry.relId; });
         if (rel == rels.cend() || rel->external || entry.name.isEmpty())
-            return false;
+            return refused(workbookPart, QStringLiteral("a sheet without a name or part"));
         AbstractSheet *sheet;
         if (endsWith(rel->type, "/worksheet"))
             sheet = new Worksheet(entry.name, q);
@@ -90,7 +120,7 @@ bool DocumentPrivate::load(const QString &path)
         else if (endsWith(rel->type, "/xlMacrosheet"))
             sheet = new AbstractSheet(entry.name, AbstractSheet::ST_MacroSheet, q);
         else
-            return false;
+            return refused(workbookPart, QStringLiteral("a sheet of an unknown kind"));
         sheet->d->partName = rel->target;
         sheet->d->load = detail::SheetData::Load::Pending;
         sheets.append(sheet);
@@ -103,8 +133,9 @@ bool DocumentPrivate::loadWorksheet(AbstractSheet *sheet)
     detail::SheetData &s = *sheet->d;
     if (s.load == detail::SheetData::Load::Pending && s.type == AbstractSheet::ST_WorkSheet) {
         QByteArray data;
-        const bool ok = zip && zip->read(s.partName, MaxPartBytes, &data) == detail::ZipReader::Status::Ok
-                        && detail::parseWorksheet(data, sharedStrings, &s.cells);
+        QString why;
+        const bool ok = zip && readPart(s.partName, &data)
+            && (detail::parseWorksheet(data, sharedStrings, &s.cells, &why) || refused(s.partName, why));
         s.load = ok ? detail::SheetData::Load::Ready : detail::SheetData::Load::Broken;
         if (!ok)
             s.cells = detail::SheetCells();
@@ -134,6 +165,11 @@ Document::~Document()
 bool Document::isLoadPackage() const
 {
     return d->loaded;
+}
+
+QString Document::errorString() const
+{
+    return d->error;
 }
 
 bool Document::addSheet(const QString &name)

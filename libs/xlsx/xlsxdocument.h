@@ -26,6 +26,9 @@ public:
 
     // True when the constructor read the named file as a workbook.
     bool isLoadPackage() const;
+    // Why the file was not read as a workbook, or why a sheet asked for could not be read ("xl/... ,
+    // line 3: ..."); empty when nothing failed.
+    QString errorString() const;
 
     // Adds an empty worksheet. Refused for a name a spreadsheet does not accept (empty, longer than 31
     // characters, holding []:*?/\, starting or ending with an apostrophe) or already used (ignoring case).

@@ -18,6 +18,14 @@ QVariant Worksheet::read(int row, int column) const
     return d->cells.values.value(detail::cellKey(row, column));
 }
 
+int Worksheet::lastRow() const
+{
+    int last = 0;
+    for (auto it = d->cells.values.cbegin(); it != d->cells.values.cend(); ++it)
+        last = qMax(last, detail::keyRow(it.key()));
+    return last;
+}
+
 bool Worksheet::write(int row, int column, const QVariant &value, const Format &format)
 {
     Q_UNUSED(format) // only the default format exists

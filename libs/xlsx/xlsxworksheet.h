@@ -17,6 +17,8 @@ public:
     // The cell's value: QString for text, double for numbers, bool for booleans; an invalid QVariant
     // for an empty cell or a position outside the sheet.
     QVariant read(int row, int column) const;
+    // The last row holding a value; 0 for an empty sheet.
+    int lastRow() const;
 
     // Stores text (QString), a number (any numeric type, kept as double) or a boolean. An invalid
     // QVariant or empty text clears the cell. Text is always text, also when it starts with "=".

@@ -31,23 +31,6 @@ start_and_login() {
     xdotool windowfocus --sync "$main"
 }
 
-# Opens a menu entry (alt+key, then the given moves from its first entry; disabled entries are skipped),
-# answers the file dialog with a path.
-menu_file() {
-    xdotool windowfocus --sync "$main"
-    xdotool key "$1"
-    sleep 0.4
-    [ -z "$2" ] || xdotool key $2
-    xdotool key Return
-    local dialog
-    dialog=$(window "$3")
-    [ -n "$dialog" ] || fail "no file dialog $3"
-    sleep 0.5
-    type_into "$4"
-    shot "$5"
-    xdotool key Return
-}
-
 ini() { /usr/bin/python3 -c "import configparser,sys;c=configparser.ConfigParser();c.read(sys.argv[1]);print(c['General'].get(sys.argv[2]))" "$data/param.ini" "$1"; }
 
 step "installation A: 1000 devices, a recipient, export the settings"

@@ -16,6 +16,7 @@
 #include "mainwindow/mytreewidget.h"
 #include "mainwindow/newitemdialog.h"
 #include "msgboxes/msgbox.h"
+#include "nametable.h"
 #include "storetest.h"
 
 #include <QBuffer>
@@ -535,6 +536,36 @@ private slots:
         QTest::newRow("valid") << "Room_1"
                                << "";
     }
+    // The import's name rule holds in the name dialog too: a name it would refuse gets the dialog's
+    // refusal, one it takes is handed on whole.
+    void nameDialogRule_data() { vtest::addNameRows(); }
+    void nameDialogRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        vtest::BoxRecorder boxes;
+        newItemDialog dialog;
+        QSignalSpy got(&dialog, &newItemDialog::getName);
+        dialog.setName(QString());
+        dialog.show();
+        vtest::setText(&dialog, "lineEdit", name);
+        vtest::click(&dialog, "pushButton");
+        QCOMPARE(boxes.texts(),
+                 taken ? QStringList()
+                       : QStringList{"Warning|Area name is invalid, only letter, number and '_' accepted"});
+        QCOMPARE(got.count(), taken ? 1 : 0);
+        if (taken)
+            QCOMPARE(got.first().first().toString(), name);
+
+        // Also when it is the name the dialog was opened with.
+        boxes.clear();
+        newItemDialog rename;
+        rename.setName(name);
+        rename.show();
+        vtest::click(&rename, "pushButton");
+        QCOMPARE(boxes.texts().size(), taken ? 0 : 1);
+    }
+
     void nameDialogChecks()
     {
         QFETCH(QString, name);

@@ -5,6 +5,7 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/transfer.h"
+#include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devmgr_fixture.h"
@@ -16,10 +17,16 @@
 #include "mainwindow/iconshowform.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/qcustlabel.h"
+#include "nametable.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSqlQuery>
@@ -347,6 +354,77 @@ private slots:
         // A fresh installation: a workbook names areas by the root's name, which the operator gave there too.
         fresh();
         runSql(Globa::areaDevDbPath, {QStringLiteral("UPDATE Areas SET name='%1' WHERE id=1").arg(root)});
+        QCOMPARE(importInto(outside(file)), 0);
+        QCOMPARE(storedDevices(), expected);
+    }
+
+    // Names typed into Add Device, in areas of the same names, come back whole through Export Device
+    // and Import Device, as a database and as a workbook, and an independent reader finds them in the
+    // workbook as typed. A name the dialog refuses never reaches the list.
+    void typedNamesComeBack_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("database") << "names.db";
+        QTest::newRow("workbook") << "names.xlsx";
+    }
+    void typedNamesComeBack()
+    {
+        QFETCH(QString, file);
+        fresh();
+        QStringList expected;
+        QStringList typed;
+        {
+            auto w = makeWindow();
+            QTRY_VERIFY_WITH_TIMEOUT(Globa::protocolMap.isEmpty(), 20000);
+            QTest::qWait(100);
+            Globa::protocolMap = devtest::protocols();
+            auto *tree = w->findChild<areaManageWidget *>();
+            QVERIFY(tree);
+            vtest::BoxRecorder boxes;
+            int n = 0;
+            for (const vtest::NameCase &c : vtest::nameCases()) {
+                const QString ip = QStringLiteral("10.50.0.%1").arg(++n);
+                const QString area = c.taken ? tree->addArea(ROOT_AREA_NAME + QLatin1Char('.') + c.name) : "1";
+                QVERIFY2(!area.isEmpty(), qPrintable(c.tag));
+                Globa::curAreaId = area.toInt();
+                boxes.clear();
+                vtest::onNextModal<DeviceInfoDialog>([&](DeviceInfoDialog *d) {
+                    vtest::setText(d, "le_ip", ip);
+                    vtest::child<QLineEdit>(d, "le_name")->setText(c.name);
+                    vtest::click(d, "pbn_ok");
+                });
+                w->AddDevice();
+                QCOMPARE(boxes.texts(), c.taken ? QStringList() : QStringList{"Device Info|Please input name"});
+                QCOMPARE(bool(Globa::getDevByIp(ip)), c.taken);
+                if (c.taken)
+                    typed << c.name;
+            }
+            expected = storedDevices();
+            QCOMPARE(expected.size(), typed.size());
+            QFile::remove(outside(file));
+            answerFileDialog(outside(file));
+            boxes.clear();
+            w->ExpDevice();
+            QCOMPARE(boxes.texts(), QStringList{kFinished});
+        }
+        if (file.endsWith(QLatin1String(".xlsx"))) {
+            QProcess dump;
+            dump.start(QStringLiteral("/usr/bin/python3"),
+                       {QStringLiteral(VARDELLO_SOURCE_DIR "/tests/libs/xlsx/dump_workbook.py"), outside(file)});
+            QVERIFY(dump.waitForFinished(60000));
+            QCOMPARE(dump.exitCode(), 0);
+            const QJsonObject cells = QJsonDocument::fromJson(dump.readAllStandardOutput())
+                                          .object()
+                                          .value(QStringLiteral("cells"))
+                                          .toObject()
+                                          .value(QStringLiteral("Device"))
+                                          .toObject();
+            QStringList read;
+            for (int row = 2; row < typed.size() + 2; ++row)
+                read << cells.value(QStringLiteral("B%1").arg(row)).toArray().at(1).toString();
+            QCOMPARE(read, typed);
+        }
+        fresh();
         QCOMPARE(importInto(outside(file)), 0);
         QCOMPARE(storedDevices(), expected);
     }

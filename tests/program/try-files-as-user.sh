@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Tries hostile files and folders the way a new user would meet them, on a virtual X display, keeping
 # screenshots: Device > Import Device with a FIFO and with a link to /dev/zero, a workbook whose names
-# are emoji, direction overrides, tabs and zero-width characters; then a start with Map/ a link to a
+# are emoji, direction overrides, tabs and zero-width characters; Add Device refusing a name with a
+# direction override and taking one with a direction mark, which Export Device writes and Import Device
+# takes back (database and workbook); a workbook of 100 000 rows; then a start with Map/ a link to a
 # folder outside and a start on a file system without a free block (root: a private mount namespace).
 # Usage: tests/program/try-files-as-user.sh [build dir] [screenshot dir]
 set -euo pipefail
@@ -75,7 +77,77 @@ answer_box Vardello 06-workbook-imported 30
 shot 07-tree-after-import
 grep "rows refused" "$data/Real/log/"*.log | sed 's/^.*\[warning\]/   /'
 sqlite3 "$data/area_device.db" "SELECT ip, name, length(name) FROM Devices ORDER BY id" | sed 's/^/   /'
-quit_program 08-quit
+
+# Device > Add Device: the address and the name typed in, OK pressed.
+add_device() {
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+d
+    sleep 0.4
+    xdotool key Up Up Up Up Return # Update Device is off while no device is selected
+    local dialog
+    dialog=$(window '^Device Info$')
+    [ -n "$dialog" ] || fail "no device dialog"
+    xdotool windowfocus --sync "$dialog"
+    type_into "$1"
+    xdotool key Tab
+    type_into "$2"
+    shot "$3"
+    xdotool key Return
+}
+
+step "Add Device: a name with U+202E refused, one with U+200F taken, exported and imported back"
+add_device 10.8.0.1 "UPS-$(printf '\u202E')gpj.exe" 08-override-typed
+# The refusal shares the dialog's title and opens above it: the last window of that title.
+sleep 1
+shot 09-override-refused
+box=$(xdotool search --onlyvisible --name '^Device Info$' | tail -1)
+xdotool windowfocus --sync "$box"
+xdotool key Return
+sleep 0.5
+xdotool windowfocus --sync "$(xdotool search --onlyvisible --name '^Device Info$' | head -1)"
+xdotool key Escape
+add_device 10.8.0.2 "$(printf '\u0648\u062D\u062F\u0629 1\u200F')" 10-mark-typed
+sleep 1
+shot 11-mark-added
+menu_file alt+d "Up Up" "^Vardello\$" "$files/rtl.db" 12-export-db
+answer_box Vardello 13-exported-db
+menu_file alt+d "Up Up" "^Vardello\$" "$files/rtl.xlsx" 14-export-workbook
+answer_box Vardello 15-exported-workbook
+import_file "$files/rtl.db" 16-db-chosen
+answer_box Vardello 17-db-imported 30
+import_file "$files/rtl.xlsx" 18-workbook-chosen
+answer_box Vardello 19-workbook-imported 30
+sqlite3 "$data/area_device.db" "SELECT ip, name, hex(name) FROM Devices WHERE ip LIKE '10.8.%'" | sed 's/^/   /'
+
+step "import a workbook of 100 000 rows"
+/usr/bin/python3 - "$files/rows100k.xlsx" <<'PY'
+import sys, zipfile
+main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+pkg = "http://schemas.openxmlformats.org/package/2006/relationships"
+def cell(ref, text):
+    return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, text)
+rows = ['<row r="1">%s%s</row>' % (cell("A1", "Device IP"), cell("B1", "Device Name"))]
+for r in range(2, 100002):
+    rows.append('<row r="%d">%s%s</row>' % (r, cell("A%d" % r, "10.%d.%d.%d" % (60 + r // 62500, r // 250 % 250, r % 250 + 1)),
+                                            cell("B%d" % r, "ups %d" % r)))
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
+    z.writestr("[Content_Types].xml", '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+               '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+               '<Default Extension="xml" ContentType="application/xml"/></Types>')
+    z.writestr("_rels/.rels", '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" '
+               'Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (pkg, rel))
+    z.writestr("xl/workbook.xml", '<?xml version="1.0"?><workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Device" '
+               'sheetId="1" r:id="rId1"/></sheets></workbook>' % (main, rel))
+    z.writestr("xl/_rels/workbook.xml.rels", '<?xml version="1.0"?><Relationships xmlns="%s"><Relationship Id="rId1" '
+               'Type="%s/worksheet" Target="worksheets/sheet1.xml"/></Relationships>' % (pkg, rel))
+    z.writestr("xl/worksheets/sheet1.xml", '<?xml version="1.0"?><worksheet xmlns="%s"><sheetData>%s</sheetData>'
+               '</worksheet>' % (main, "".join(rows)))
+PY
+import_file "$files/rows100k.xlsx" 20-rows100k-chosen
+answer_box Vardello 21-rows100k-imported 300
+grep "device import of $files/rows100k.xlsx" "$data/Real/log/"*.log | sed 's/^.*\[warning\]/   /'
+quit_program 22-quit
 
 step "start with Map/ a link to a folder outside"
 mkdir -p "$root/outside"
@@ -83,7 +155,7 @@ rm -rf "$data/Map"
 ln -s "$root/outside" "$data/Map"
 "$app" 2>>"$root/err.log" &
 pid=$!
-answer_box Vardello 09-map-link-refused
+answer_box Vardello 23-map-link-refused
 status=0; wait "$pid" || status=$?
 echo "   exit status $status; outside holds: $(ls -A "$root/outside" | wc -l) entries"
 rm "$data/Map"
@@ -94,7 +166,7 @@ if [ "$(id -u)" = 0 ]; then
     mkdir -p "$full"
     VARDELLO_APPDATA=$full unshare -m sh -c 'mount -t tmpfs -o size=64k tmpfs "$0" && cat /dev/zero > "$0/filler" 2>/dev/null; exec "$1"' "$full" "$app" 2>>"$root/err.log" &
     pid=$!
-    answer_box Vardello 10-full-refused
+    answer_box Vardello 24-full-refused
     status=0; wait "$pid" || status=$?
     echo "   exit status $status"
 fi

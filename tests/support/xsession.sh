@@ -63,3 +63,19 @@ quit_program() {
     answer_box Vardello "$1"
     wait "$pid" || true
 }
+# Opens a menu entry (alt+key, then the given moves from its first entry; disabled entries are skipped),
+# answers the file dialog with a path.
+menu_file() {
+    xdotool windowfocus --sync "$main"
+    xdotool key "$1"
+    sleep 0.4
+    [ -z "$2" ] || xdotool key $2
+    xdotool key Return
+    local dialog
+    dialog=$(window "$3")
+    [ -n "$dialog" ] || fail "no file dialog $3"
+    sleep 0.5
+    type_into "$4"
+    shot "$5"
+    xdotool key Return
+}

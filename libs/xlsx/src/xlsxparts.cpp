@@ -11,21 +11,29 @@ namespace detail {
 
 namespace {
 
+// Why the part is refused: the reader's own error where it has one, else `what`; false.
+bool refuse(const QXmlStreamReader &xml, QString *why, const QString &what)
+{
+    *why = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.hasError() ? xml.errorString() : what);
+    return false;
+}
+
 // Moves to the root element and checks its name. Parts never carry a DTD; refusing one keeps entity
 // declarations (and their expansion) out of the reader.
-bool enterRoot(QXmlStreamReader &xml, QLatin1String root)
+bool enterRoot(QXmlStreamReader &xml, QLatin1String root, QString *why)
 {
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            return false;
+            return refuse(xml, why, QStringLiteral("a document type declaration"));
         case QXmlStreamReader::StartElement:
-            return xml.name() == root;
+            return xml.name() == root
+                || refuse(xml, why, QStringLiteral("the root element is not <%1>").arg(QString(root)));
         default:
             break;
         }
     }
-    return false;
+    return refuse(xml, why, QStringLiteral("no root element"));
 }
 
 // Moves to the next child element of that name, skipping any other; false at the end of the parent.
@@ -40,11 +48,11 @@ bool nextChild(QXmlStreamReader &xml, QLatin1String name)
 }
 
 // Reads to the end of the document, which must be well formed.
-bool finish(QXmlStreamReader &xml)
+bool finish(QXmlStreamReader &xml, QString *why)
 {
     while (!xml.atEnd())
         xml.readNext();
-    return !xml.hasError();
+    return !xml.hasError() || refuse(xml, why, QString());
 }
 
 // Reads the text of a string item (<si> or <is>, the reader standing on its start): the plain <t>, or
@@ -167,11 +175,11 @@ QString relationshipsPartFor(const QString &partName)
     return partName.left(slash + 1) + QLatin1String("_rels/") + partName.mid(slash + 1) + QLatin1String(".rels");
 }
 
-bool parseRelationships(const QByteArray &data, const QString &sourcePart, QVector<Relationship> *out)
+bool parseRelationships(const QByteArray &data, const QString &sourcePart, QVector<Relationship> *out, QString *why)
 {
     out->clear();
     QXmlStreamReader xml(data);
-    if (!enterRoot(xml, QLatin1String("Relationships")))
+    if (!enterRoot(xml, QLatin1String("Relationships"), why))
         return false;
     const QString folder = sourcePart.left(sourcePart.lastIndexOf(QLatin1Char('/')) + 1);
     while (nextChild(xml, QLatin1String("Relationship"))) {
@@ -191,14 +199,14 @@ bool parseRelationships(const QByteArray &data, const QString &sourcePart, QVect
         out->append(rel);
         xml.skipCurrentElement();
     }
-    return finish(xml);
+    return finish(xml, why);
 }
 
-bool parseWorkbook(const QByteArray &data, QVector<SheetEntry> *out)
+bool parseWorkbook(const QByteArray &data, QVector<SheetEntry> *out, QString *why)
 {
     out->clear();
     QXmlStreamReader xml(data);
-    if (!enterRoot(xml, QLatin1String("workbook")))
+    if (!enterRoot(xml, QLatin1String("workbook"), why))
         return false;
     while (nextChild(xml, QLatin1String("sheets"))) {
         while (nextChild(xml, QLatin1String("sheet"))) {
@@ -213,29 +221,29 @@ bool parseWorkbook(const QByteArray &data, QVector<SheetEntry> *out)
             xml.skipCurrentElement();
         }
     }
-    return finish(xml);
+    return finish(xml, why);
 }
 
-bool parseSharedStrings(const QByteArray &data, QVector<QString> *out)
+bool parseSharedStrings(const QByteArray &data, QVector<QString> *out, QString *why)
 {
     out->clear();
     QXmlStreamReader xml(data);
-    if (!enterRoot(xml, QLatin1String("sst")))
+    if (!enterRoot(xml, QLatin1String("sst"), why))
         return false;
     while (nextChild(xml, QLatin1String("si"))) {
         QString text;
         if (!readStringItem(xml, &text))
-            return false;
+            return refuse(xml, why, QStringLiteral("a string item ends early"));
         out->append(text);
     }
-    return finish(xml);
+    return finish(xml, why);
 }
 
-bool parseWorksheet(const QByteArray &data, const QVector<QString> &sharedStrings, SheetCells *cells)
+bool parseWorksheet(const QByteArray &data, const QVector<QString> &sharedStrings, SheetCells *cells, QString *why)
 {
     cells->values.clear();
     QXmlStreamReader xml(data);
-    if (!enterRoot(xml, QLatin1String("worksheet")))
+    if (!enterRoot(xml, QLatin1String("worksheet"), why))
         return false;
     while (nextChild(xml, QLatin1String("sheetData"))) {
         int row = 0;
@@ -244,18 +252,18 @@ bool parseWorksheet(const QByteArray &data, const QVector<QString> &sharedString
             const QStringRef r = xml.attributes().value(QLatin1String("r"));
             if (r.isNull()) {
                 if (++row > MaxRows)
-                    return false;
+                    return refuse(xml, why, QStringLiteral("a row past the last"));
             } else if (!parseRowNumber(r, &row)) {
-                return false;
+                return refuse(xml, why, QStringLiteral("a row number that cannot be read"));
             }
             int column = 0;
             while (nextChild(xml, QLatin1String("c"))) {
                 if (!readCell(xml, sharedStrings, row, &column, cells))
-                    return false;
+                    return refuse(xml, why, QStringLiteral("a cell that cannot be read"));
             }
         }
     }
-    return finish(xml);
+    return finish(xml, why);
 }
 
 } // namespace detail

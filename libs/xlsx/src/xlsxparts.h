@@ -28,11 +28,12 @@ struct SheetEntry
 // "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels"; the package's own relationships for "".
 QString relationshipsPartFor(const QString &partName);
 
+// Each parser puts why it refused the part into *why ("line 3: ...").
 // Relationships of the part sourcePart, targets resolved to part names.
-bool parseRelationships(const QByteArray &xml, const QString &sourcePart, QVector<Relationship> *out);
-bool parseWorkbook(const QByteArray &xml, QVector<SheetEntry> *out);
-bool parseSharedStrings(const QByteArray &xml, QVector<QString> *out);
-bool parseWorksheet(const QByteArray &xml, const QVector<QString> &sharedStrings, SheetCells *cells);
+bool parseRelationships(const QByteArray &xml, const QString &sourcePart, QVector<Relationship> *out, QString *why);
+bool parseWorkbook(const QByteArray &xml, QVector<SheetEntry> *out, QString *why);
+bool parseSharedStrings(const QByteArray &xml, QVector<QString> *out, QString *why);
+bool parseWorksheet(const QByteArray &xml, const QVector<QString> &sharedStrings, SheetCells *cells, QString *why);
 
 } // namespace detail
 } // namespace QXlsx

@@ -23,22 +23,33 @@ ZipReader::~ZipReader()
         unzClose(m_zip);
 }
 
+ZipReader::Status ZipReader::fail(Status status, const QString &why)
+{
+    m_error = why;
+    return status;
+}
+
 ZipReader::Status ZipReader::read(const QString &name, qint64 limit, QByteArray *out)
 {
     out->clear();
+    m_error.clear();
     if (!m_zip)
-        return Status::Broken;
+        return fail(Status::Broken, QStringLiteral("not a zip file"));
     constexpr int caseInsensitive = 2;
     if (unzLocateFile(m_zip, name.toUtf8().constData(), caseInsensitive) != UNZ_OK)
-        return Status::Missing;
+        return fail(Status::Missing, QStringLiteral("%1 is missing").arg(name));
     unz_file_info64 info;
+    const QString damaged = QStringLiteral("%1 is damaged").arg(name);
+    const QString tooLarge = QStringLiteral("%1 inflates to more than %2 bytes").arg(name).arg(limit);
     if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return Status::Broken;
+        return fail(Status::Broken, damaged);
     // Encrypted entries are not part of a workbook; the stated size is only a hint, the loop enforces the limit.
-    if ((info.flag & 1) || info.uncompressed_size > quint64(limit))
-        return Status::Broken;
+    if (info.flag & 1)
+        return fail(Status::Broken, QStringLiteral("%1 is encrypted").arg(name));
+    if (info.uncompressed_size > quint64(limit))
+        return fail(Status::Broken, tooLarge);
     if (unzOpenCurrentFile(m_zip) != UNZ_OK)
-        return Status::Broken;
+        return fail(Status::Broken, damaged);
     out->reserve(int(qMin<quint64>(info.uncompressed_size, 16 * 1024 * 1024)));
     char buffer[65536];
     for (;;) {
@@ -46,7 +57,7 @@ ZipReader::Status ZipReader::read(const QString &name, qint64 limit, QByteArray 
         if (n < 0 || out->size() + qint64(n) > limit) {
             unzCloseCurrentFile(m_zip);
             out->clear();
-            return Status::Broken;
+            return fail(Status::Broken, n < 0 ? damaged : tooLarge);
         }
         if (n == 0)
             break;
@@ -55,7 +66,7 @@ ZipReader::Status ZipReader::read(const QString &name, qint64 limit, QByteArray 
     // Closing reports a CRC mismatch once the whole entry has been read.
     if (unzCloseCurrentFile(m_zip) != UNZ_OK) {
         out->clear();
-        return Status::Broken;
+        return fail(Status::Broken, damaged);
     }
     return Status::Ok;
 }

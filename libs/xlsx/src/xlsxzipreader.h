@@ -21,9 +21,14 @@ public:
 
     // Entry names are matched ignoring ASCII case, as package part names are.
     Status read(const QString &name, qint64 limit, QByteArray *out);
+    // Why the last read did not give Ok.
+    QString lastError() const { return m_error; }
 
 private:
+    Status fail(Status status, const QString &why);
+
     void *m_zip = nullptr;
+    QString m_error;
 };
 
 } // namespace detail

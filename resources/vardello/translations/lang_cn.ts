@@ -486,6 +486,29 @@ Event Description</source>
     </message>
 </context>
 <context>
+    <name>InputLimit</name>
+    <message>
+        <source>name holds the direction control %1</source>
+        <translation>名称含有方向控制符 %1</translation>
+    </message>
+    <message>
+        <source>name holds the control character %1</source>
+        <translation>名称含有控制字符 %1</translation>
+    </message>
+    <message>
+        <source>name holds the unpaired surrogate %1</source>
+        <translation>名称含有不成对的代理项 %1</translation>
+    </message>
+    <message>
+        <source>name has no visible character</source>
+        <translation>名称没有可见字符</translation>
+    </message>
+    <message>
+        <source>name of %1 characters, more than %2</source>
+        <translation>名称有 %1 个字符，超过 %2</translation>
+    </message>
+</context>
+<context>
     <name>ImportDeviceThread</name>
     <message>
         <source>Please select right file</source>
@@ -526,6 +549,106 @@ Event Description</source>
     <message>
         <source>Total import %1 device!</source>
         <translation>共导入 %1 台设备！</translation>
+    </message>
+    <message>
+        <source>device %1</source>
+        <translation>设备 %1</translation>
+    </message>
+    <message>
+        <source>area %1</source>
+        <translation>区域 %1</translation>
+    </message>
+    <message>
+        <source>not an SQLite database</source>
+        <translation>不是 SQLite 数据库</translation>
+    </message>
+    <message>
+        <source>does not open: %1</source>
+        <translation>无法打开：%1</translation>
+    </message>
+    <message>
+        <source>damaged: %1</source>
+        <translation>已损坏：%1</translation>
+    </message>
+    <message>
+        <source>no table %1</source>
+        <translation>没有表 %1</translation>
+    </message>
+    <message>
+        <source>table %1 lacks the columns %2</source>
+        <translation>表 %1 缺少列 %2</translation>
+    </message>
+    <message>
+        <source>table %1 does not read: %2</source>
+        <translation>表 %1 无法读取：%2</translation>
+    </message>
+    <message>
+        <source>area id %1 not usable</source>
+        <translation>区域编号 %1 不可用</translation>
+    </message>
+    <message>
+        <source>a number field holds text</source>
+        <translation>数字字段中有文本</translation>
+    </message>
+    <message>
+        <source>more than %1 devices</source>
+        <translation>设备多于 %1 台</translation>
+    </message>
+    <message>
+        <source>device id %1 not usable</source>
+        <translation>设备编号 %1 不可用</translation>
+    </message>
+    <message>
+        <source>address &quot;%1&quot; refused</source>
+        <translation>地址“%1”被拒绝</translation>
+    </message>
+    <message>
+        <source>address %1 twice</source>
+        <translation>地址 %1 出现两次</translation>
+    </message>
+    <message>
+        <source>cannot be read as a regular file</source>
+        <translation>无法作为普通文件读取</translation>
+    </message>
+    <message>
+        <source>its -wal is not a file</source>
+        <translation>其 -wal 不是文件</translation>
+    </message>
+    <message>
+        <source>%1 bytes, more than %2</source>
+        <translation>%1 字节，超过 %2</translation>
+    </message>
+    <message>
+        <source>%1 bytes with its -wal, more than %2</source>
+        <translation>连同 -wal 共 %1 字节，超过 %2</translation>
+    </message>
+    <message>
+        <source>a write to it was interrupted (its -journal is pending)</source>
+        <translation>对它的写入被中断（其 -journal 尚未处理）</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是普通文件</translation>
+    </message>
+    <message>
+        <source>its name ends neither in .db nor in .xlsx</source>
+        <translation>文件名既不以 .db 也不以 .xlsx 结尾</translation>
+    </message>
+    <message>
+        <source>no worksheet &quot;%1&quot;</source>
+        <translation>没有工作表“%1”</translation>
+    </message>
+    <message>
+        <source>no column &quot;%1&quot; in the first five of row 1</source>
+        <translation>第 1 行前五列中没有“%1”列</translation>
+    </message>
+    <message>
+        <source>the file is no workbook that can be read</source>
+        <translation>该文件不是可读取的工作簿</translation>
+    </message>
+    <message>
+        <source>%1 rows not taken: the log in %2 tells why.</source>
+        <translation>%1 行未导入：原因见 %2 中的日志。</translation>
     </message>
 </context>
 <context>

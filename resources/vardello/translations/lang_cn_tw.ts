@@ -486,6 +486,29 @@ Event Description</source>
     </message>
 </context>
 <context>
+    <name>InputLimit</name>
+    <message>
+        <source>name holds the direction control %1</source>
+        <translation>名稱含有方向控制字元 %1</translation>
+    </message>
+    <message>
+        <source>name holds the control character %1</source>
+        <translation>名稱含有控制字元 %1</translation>
+    </message>
+    <message>
+        <source>name holds the unpaired surrogate %1</source>
+        <translation>名稱含有不成對的代理字元 %1</translation>
+    </message>
+    <message>
+        <source>name has no visible character</source>
+        <translation>名稱沒有可見字元</translation>
+    </message>
+    <message>
+        <source>name of %1 characters, more than %2</source>
+        <translation>名稱有 %1 個字元，超過 %2</translation>
+    </message>
+</context>
+<context>
     <name>ImportDeviceThread</name>
     <message>
         <source>Please select right file</source>
@@ -526,6 +549,106 @@ Event Description</source>
     <message>
         <source>Total import %1 device!</source>
         <translation>共匯入 %1 台裝置！</translation>
+    </message>
+    <message>
+        <source>device %1</source>
+        <translation>裝置 %1</translation>
+    </message>
+    <message>
+        <source>area %1</source>
+        <translation>區域 %1</translation>
+    </message>
+    <message>
+        <source>not an SQLite database</source>
+        <translation>不是 SQLite 資料庫</translation>
+    </message>
+    <message>
+        <source>does not open: %1</source>
+        <translation>無法開啟：%1</translation>
+    </message>
+    <message>
+        <source>damaged: %1</source>
+        <translation>已損毀：%1</translation>
+    </message>
+    <message>
+        <source>no table %1</source>
+        <translation>沒有資料表 %1</translation>
+    </message>
+    <message>
+        <source>table %1 lacks the columns %2</source>
+        <translation>資料表 %1 缺少欄位 %2</translation>
+    </message>
+    <message>
+        <source>table %1 does not read: %2</source>
+        <translation>資料表 %1 無法讀取：%2</translation>
+    </message>
+    <message>
+        <source>area id %1 not usable</source>
+        <translation>區域編號 %1 不可用</translation>
+    </message>
+    <message>
+        <source>a number field holds text</source>
+        <translation>數字欄位中有文字</translation>
+    </message>
+    <message>
+        <source>more than %1 devices</source>
+        <translation>裝置多於 %1 台</translation>
+    </message>
+    <message>
+        <source>device id %1 not usable</source>
+        <translation>裝置編號 %1 不可用</translation>
+    </message>
+    <message>
+        <source>address &quot;%1&quot; refused</source>
+        <translation>位址「%1」被拒絕</translation>
+    </message>
+    <message>
+        <source>address %1 twice</source>
+        <translation>位址 %1 出現兩次</translation>
+    </message>
+    <message>
+        <source>cannot be read as a regular file</source>
+        <translation>無法作為一般檔案讀取</translation>
+    </message>
+    <message>
+        <source>its -wal is not a file</source>
+        <translation>其 -wal 不是檔案</translation>
+    </message>
+    <message>
+        <source>%1 bytes, more than %2</source>
+        <translation>%1 位元組，超過 %2</translation>
+    </message>
+    <message>
+        <source>%1 bytes with its -wal, more than %2</source>
+        <translation>連同 -wal 共 %1 位元組，超過 %2</translation>
+    </message>
+    <message>
+        <source>a write to it was interrupted (its -journal is pending)</source>
+        <translation>對它的寫入被中斷（其 -journal 尚未處理）</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>不是一般檔案</translation>
+    </message>
+    <message>
+        <source>its name ends neither in .db nor in .xlsx</source>
+        <translation>檔名既不以 .db 也不以 .xlsx 結尾</translation>
+    </message>
+    <message>
+        <source>no worksheet &quot;%1&quot;</source>
+        <translation>沒有工作表「%1」</translation>
+    </message>
+    <message>
+        <source>no column &quot;%1&quot; in the first five of row 1</source>
+        <translation>第 1 列前五欄中沒有「%1」欄</translation>
+    </message>
+    <message>
+        <source>the file is no workbook that can be read</source>
+        <translation>該檔案不是可讀取的活頁簿</translation>
+    </message>
+    <message>
+        <source>%1 rows not taken: the log in %2 tells why.</source>
+        <translation>%1 列未匯入：原因見 %2 中的日誌。</translation>
     </message>
 </context>
 <context>

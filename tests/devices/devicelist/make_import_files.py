@@ -10,7 +10,7 @@ from pathlib import Path
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "support"))
-from workbooks import (DEVICE_HEADER as HEADER, chartsheet_workbook, inline_cell as inline,  # noqa: E402
+from workbooks import (DEVICE_HEADER as HEADER, MAIN, chartsheet_workbook, inline_cell as inline,  # noqa: E402
                        package, sheet_workbook, streamed_workbook)
 
 out = Path(sys.argv[1])
@@ -98,13 +98,43 @@ workbook("unsafe_names.xlsx", [
     ["10.5.2.11", FAMILY],
     ["10.5.2.12", "bidi area", None, "Floor\u202Eevil"],
     ["10.5.2.13", "after them"]])
-(out / "unsafe_names_taken.txt").write_text("\n".join([EMOJI * 33, EMOJI * 64, FAMILY]))
+(out / "unsafe_names_taken.txt").write_text("\n".join([EMOJI * 33, EMOJI * 64, "marked\u200F", FAMILY]))
 
 streamed_workbook(out / "rows10k.xlsx", (["10.%d.%d.%d" % (100 + i // 60000, i // 250 % 240, i % 250 + 1),
                                           "ups-%d" % i, "UPS-MIB", "Floor%d" % (i % 10), 1] for i in range(10000)),
                   header=HEADER)
 
 chartsheet_workbook(out / "chartsheet.xlsx")
+
+# Rows left out or moved, one or two of each reason, and rows below the end of the list.
+workbook("left_out.xlsx", [
+    ["10.30.0.1", "taken"],
+    ["10.0.0.0", "network address"],
+    ["10.30.0.2", "\u202Ebad"],
+    ["not an ip", "text"],
+    ["10.30.0.3", "moved", None, "Floor.Bad-Part"],
+    [None, "the end"],
+    ["10.30.0.4", "below"],
+    ["10.30.0.5", "below too"]])
+
+# 100 000 rows, written as plain XML: far more than the device limit.
+ROWS100K = 100000
+package(out / "rows100k.xlsx", [("Device", "xl/worksheets/sheet1.xml",
+        '<row r="1">' + "".join(inline("%s1" % c, h) for c, h in zip("ABCDE", HEADER)) + "</row>" + "".join(
+            '<row r="%d">%s%s</row>' % (r, inline("A%d" % r, "10.%d.%d.%d" % (40 + r // 62500, r // 250 % 250, r % 250 + 1)),
+                                        inline("B%d" % r, "u%d" % r))
+            for r in range(2, ROWS100K + 2)))])
+
+# Workbooks refused whole: a part that inflates past the bound, a document type declaration, a character
+# reference to half a surrogate pair.
+package(out / "zip_bomb.xlsx", [("Device", "xl/worksheets/sheet1.xml",
+        '<?xml version="1.0"?><worksheet xmlns="%s"><sheetData>' % MAIN + " " * (65 << 20) + "</sheetData></worksheet>")])
+package(out / "dtd.xlsx", [("Device", "xl/worksheets/sheet1.xml",
+        '<?xml version="1.0"?><!DOCTYPE worksheet [<!ENTITY a "10.0.0.1">]><worksheet xmlns="%s"><sheetData>'
+        '<row r="1">%s</row></sheetData></worksheet>' % (MAIN, inline("A1", "Device IP")))])
+package(out / "surrogate.xlsx", [("Device", "xl/worksheets/sheet1.xml",
+        '<row r="1">%s</row><row r="2">%s%s</row>' % (inline("A1", "Device IP") + inline("B1", "Device Name"),
+                                                       inline("A2", "10.0.0.1"), inline("B2", "UPS &#xD800;")))])
 
 # Inline strings, a boolean and a number, as other spreadsheet programs write them (relative part names).
 sheet = ('<row r="1">' + "".join(inline("%s1" % c, h) for c, h in zip("ABCDE", HEADER)) + '</row>'
@@ -180,7 +210,7 @@ database("too_many.db", [AREAS, ROOT, DEVICES_SQL],
          [(i + 1, 1, 0, 0, "10.%d.%d.%d" % (201, i // 250, i % 250 + 1), "u%d" % i, "", "", "0108", 1)
           for i in range(5000)])
 for name, ip in (("dotdot_ip.db", "../../x"), ("path_ip.db", "127.0.0.77/../../x"), ("network_ip.db", "10.0.0.0"),
-                 ("spaced_ip.db", " 10.0.0.1"), ("null_ip.db", None)):
+                 ("spaced_ip.db", " 10.0.0.1"), ("null_ip.db", None), ("bidi_ip.db", "10.0.0.1\u202E")):
     database(name, [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1, 0, 0, ip, "bad", "", "", "0108", 1)])
 database("duplicate_ip.db", [AREAS, ROOT, DEVICES_SQL],
          [GOOD_ROWS[0], (5, 1, 0, 0, GOOD_ROWS[0][4], "again", "", "", "0108", 1)])
@@ -198,6 +228,13 @@ database("bound_names.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,p
 for name, device_name in (("emoji_device_name.db", EMOJI * 65), ("nul_device_name.db", "UPS\x00one"),
                           ("bidi_device_name.db", "UPS-\u202Egpj.exe"), ("invisible_device_name.db", "\u200B\uFEFF")):
     database(name, [AREAS, ROOT, DEVICES_SQL], [GOOD_ROWS[0], (5, 1, 0, 0, "10.0.0.5", device_name, "", "", "0108", 1)])
+# A name stored as a BLOB is the text it holds: a NUL in it refuses the file, a clean one is taken.
+database("blob_device_name.db", [AREAS, ROOT, DEVICES_SQL],
+         [GOOD_ROWS[0], (5, 1, 0, 0, "10.0.0.5", b"UPS\x00hidden", "", "", "0108", 1)])
+database("blob_area_name.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,X'48616C6C0042','',0,0);",
+                               DEVICES_SQL], [GOOD_ROWS[0]])
+database("blob_clean_name.db", [AREAS, ROOT, DEVICES_SQL],
+         [GOOD_ROWS[0], (5, 1, 0, 0, "10.0.0.5", "UPS blob".encode(), "", "", "0108", 1)])
 database("bidi_area_name.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'Hall \u2066B\u2069','',0,0);",
                                DEVICES_SQL], [GOOD_ROWS[0]])
 

@@ -4,6 +4,7 @@
 
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
+#include "nametable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +96,31 @@ private slots:
             QVERIFY(d.isVisible());
             QCOMPARE(d.focusWidget()->objectName(), focus);
             QVERIFY(d.ip.isEmpty());
+        }
+    }
+
+    // A name the import would refuse is refused here too, as no name; one it takes is taken whole.
+    void nameRule_data() { vtest::addNameRows(); }
+    void nameRule()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
+        DeviceInfoDialog d;
+        d.show();
+        QTest::keyClicks(child<QLineEdit>(&d, "le_ip"), QStringLiteral("10.1.1.1"));
+        // As a paste puts it in: typing drops control characters before any check sees them.
+        child<QLineEdit>(&d, "le_name")->setText(name);
+        clickOk(d);
+        if (taken) {
+            QCOMPARE(recorder.texts(), QStringList());
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+            QCOMPARE(d.name, name);
+        } else {
+            QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Device Info|Please input name")});
+            QVERIFY(d.isVisible());
+            QCOMPARE(d.focusWidget()->objectName(), QStringLiteral("le_name"));
+            QVERIFY(d.name.isEmpty());
         }
     }
 

@@ -8,6 +8,7 @@
 #include "devices/monitoring/zodarovudeviv.h"
 #include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
+#include "nametable.h"
 #include "sqlitetool.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QtTest>
@@ -31,6 +33,14 @@ namespace {
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kScript = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/devices/devicelist/make_import_files.py");
 const QString kRefused = QStringLiteral("Please select right file");
+
+// What the box adds to its text when rows were not taken; the log folder is the data folder's of the
+// moment, or `folder` for one to fill in later.
+QString notTaken(int rows, const QString &folder = Globa::dataDir + QStringLiteral("Real/log/"))
+{
+    return QStringLiteral("\n%1 rows not taken: the log in %2 tells why.").arg(rows).arg(folder);
+}
+const QString kLogFolder = QStringLiteral("{log folder}");
 
 // Every device as "ip|name|mibCode|batNum|full area name", in id order.
 QStringList storedDevices()
@@ -217,9 +227,11 @@ private slots:
                                         << QStringList{"10.9.0.1|10.9.0.1|0108|1|Ostrel", "10.9.0.2|10.9.0.2|0108|1|Ostrel"};
         QTest::newRow("a header twice names the later column")
             << "header_twice.xlsx" << "Total import 1 device!" << QStringList{"10.9.0.7|10.9.0.7|0108|1|Ostrel"};
-        QTest::newRow("empty ip in row 2") << "empty_row2.xlsx" << "Total import 0 device!" << QStringList();
+        QTest::newRow("empty ip in row 2") << "empty_row2.xlsx"
+                                           << "Total import 0 device!" + notTaken(1, kLogFolder) << QStringList();
         QTest::newRow("addresses outside the pattern skipped")
-            << "skip_rows.xlsx" << "Total import 2 device!"
+            << "skip_rows.xlsx"
+            << "Total import 2 device!" + notTaken(7, kLogFolder)
             << QStringList{"192.168.1.7|spaced|0108|1|Ostrel", "10.00.00.01|zeros|0108|1|Ostrel"};
         QTest::newRow("battery rule") << "battery.xlsx" << "Total import 9 device!"
                                       << QStringList{"10.2.0.1|10.2.0.1|0106|6|Ostrel", "10.2.0.2|10.2.0.2|0106|6|Ostrel",
@@ -237,7 +249,8 @@ private slots:
             << "inline.xlsx" << "Total import 2 device!"
             << QStringList{"10.6.0.1|inline & name|0111|3|Ostrel.Floor7", "10.6.0.2|true|0108|1|Ostrel"};
         QTest::newRow("names past the bound refuse their rows")
-            << "long_names.xlsx" << "Total import 2 device!"
+            << "long_names.xlsx"
+            << "Total import 2 device!" + notTaken(2, kLogFolder)
             << QStringList{"10.5.1.1|" + QString(InputLimit::MaxNameLength, QLatin1Char('N')) + "|0108|1|Ostrel",
                            "10.5.1.4|after them|0108|1|Ostrel"};
         QTest::newRow("area paths") << "areas.xlsx" << "Total import 9 device!"
@@ -256,6 +269,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, text);
         QFETCH(QStringList, devices);
+        text.replace(kLogFolder, Globa::dataDir + QStringLiteral("Real/log/"));
         vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         QSignalSpy updated(&zodarovUdeviv, &ZodarovUdeviv::toUpdateDev);
 
@@ -310,7 +324,8 @@ private slots:
     void tenThousandRows()
     {
         vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
-        QCOMPARE(runImport(file(QStringLiteral("rows10k.xlsx"))), result(0, QStringLiteral("Total import 1000 device!")));
+        QCOMPARE(runImport(file(QStringLiteral("rows10k.xlsx"))),
+                 result(0, QStringLiteral("Total import 1000 device!") + notTaken(9000)));
         QCOMPARE(devtest::deviceRows(), 1000);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
         QCOMPARE(areaRows().size(), 11);
@@ -350,29 +365,65 @@ private slots:
     void refusedFiles_data()
     {
         QTest::addColumn<QString>("name");
-        for (const char *name : {"not_a_zip.xlsx", "no_device_sheet.xlsx", "chartsheet.xlsx", "ip_column6.xlsx",
-                                 "upper.XLSX", "upper.DB", "not_sqlite.db", "empty.db", "truncated.db",
-                                 "no_devices.db", "no_areas.db", "other_devices.db", "missing_column.db",
-                                 "too_many.db", "dotdot_ip.db", "path_ip.db", "network_ip.db", "spaced_ip.db",
-                                 "null_ip.db", "duplicate_ip.db", "text_area.db", "devices_view.db",
-                                 "long_device_name.db", "mega_device_name.db", "long_area_name.db"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+        QTest::addColumn<QString>("reason"); // the log's, when the row names it
+        for (const char *name :
+             {"chartsheet.xlsx",     "ip_column6.xlsx",  "upper.DB",     "not_sqlite.db",    "empty.db",
+              "truncated.db",        "no_devices.db",    "no_areas.db",  "other_devices.db", "missing_column.db",
+              "too_many.db",         "dotdot_ip.db",     "path_ip.db",   "network_ip.db",    "spaced_ip.db",
+              "null_ip.db",          "duplicate_ip.db",  "text_area.db", "devices_view.db",  "long_device_name.db",
+              "mega_device_name.db", "long_area_name.db"})
+            QTest::newRow(name) << QString::fromLatin1(name) << QString();
         // Names that would show other than they read, or not at all.
         for (const char *name : {"emoji_device_name.db", "nul_device_name.db", "bidi_device_name.db",
                                  "invisible_device_name.db", "bidi_area_name.db"})
-            QTest::newRow(name) << QString::fromLatin1(name);
+            QTest::newRow(name) << QString::fromLatin1(name) << QString();
+        QTest::newRow("name stored as a BLOB") << "blob_device_name.db"
+                                               << "device 5: name holds the control character U+0000";
+        QTest::newRow("area name stored as a BLOB") << "blob_area_name.db"
+                                                    << "area 7: name holds the control character U+0000";
+        QTest::newRow("an address that would reorder the line") << "bidi_ip.db"
+                                                                << "device 5: address \"10.0.0.1U+202E\" refused";
+        QTest::newRow("not a zip") << "not_a_zip.xlsx"
+                                   << "not a zip file";
+        QTest::newRow("no sheet Device") << "no_device_sheet.xlsx"
+                                         << "no worksheet \"Device\"";
+        QTest::newRow("a part past the bound") << "zip_bomb.xlsx"
+                                               << "xl/worksheets/sheet1.xml inflates to more than 67108864 bytes";
+        QTest::newRow("a document type declaration") << "dtd.xlsx"
+                                                     << "xl/worksheets/sheet1.xml, line 1: a document type declaration";
+        QTest::newRow("half a surrogate pair") << "surrogate.xlsx"
+                                               << "xl/worksheets/sheet1.xml, line 1: ";
+        QTest::newRow("another suffix") << "upper.XLSX"
+                                        << "its name ends neither in .db nor in .xlsx";
     }
-    // A refused file leaves the device database byte for byte as it was, and the device list too.
+    // A refused file leaves the device database byte for byte as it was, and the device list too. The box
+    // adds to its text why, and one log line names the file and the same reason.
     void refusedFiles()
     {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         QCOMPARE(manager->addDeviceRecord("10.11.0.1", "kept", "1", "0108", 1), 0);
         QCOMPARE(manager->addDeviceRecord("10.11.0.2", "kept too", "1", "0106", 2), 0);
         const QByteArray hash = vtest::fileHash(Globa::areaDevDbPath);
         const QStringList before = storedDevices();
         QSignalSpy loaded(&zodarovUdeviv, &ZodarovUdeviv::toLoadGlobalDev);
+        vtest::LogRecorder log(false);
 
-        QCOMPARE(runImport(file(name)), result(1, kRefused));
+        const QList<QVariantList> results = runImport(file(name));
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.first().first().toInt(), 1);
+        const QStringList box = results.first().last().toString().split(QLatin1Char('\n'));
+        QCOMPARE(box.size(), 2);
+        QCOMPARE(box.first(), kRefused);
+        const QString prefix = QStringLiteral("device import refused %1: ").arg(file(name));
+        const QStringList lines = log.matching(QStringLiteral("device import refused"));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().startsWith(prefix), qPrintable(lines.first()));
+        const QString logged = lines.first().mid(prefix.size());
+        QVERIFY2(logged.startsWith(reason), qPrintable(logged));
+        // In English the box tells the operator what the log tells, the workbook library's own words aside.
+        if (!logged.contains(QLatin1String(".xml")) && logged != QLatin1String("not a zip file"))
+            QCOMPARE(box.last().toLower(), logged.toLower());
 
         QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), hash);
         QVERIFY(!QFile::exists(Globa::areaDevDbPath + QStringLiteral(".bak")));
@@ -481,14 +532,20 @@ private slots:
     void refusedBeforeCopy_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::newRow("2 GB of zeros") << "zeros.db";
-        QTest::newRow("2 GB behind an SQLite header") << "sparse.db";
-        QTest::newRow("a -wal of 100 MB") << "big_wal.db";
-        QTest::newRow("a write to it interrupted") << "interrupted.db";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("2 GB of zeros") << "zeros.db"
+                                       << "Not an SQLite database";
+        QTest::newRow("2 GB behind an SQLite header") << "sparse.db"
+                                                      << "2147483648 bytes, more than 67108864";
+        QTest::newRow("a -wal of 100 MB") << "big_wal.db"
+                                          << "bytes with its -wal, more than 67108864";
+        QTest::newRow("a write to it interrupted") << "interrupted.db"
+                                                   << "A write to it was interrupted (its -journal is pending)";
     }
     void refusedBeforeCopy()
     {
         QFETCH(QString, name);
+        QFETCH(QString, reason);
         const QString folder = vtest::tempRoot() + QStringLiteral("/chosen");
         QDir().mkpath(folder);
         const QString path = folder + QLatin1Char('/') + name;
@@ -509,7 +566,11 @@ private slots:
         CreatedFiles created(Globa::dataDir);
         QVERIFY(created.watching());
 
-        QCOMPARE(runImport(path), result(1, kRefused));
+        const QList<QVariantList> results = runImport(path);
+        QCOMPARE(results.size(), 1);
+        QCOMPARE(results.first().first().toInt(), 1);
+        const QString text = results.first().last().toString();
+        QVERIFY2(text.startsWith(kRefused + QLatin1Char('\n')) && text.endsWith(reason), qPrintable(text));
 
         QCOMPARE(created.names(), QStringList());
         QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
@@ -538,20 +599,24 @@ private slots:
     {
         vtest::LogRecorder log(false);
         QCOMPARE(runImport(file(QStringLiteral("unsafe_names.xlsx"))),
-                 result(0, QStringLiteral("Total import 5 device!")));
+                 result(0, QStringLiteral("Total import 6 device!") + notTaken(7)));
         const QStringList taken = QString::fromUtf8(vtest::readFile(file(QStringLiteral("unsafe_names_taken.txt"))))
                                       .split(QLatin1Char('\n'));
-        QCOMPARE(taken.size(), 3);
+        QCOMPARE(taken.size(), 4);
         QCOMPARE(
             storedDevices(),
             (QStringList{"10.5.2.1|" + taken.at(0) + "|0108|1|Ostrel", "10.5.2.2|" + taken.at(1) + "|0108|1|Ostrel",
-                         "10.5.2.11|" + taken.at(2) + "|0108|1|Ostrel", "10.5.2.12|bidi area|0108|1|Ostrel",
-                         "10.5.2.13|after them|0108|1|Ostrel"}));
+                         "10.5.2.9|" + taken.at(2) + "|0108|1|Ostrel", "10.5.2.11|" + taken.at(3) + "|0108|1|Ostrel",
+                         "10.5.2.12|bidi area|0108|1|Ostrel", "10.5.2.13|after them|0108|1|Ostrel"}));
         QCOMPARE(areaRows(), QStringList{"1|0|Ostrel"});
-        QCOMPARE(log.matching(QStringLiteral("rows refused")),
-                 QStringList{QStringLiteral("device import of %1: 8 rows refused for their names (first row 4: name of "
-                                            "65 characters, more than 64)")
-                                 .arg(file(QStringLiteral("unsafe_names.xlsx")))});
+        const QString path = file(QStringLiteral("unsafe_names.xlsx"));
+        QCOMPARE(log.matching(QStringLiteral("device import of")),
+                 (QStringList{QStringLiteral("device import of %1: 7 rows refused for their names (first row 4: name "
+                                             "of 65 characters, more than 64)")
+                                  .arg(path),
+                              QStringLiteral("device import of %1: 1 rows put in the root area, their area refused "
+                                             "(first row 13: area name holds the direction control U+202E)")
+                                  .arg(path)}));
     }
 
     // A chosen file that is no regular file (a FIFO, a link to a device that never ends, a folder) is
@@ -608,7 +673,7 @@ private slots:
         QCoreApplication::processEvents();
 
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(spy.at(0), (QVariantList{1, kRefused}));
+        QCOMPARE(spy.at(0), (QVariantList{1, kRefused + QStringLiteral("\nNot a regular file")}));
         QCOMPARE(log.matching(QStringLiteral("device import refused")).size(), 1);
         QCOMPARE(vtest::folderHashes(Globa::dataDir), before);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
@@ -642,6 +707,100 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(spy.count(), 0);
         QCOMPARE(devtest::deviceRows(), 0);
+    }
+
+    // A name stored as a BLOB is read as the text it holds and taken when the rule takes that.
+    void blobNameTaken()
+    {
+        QCOMPARE(runImport(file(QStringLiteral("blob_clean_name.db"))), result(0, QStringLiteral("Import finished!")));
+        QCOMPARE(Globa::getDev(5)->name.get(), QStringLiteral("UPS blob"));
+    }
+
+    // Every row left out or moved is logged, one line per reason with its count and first row; the box
+    // counts the rows not taken and says where to read why.
+    void rowsLeftOut()
+    {
+        vtest::LogRecorder log(false);
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
+        const QString path = file(QStringLiteral("left_out.xlsx"));
+        QCOMPARE(runImport(path), result(0, QStringLiteral("Total import 2 device!") + notTaken(5)));
+        QCOMPARE(storedDevices(), (QStringList{"10.30.0.1|taken|0108|1|Ostrel", "10.30.0.3|moved|0108|1|Ostrel"}));
+        const QString prefix = QStringLiteral("device import of %1: ").arg(path);
+        QCOMPARE(log.matching(prefix),
+                 (QStringList{prefix + "2 rows refused for their addresses (first row 3)",
+                              prefix
+                                  + "1 rows refused for their names (first row 4: name holds the direction "
+                                    "control U+202E)",
+                              prefix + "2 rows not read, below the end of the list at row 7 (first row 8)",
+                              prefix
+                                  + "1 rows put in the root area, their area refused (first row 6: area name "
+                                    "\"Bad-Part\" not taken by the area name rule)"}));
+        QCOMPARE(recorder.texts(), QStringList());
+    }
+
+    // 100 000 rows: the limit takes 1000 devices and the rest are told, in the box and in one log line.
+    void hundredThousandRows()
+    {
+        vtest::LogRecorder log(false);
+        const QString path = file(QStringLiteral("rows100k.xlsx"));
+        QCOMPARE(runImport(path), result(0, QStringLiteral("Total import 1000 device!") + notTaken(99000)));
+        QCOMPARE(Globa::devCount(), 1000);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(log.matching(QStringLiteral("device import of")),
+                 QStringList{QStringLiteral("device import of %1: 99000 rows over the limit of 1000 devices (first "
+                                            "row 1002)")
+                                 .arg(path)});
+    }
+
+    // Every name of the table, as a device and as an area name, through a workbook row and a device
+    // database: taken whole, or refused as the name dialogs refuse it.
+    void nameRuleThroughImport_data() { vtest::addNameRows(); }
+    void nameRuleThroughImport()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, taken);
+        vtest::LogRecorder log(false);
+        const QString workbook = vtest::tempRoot() + QStringLiteral("/names.xlsx");
+        QVERIFY(devtest::writeDeviceWorkbook(
+            workbook,
+            {{"10.20.0.1", name, "UPS-MIB", "", 1}, {"10.20.0.2", "in the area", "UPS-MIB", "Ostrel." + name, 1}}));
+        QCOMPARE(runImport(workbook),
+                 result(0,
+                        taken ? QStringLiteral("Total import 2 device!")
+                              : QStringLiteral("Total import 1 device!") + notTaken(1)));
+        if (taken) {
+            QCOMPARE(
+                storedDevices(),
+                (QStringList{"10.20.0.1|" + name + "|0108|1|Ostrel", "10.20.0.2|in the area|0108|1|Ostrel." + name}));
+            QCOMPARE(log.matching(QStringLiteral("device import of")), QStringList());
+        } else {
+            QCOMPARE(storedDevices(), QStringList{"10.20.0.2|in the area|0108|1|Ostrel"});
+            QCOMPARE(log.matching(QStringLiteral("rows refused for their names (first row 2: name ")).size(), 1);
+            QCOMPARE(log.matching(QStringLiteral("rows put in the root area, their area refused (first row 3: area "
+                                                 "name "))
+                         .size(),
+                     1);
+        }
+
+        const QString database = vtest::tempRoot() + QStringLiteral("/names.db");
+        QFile::remove(database);
+        QVERIFY(QFile::copy(file(QStringLiteral("good.db")), database));
+        QVERIFY(vtest::withDatabase(database, [&name](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE Devices SET name = ? WHERE id = 3"));
+            q.addBindValue(name);
+            q.exec();
+        }));
+        const QList<QVariantList> results = runImport(database);
+        if (taken) {
+            QCOMPARE(results, result(0, QStringLiteral("Import finished!")));
+            QCOMPARE(Globa::getDev(3)->name.get(), name);
+        } else {
+            QCOMPARE(results.size(), 1);
+            QVERIFY2(results.first().last().toString().startsWith(kRefused + QStringLiteral("\nDevice 3: name ")),
+                     qPrintable(results.first().last().toString()));
+            QVERIFY(!Globa::getDevByIp(QStringLiteral("172.16.0.3")));
+        }
     }
 
     // Stopping a database import before the swap leaves the current file as it was; stopping a workbook

@@ -1,0 +1,34 @@
+#include "core/state/reason.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString filled(const QString &text, const QStringList &args)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const int n = i + 1 < text.size() ? text.at(i + 1).digitValue() : -1;
+        if (text.at(i) == QLatin1Char('%') && n >= 1 && n <= args.size()) {
+            out += args.at(n - 1);
+            ++i;
+        } else {
+            out += text.at(i);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Reason Reason::of(const char *context, const char *text, const QStringList &args)
+{
+    return {filled(QString::fromUtf8(text), args), filled(QCoreApplication::translate(context, text), args)};
+}
+
+Reason Reason::joined(const Reason &head, const Reason &tail)
+{
+    const QString separator = QStringLiteral(": ");
+    return {head.logged + separator + tail.logged, head.shown + separator + tail.shown};
+}
