@@ -39,10 +39,15 @@ void newItemDialog::on_pushButton_clicked()
                     QMessageBox::NoButton);
         return;
     }
-    // The preset may hold what typing may not (an import takes more), but never a name that would show
-    // other than it reads: the import refuses those.
-    if ((name != m_preset && !InputLimit::isValidName(name, ui->lineEdit->maxLength()))
-        || !InputLimit::nameFault(name).isEmpty()) {
+    // Never a name that would show other than it reads (the import refuses those); the preset may hold
+    // what typing may not, as an import takes more.
+    const Reason fault = InputLimit::nameFault(name);
+    if (!fault.isEmpty()) {
+        msgCritical(this, tr("Warning"), tr("Name not accepted: %1").arg(fault.shown), QMessageBox::Ok,
+                    QMessageBox::NoButton);
+        return;
+    }
+    if (name != m_preset && !InputLimit::isValidName(name, ui->lineEdit->maxLength())) {
         msgCritical(this, tr("Warning"), tr("Area name is invalid, only letter, number and '_' accepted"),
                     QMessageBox::Ok, QMessageBox::NoButton);
         return;

@@ -119,10 +119,15 @@ void DeviceInfoDialog::on_pbn_ok_clicked()
         return;
     }
     const QString nameText = ui->le_name->text();
-    // A name that would show other than it reads, or not at all, is no name: the import would refuse it
-    // in an export of this list.
-    if (nameText.isEmpty() || !InputLimit::nameFault(nameText).isEmpty()) {
+    // A name that would show other than it reads, or not at all, is refused with its reason: the import
+    // would refuse it in an export of this list.
+    if (nameText.isEmpty()) {
         refuse(tr("Please input name"), ui->le_name);
+        return;
+    }
+    const Reason fault = InputLimit::nameFault(nameText);
+    if (!fault.isEmpty()) {
+        refuse(tr("Name not accepted: %1").arg(fault.shown), ui->le_name);
         return;
     }
     ip = ipText;

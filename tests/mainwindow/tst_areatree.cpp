@@ -550,9 +550,7 @@ private slots:
         dialog.show();
         vtest::setText(&dialog, "lineEdit", name);
         vtest::click(&dialog, "pushButton");
-        QCOMPARE(boxes.texts(),
-                 taken ? QStringList()
-                       : QStringList{"Warning|Area name is invalid, only letter, number and '_' accepted"});
+        QCOMPARE(boxes.texts(), taken ? QStringList() : QStringList{"Warning|" + vtest::nameRefusal(name)});
         QCOMPARE(got.count(), taken ? 1 : 0);
         if (taken)
             QCOMPARE(got.first().first().toString(), name);

@@ -394,7 +394,8 @@ private slots:
                     vtest::click(d, "pbn_ok");
                 });
                 w->AddDevice();
-                QCOMPARE(boxes.texts(), c.taken ? QStringList() : QStringList{"Device Info|Please input name"});
+                QCOMPARE(boxes.texts(),
+                         c.taken ? QStringList() : QStringList{"Device Info|" + vtest::nameRefusal(c.name)});
                 QCOMPARE(bool(Globa::getDevByIp(ip)), c.taken);
                 if (c.taken)
                     typed << c.name;

@@ -3,6 +3,8 @@
 // dialogs and the device import are held to the same table, so a name a dialog takes is one an export
 // carries and an import takes back. Every direction control and mark has its row.
 
+#include "core/state/inputlimit.h"
+
 #include <QString>
 #include <QVector>
 #include <QtTest>
@@ -52,6 +54,12 @@ inline void addNameRows()
     QTest::addColumn<bool>("taken");
     for (const NameCase &c : nameCases())
         QTest::newRow(qPrintable(c.tag)) << c.name << c.taken;
+}
+
+// What a name dialog says when it refuses `name` (in the untranslated interface).
+inline QString nameRefusal(const QString &name)
+{
+    return QStringLiteral("Name not accepted: ") + InputLimit::nameFault(name).shown;
 }
 
 } // namespace vtest

@@ -245,6 +245,10 @@ Event Description</source>
         <source>Please input name</source>
         <translation>请输入名称</translation>
     </message>
+    <message>
+        <source>Name not accepted: %1</source>
+        <translation>名称不可用：%1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceManager</name>
@@ -2415,6 +2419,10 @@ Do you want to replace it?</source>
     <message>
         <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
         <translation>区域名称无效：不能包含 _ 以外的半角标点或符号（如 - . , / : @）</translation>
+    </message>
+    <message>
+        <source>Name not accepted: %1</source>
+        <translation>名称不可用：%1</translation>
     </message>
 </context>
 <context>

@@ -245,6 +245,10 @@ Event Description</source>
         <source>Please input name</source>
         <translation>請輸入名稱</translation>
     </message>
+    <message>
+        <source>Name not accepted: %1</source>
+        <translation>名稱不可用：%1</translation>
+    </message>
 </context>
 <context>
     <name>DeviceManager</name>
@@ -2415,6 +2419,10 @@ Do you want to replace it?</source>
     <message>
         <source>Area name is invalid, only letter, number and &apos;_&apos; accepted</source>
         <translation>區域名稱無效：不可包含 _ 以外的半形標點或符號（如 - . , / : @）</translation>
+    </message>
+    <message>
+        <source>Name not accepted: %1</source>
+        <translation>名稱不可用：%1</translation>
     </message>
 </context>
 <context>

@@ -99,7 +99,7 @@ private slots:
         }
     }
 
-    // A name the import would refuse is refused here too, as no name; one it takes is taken whole.
+    // A name the import would refuse is refused here too, with its reason; one it takes is taken whole.
     void nameRule_data() { vtest::addNameRows(); }
     void nameRule()
     {
@@ -117,7 +117,7 @@ private slots:
             QCOMPARE(d.result(), int(QDialog::Accepted));
             QCOMPARE(d.name, name);
         } else {
-            QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Device Info|Please input name")});
+            QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Device Info|") + vtest::nameRefusal(name)});
             QVERIFY(d.isVisible());
             QCOMPARE(d.focusWidget()->objectName(), QStringLiteral("le_name"));
             QVERIFY(d.name.isEmpty());
