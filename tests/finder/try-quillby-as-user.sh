@@ -25,10 +25,7 @@ neighbourns=${tag}n
 otherns=${tag}o
 work=$(mktemp -d /tmp/quillby-try-XXXXXX)
 cleanup() {
-    for ns in "$hostns" "$cardns" "$strangerns" "$neighbourns" "$otherns"; do
-        for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
-        ip netns del "$ns" 2>/dev/null || true
-    done
+    drop_namespaces "$hostns" "$cardns" "$strangerns" "$neighbourns" "$otherns"
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -19,10 +19,7 @@ hostns=${tag}h
 cardns=${tag}c
 work=$(mktemp -d /tmp/quillby-try-XXXXXX)
 cleanup() {
-    for ns in "$hostns" "$cardns"; do
-        for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
-        ip netns del "$ns" 2>/dev/null || true
-    done
+    drop_namespaces "$hostns" "$cardns"
     rm -rf "$work"
 }
 trap cleanup EXIT

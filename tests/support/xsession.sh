@@ -79,3 +79,11 @@ menu_file() {
     shot "$5"
     xdotool key Return
 }
+# Ends every process in the named network namespaces and deletes them.
+drop_namespaces() {
+    local ns pid
+    for ns in "$@"; do
+        for pid in $(ip netns pids "$ns" 2>/dev/null); do kill -9 "$pid" 2>/dev/null || true; done
+        ip netns del "$ns" 2>/dev/null || true
+    done
+}
