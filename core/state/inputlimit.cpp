@@ -35,12 +35,12 @@ bool isInvisible(uint c)
         || (c >= 0xFFF0 && c <= 0xFFF8) || (c >= 0xE0000 && c <= 0xE0FFF);
 }
 
-QString codePointText(uint c)
+} // namespace
+
+QString InputLimit::codePointText(uint c)
 {
     return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
-
-} // namespace
 
 QString InputLimit::shownName(const QString &name)
 {

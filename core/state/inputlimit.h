@@ -19,6 +19,8 @@ public:
     // (stored before the bound, or made outside the program) are cut there and end in an ellipsis, so no
     // view ever lays out a name of any length.
     static QString shownName(const QString &name);
+    // A character as its code, "U+202E": how a refusal names a character that cannot be shown.
+    static QString codePointText(uint c);
     // Characters as a reader counts them: a character outside the basic plane is one, not two.
     static int characterCount(const QString &name);
     // Why a device or area name would show other than it reads, or not at all (empty when it would not):

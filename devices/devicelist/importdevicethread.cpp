@@ -6,7 +6,6 @@
 #include "core/state/mydatabase.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicestore.h"
-#include "devices/monitoring/zodarovudeviv.h"
 #include "xlsx/xlsxdocument.h"
 
 #include <QDebug>
@@ -78,7 +77,7 @@ QString printable(const QString &text)
         const QChar::Category category = c.category();
         if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
             || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
-            out += QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            out += InputLimit::codePointText(c.unicode());
         else
             out += c;
     }
