@@ -647,12 +647,16 @@ Event Description</source>
         <translation>第 1 行前五列中没有“%1”列</translation>
     </message>
     <message>
-        <source>the file is no workbook that can be read</source>
-        <translation>该文件不是可读取的工作簿</translation>
+        <source>the file is no workbook that can be read: %1</source>
+        <translation>该文件不是可读取的工作簿：%1</translation>
     </message>
     <message>
         <source>%1 rows not taken: the log in %2 tells why.</source>
         <translation>%1 行未导入：原因见 %2 中的日志。</translation>
+    </message>
+    <message>
+        <source>name holds bytes that are not UTF-8 (%1)</source>
+        <translation>名称含有非 UTF-8 字节（%1）</translation>
     </message>
 </context>
 <context>

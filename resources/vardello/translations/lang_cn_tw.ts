@@ -647,12 +647,16 @@ Event Description</source>
         <translation>第 1 列前五欄中沒有「%1」欄</translation>
     </message>
     <message>
-        <source>the file is no workbook that can be read</source>
-        <translation>該檔案不是可讀取的活頁簿</translation>
+        <source>the file is no workbook that can be read: %1</source>
+        <translation>該檔案不是可讀取的活頁簿：%1</translation>
     </message>
     <message>
         <source>%1 rows not taken: the log in %2 tells why.</source>
         <translation>%1 列未匯入：原因見 %2 中的日誌。</translation>
+    </message>
+    <message>
+        <source>name holds bytes that are not UTF-8 (%1)</source>
+        <translation>名稱含有非 UTF-8 位元組（%1）</translation>
     </message>
 </context>
 <context>
