@@ -247,7 +247,7 @@ Event Description</source>
     </message>
     <message>
         <source>Name not accepted: %1</source>
-        <translation>名称不可用：%1</translation>
+        <translation>名称无效：%1</translation>
     </message>
 </context>
 <context>
@@ -509,7 +509,7 @@ Event Description</source>
     </message>
     <message>
         <source>name of %1 characters, more than %2</source>
-        <translation>名称有 %1 个字符，超过 %2</translation>
+        <translation>名称有 %1 个字符，超过上限 %2 个字符</translation>
     </message>
 </context>
 <context>
@@ -556,11 +556,11 @@ Event Description</source>
     </message>
     <message>
         <source>device %1</source>
-        <translation>设备 %1</translation>
+        <translation>设备编号 %1</translation>
     </message>
     <message>
         <source>area %1</source>
-        <translation>区域 %1</translation>
+        <translation>区域编号 %1</translation>
     </message>
     <message>
         <source>not an SQLite database</source>
@@ -604,7 +604,7 @@ Event Description</source>
     </message>
     <message>
         <source>address &quot;%1&quot; refused</source>
-        <translation>地址“%1”被拒绝</translation>
+        <translation>地址“%1”无效</translation>
     </message>
     <message>
         <source>address %1 twice</source>
@@ -1439,6 +1439,14 @@ Do you want to replace it?</source>
     <message>
         <source>The data folder %1 cannot be used: %2</source>
         <translation>数据文件夹 %1 无法使用：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Reason</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>Joins what is at fault (&quot;device 5&quot;) and what is wrong with it.</extracomment>
+        <translation>%1：%2</translation>
     </message>
 </context>
 <context>
@@ -2426,7 +2434,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Name not accepted: %1</source>
-        <translation>名称不可用：%1</translation>
+        <translation>名称无效：%1</translation>
     </message>
 </context>
 <context>
