@@ -18,9 +18,9 @@ uint codePointAt(const QString &text, int at, int units)
     return units == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
 }
 
-// Embeddings, overrides and isolates: each makes the text around it show in another order. The marks
-// (U+061C, U+200E, U+200F) only lend a direction to neutral characters next to them, as ordinary
-// right-to-left text needs.
+// Embeddings, overrides and isolates: each sets the order of all the text up to its end or the next
+// pop. The marks (U+061C, U+200E, U+200F) are not among them: a mark orders the digits and blanks next
+// to it as a letter of its direction would, no further than such a letter reaches.
 bool reordersText(uint c)
 {
     return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);

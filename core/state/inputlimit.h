@@ -26,7 +26,9 @@ public:
     // Why a device or area name would show other than it reads, or not at all (empty when it would not):
     // a control character (NUL, a tab, a line break), an unpaired surrogate, an embedding, override or
     // isolate (U+202A to U+202E, U+2066 to U+2069), or nothing but invisible characters. Direction marks
-    // (U+061C, U+200E, U+200F) pass: they cannot reorder text. The name dialogs and the device import
+    // (U+061C, U+200E, U+200F) pass: each acts as an invisible letter of its direction, so it reorders
+    // what a right-to-left letter in its place would ("UPS" U+200F "1 2" shows as "UPS 2 1") and
+    // nothing beyond, as ordinary right-to-left names need. The name dialogs and the device import
     // apply the same rule, so a name a dialog takes is one an export carries and an import takes back.
     static Reason nameFault(const QString &name);
     // Why a device import refuses a device or area name: nameFault, or more than MaxNameLength characters.

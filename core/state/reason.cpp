@@ -29,6 +29,8 @@ Reason Reason::of(const char *context, const char *text, const QStringList &args
 
 Reason Reason::joined(const Reason &head, const Reason &tail)
 {
-    const QString separator = QStringLiteral(": ");
-    return {head.logged + separator + tail.logged, head.shown + separator + tail.shown};
+    //: Joins what is at fault ("device 5") and what is wrong with it.
+    const char *text = QT_TRANSLATE_NOOP("Reason", "%1: %2");
+    return {filled(QString::fromUtf8(text), {head.logged, tail.logged}),
+            filled(QCoreApplication::translate("Reason", text), {head.shown, tail.shown})};
 }

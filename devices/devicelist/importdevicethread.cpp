@@ -68,20 +68,30 @@ QVariant textCell(const QVariant &cell)
     return cell.isNull() ? QVariant(QString()) : QVariant(storedText(cell));
 }
 
-// A stored text as a log line or box may show it: cut as names are, and every control or format
-// character (a NUL, a direction override) written as its code, so nothing in it reorders the line.
-QString printable(const QString &text)
+// A text of the file's or its name's choosing as a log line or box may show it: every control or format
+// character (a NUL, a line feed, a direction override) written as its code, so nothing in it breaks or
+// reorders the line.
+QString escaped(const QString &text)
 {
     QString out;
-    for (const QChar c : InputLimit::shownName(text)) {
-        const QChar::Category category = c.category();
+    out.reserve(text.size());
+    for (int at = 0, units = 1; at < text.size(); at += units) {
+        units = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
+        const uint c = units == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
+        const QChar::Category category = QChar::category(c);
         if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
             || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
-            out += InputLimit::codePointText(c.unicode());
+            out += InputLimit::codePointText(c);
         else
-            out += c;
+            out += text.midRef(at, units);
     }
     return out;
+}
+
+// A stored value, cut as names are, then escaped.
+QString printable(const QString &text)
+{
+    return escaped(InputLimit::shownName(text));
 }
 
 Reason why(const char *text, const QStringList &args = {})
@@ -94,10 +104,52 @@ Reason deviceRow(int id)
     return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "device %1"), {QString::number(id)});
 }
 
-// Why a row's name is refused ("area 3: name of 80 characters, ..."), or empty when an import takes it.
-Reason refusedName(bool area, int id, const QString &name)
+// The first bytes that are not UTF-8 (a stray byte, a sequence cut short, an over-long form, an encoded
+// surrogate, a code past U+10FFFF) as hex, "C0 AF"; empty when all bytes are UTF-8.
+QString notUtf8(const QByteArray &bytes)
 {
-    const Reason fault = InputLimit::importFault(name);
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    const int n = bytes.size();
+    for (int at = 0; at < n;) {
+        const uchar lead = b[at];
+        int length = 0;
+        uchar low = 0x80, high = 0xBF; // the second byte's range
+        if (lead < 0x80) {
+            length = 1;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        }
+        bool valid = length > 0 && at + length <= n;
+        for (int i = 1; valid && i < length; ++i)
+            valid = i == 1 ? b[at + i] >= low && b[at + i] <= high : (b[at + i] & 0xC0) == 0x80;
+        if (valid) {
+            at += length;
+            continue;
+        }
+        QStringList hex; // the lead byte and the continuation bytes after it
+        for (int i = at; i < n && i < at + 4 && (i == at || (b[i] & 0xC0) == 0x80); ++i)
+            hex << QStringLiteral("%1").arg(b[i], 2, 16, QLatin1Char('0')).toUpper();
+        return hex.join(QLatin1Char(' '));
+    }
+    return QString();
+}
+
+// Why a row's name is refused ("area 3: name of 80 characters, ..."), or empty when an import takes it.
+// `raw` is the name's stored bytes: SQLite and Qt read bytes that are not UTF-8 as U+FFFD without a word.
+Reason refusedName(bool area, int id, const QString &name, const QByteArray &raw)
+{
+    const QString badBytes = notUtf8(raw);
+    const Reason fault = badBytes.isEmpty()
+        ? InputLimit::importFault(name)
+        : why(QT_TRANSLATE_NOOP("ImportDeviceThread", "name holds bytes that are not UTF-8 (%1)"), {badBytes});
     if (fault.isEmpty())
         return fault;
     return Reason::joined(
@@ -143,6 +195,34 @@ struct RowTally {
                     + QString(line)
                           .replace(QLatin1String("%1"), QString::number(count))
                           .replace(QLatin1String("%2"), first);
+    }
+};
+
+// Rows left out for one reason with several causes: one tally per cause, in the order they first came.
+struct CauseTallies {
+    QHash<QString, int> index;
+    QVector<RowTally> tallies;
+
+    void add(const QString &cause, int row, const QString &detail)
+    {
+        auto found = index.find(cause);
+        if (found == index.end()) {
+            found = index.insert(cause, tallies.size());
+            tallies.append(RowTally());
+        }
+        tallies[*found].add(row, detail);
+    }
+    int count() const
+    {
+        int sum = 0;
+        for (const RowTally &tally : tallies)
+            sum += tally.count;
+        return sum;
+    }
+    void log(const QString &prefix, const QString &line) const
+    {
+        for (const RowTally &tally : tallies)
+            tally.log(prefix, line);
     }
 };
 
@@ -202,7 +282,7 @@ void ImportDeviceThread::run()
 
 void ImportDeviceThread::refuse(const QString &path, const Reason &reason)
 {
-    qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(path, reason.logged);
+    qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(escaped(path), reason.logged);
     QString shown = reason.shown;
     if (!shown.isEmpty())
         shown[0] = shown.at(0).toUpper();
@@ -220,12 +300,12 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
     }
     MyDatabase db(path);
     if (!db.isOpen())
-        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "does not open: %1"), {db.lastError()});
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "does not open: %1"), {escaped(db.lastError())});
     // The file comes from outside: its views, triggers and column defaults may not call anything.
     db.exeSQL(QStringLiteral("PRAGMA trusted_schema=OFF"));
     QString verdict;
     if (db.getScalar(QStringLiteral("PRAGMA quick_check"), verdict) < 0 || verdict != QLatin1String("ok"))
-        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "damaged: %1"), {verdict + db.lastError()});
+        return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "damaged: %1"), {escaped(verdict + db.lastError())});
     for (const QString &table : {QStringLiteral("Devices"), QStringLiteral("Areas")}) {
         QString type;
         db.getScalar(QStringLiteral("SELECT type FROM sqlite_master WHERE name = ? COLLATE NOCASE"), type, {table});
@@ -252,13 +332,23 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
         ? QStringLiteral("batNum")
         : QStringLiteral("NULL");
 
+    // A text's stored bytes are UTF-8 in a UTF-8 file (SQLite does not check them); a UTF-16 file's
+    // texts reach Qt as they are, and a BLOB is always read as UTF-8.
+    QString encoding;
+    db.getScalar(QStringLiteral("PRAGMA encoding"), encoding);
+    const bool utf8File = encoding == QLatin1String("UTF-8");
+
     QSqlQuery query(QSqlDatabase::database(db.getConnectionName()));
     query.setForwardOnly(true);
+    const auto rawName = [&query, utf8File](int value, int bytes) {
+        return utf8File || query.value(value).userType() == QMetaType::QByteArray ? query.value(bytes).toByteArray()
+                                                                                  : QByteArray();
+    };
     const auto unread = [&query](const char *table) {
         return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "table %1 does not read: %2"),
-                   {QLatin1String(table), query.lastError().text()});
+                   {QLatin1String(table), escaped(query.lastError().text())});
     };
-    if (!query.exec(QStringLiteral("SELECT id,pid,name,map,px,py FROM Areas ORDER BY id")))
+    if (!query.exec(QStringLiteral("SELECT id,pid,name,map,px,py,CAST(name AS BLOB) FROM Areas ORDER BY id")))
         return unread("Areas");
     QSet<int> areaIds;
     while (query.next()) {
@@ -273,7 +363,7 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
                 why(QT_TRANSLATE_NOOP("ImportDeviceThread", "area %1"), {QString::number(id.toInt())}),
                 why(QT_TRANSLATE_NOOP("ImportDeviceThread", "a number field holds text")));
         const QVariant areaName = textCell(query.value(2));
-        const Reason badArea = refusedName(true, id.toInt(), areaName.toString());
+        const Reason badArea = refusedName(true, id.toInt(), areaName.toString(), rawName(2, 6));
         if (!badArea.isEmpty())
             return badArea;
         areaIds.insert(id.toInt());
@@ -284,8 +374,9 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
 
     // The rules of a workbook row hold for every device: the address pattern, one device per address,
     // at most the device limit.
-    if (!query.exec(
-            QStringLiteral("SELECT id,aid,px,py,ip,name,loca,admin,mibCode,%1 FROM Devices ORDER BY id").arg(batNum)))
+    if (!query.exec(QStringLiteral(
+                        "SELECT id,aid,px,py,ip,name,loca,admin,mibCode,%1,CAST(name AS BLOB) FROM Devices ORDER BY id")
+                        .arg(batNum)))
         return unread("Devices");
     QSet<int> deviceIds;
     QSet<QString> addresses;
@@ -312,7 +403,7 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
             return Reason::joined(deviceRow(id.toInt()),
                                   why(QT_TRANSLATE_NOOP("ImportDeviceThread", "a number field holds text")));
         const QVariant name = textCell(query.value(5));
-        const Reason badName = refusedName(false, id.toInt(), name.toString());
+        const Reason badName = refusedName(false, id.toInt(), name.toString(), rawName(5, 10));
         if (!badName.isEmpty())
             return badName;
         deviceIds.insert(id.toInt());
@@ -435,7 +526,7 @@ void ImportDeviceThread::importDatabase(const QString &path)
         return;
     if (!copied) {
         qWarning().noquote()
-            << QStringLiteral("device import of %1 failed: the file could not be copied whole").arg(path);
+            << QStringLiteral("device import of %1 failed: the file could not be copied whole").arg(escaped(path));
         emit toNoticeImportResult(1, tr("Import failed!"));
         return;
     }
@@ -457,7 +548,7 @@ void ImportDeviceThread::importDatabase(const QString &path)
     built.close();
     const QString failed = buildDeviceDatabase(built.fileName(), rows);
     if (!failed.isEmpty()) {
-        qWarning().noquote() << QStringLiteral("device import of %1 failed: %2").arg(path, failed);
+        qWarning().noquote() << QStringLiteral("device import of %1 failed: %2").arg(escaped(path), escaped(failed));
         removeWithCompanions(built.fileName());
         emit toNoticeImportResult(1, tr("Import failed!"));
         return;
@@ -473,7 +564,7 @@ void ImportDeviceThread::importDatabase(const QString &path)
     }
     built.setAutoRemove(false);
     qInfo().noquote() << QStringLiteral("device database imported from %1: %2 areas, %3 devices")
-                             .arg(path)
+                             .arg(escaped(path))
                              .arg(rows.areas.size())
                              .arg(rows.devices.size());
     if (stopping())
@@ -489,11 +580,15 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const QString device = tr("Device");
     const auto *sheet = dynamic_cast<const QXlsx::Worksheet *>(doc.sheet(device));
     if (!sheet) {
-        // The library's reasons are technical; the operator is told the file cannot be read.
-        refuse(path,
-               doc.errorString().isEmpty()
-                   ? why(QT_TRANSLATE_NOOP("ImportDeviceThread", "no worksheet \"%1\""), {device})
-                   : Reason{doc.errorString(), tr("the file is no workbook that can be read")});
+        // The reader's reasons name parts by the file's own relationship targets.
+        const QString fault = escaped(doc.errorString());
+        if (fault.isEmpty()) {
+            refuse(path, why(QT_TRANSLATE_NOOP("ImportDeviceThread", "no worksheet \"%1\""), {device}));
+            return;
+        }
+        const Reason unread
+            = why(QT_TRANSLATE_NOOP("ImportDeviceThread", "the file is no workbook that can be read: %1"), {fault});
+        refuse(path, {fault, unread.shown});
         return;
     }
     QHash<QString, int> columns;
@@ -521,7 +616,8 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const QMap<QString, QString> protocols = Globa::protocolMap;
 
     int count = 0;
-    RowTally badAddresses, badNames, overLimit, notWritten, movedToRoot;
+    RowTally badAddresses, overLimit, notWritten, movedToRoot;
+    CauseTallies badNames;
     QHash<QString, std::shared_ptr<_UPS>> fullList;
     int end = 2;
     for (int row = 2;; ++row) {
@@ -540,7 +636,10 @@ void ImportDeviceThread::importWorkbook(const QString &path)
         QString name = cellText(sheet, row, nameColumn);
         const Reason fault = InputLimit::importFault(name);
         if (!fault.isEmpty()) {
-            badNames.add(row, fault.logged);
+            // A character is a cause of its own; every length past the bound is one cause, so a file
+            // of many lengths costs few log lines.
+            badNames.add(InputLimit::characterCount(name) > InputLimit::MaxNameLength ? QString() : fault.logged, row,
+                         fault.logged);
             continue;
         }
         if (name.isEmpty())
@@ -592,7 +691,7 @@ void ImportDeviceThread::importWorkbook(const QString &path)
         if (!cellText(sheet, row, ipColumn).trimmed().isEmpty())
             belowEnd.add(row);
 
-    const QString logged = QStringLiteral("device import of ") + path + QStringLiteral(": ");
+    const QString logged = QStringLiteral("device import of ") + escaped(path) + QStringLiteral(": ");
     badAddresses.log(logged, QStringLiteral("%1 rows refused for their addresses (first %2)"));
     badNames.log(logged, QStringLiteral("%1 rows refused for their names (first %2)"));
     overLimit.log(logged,
@@ -605,7 +704,7 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     movedToRoot.log(logged, QStringLiteral("%1 rows put in the root area, their area refused (first %2)"));
 
     QString text = tr("Total import %1 device!").arg(count);
-    const int left = badAddresses.count + badNames.count + overLimit.count + notWritten.count + belowEnd.count;
+    const int left = badAddresses.count + badNames.count() + overLimit.count + notWritten.count + belowEnd.count;
     if (left)
         text += QLatin1Char('\n')
             + tr("%1 rows not taken: the log in %2 tells why.")

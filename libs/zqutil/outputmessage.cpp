@@ -42,6 +42,22 @@ void rotate(const QString &path)
     QFile::rename(path, path + QStringLiteral(".1"));
 }
 
+// One message is one line: a control character in it (a line feed in a box's text, a carriage return
+// in a name from a file) is written as its code, so no text can start a line of its own choosing.
+QString oneLine(const QString &message)
+{
+    QString out;
+    out.reserve(message.size());
+    for (const QChar c : message) {
+        if ((c.category() == QChar::Other_Control && c != QLatin1Char('\t')) || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph)
+            out += QStringLiteral("U+%1").arg(c.unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        else
+            out += c;
+    }
+    return out;
+}
+
 } // namespace
 
 QString logFilePath()
@@ -59,7 +75,7 @@ void outputMessage(QtMsgType type, const QMessageLogContext &, const QString &me
 {
     const QByteArray line = QStringLiteral("%1 [%2] %3\n")
                                 .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")),
-                                     QLatin1String(levelName(type)), message)
+                                     QLatin1String(levelName(type)), oneLine(message))
                                 .toUtf8();
     QMutexLocker lock(&logMutex);
     std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stderr);

@@ -4,6 +4,8 @@
 // in the Chinese texts, and the workbook's names the same in every language.
 
 #include "core/state/devicetable.h"
+#include "core/state/inputlimit.h"
+#include "core/state/reason.h"
 #include "notify/smslogrows.h"
 #include "testsupport.h"
 #include "translationfiles.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTranslator>
 
@@ -213,12 +216,17 @@ private slots:
             {QStringLiteral("網卡"), QStringLiteral("網路卡")},   {QStringLiteral("網絡"), QStringLiteral("網路")},
             {QStringLiteral("信息"), QStringLiteral("資訊")},     {QStringLiteral("默認"), QStringLiteral("預設")},
             {QStringLiteral("服務器"), QStringLiteral("伺服器")}, {QStringLiteral("軟件"), QStringLiteral("軟體")},
-            {QStringLiteral("硬件"), QStringLiteral("硬體")},     {QStringLiteral("數據庫"), QStringLiteral("資料庫")}};
+            {QStringLiteral("硬件"), QStringLiteral("硬體")},     {QStringLiteral("數據庫"), QStringLiteral("資料庫")},
+            {QStringLiteral("日誌"), QStringLiteral("記錄檔")}};
+        // An ASCII colon that ends a Chinese word or a placeholder before a blank or the end.
+        static const QRegularExpression asciiColon(QStringLiteral("(?:\\p{Han}|%\\d+):(?:\\s|\\z)"));
         const bool taiwan = file.endsWith(QLatin1String("_tw.ts"));
         checkTranslations(file, [taiwan](const Message &m, const QString &translation) {
             QStringList faults;
             if (colonEnd.match(m.source).hasMatch() && !fullWidthColonEnd.match(translation).hasMatch())
                 faults << QStringLiteral("ends without \"：\"");
+            if (asciiColon.match(translation).hasMatch())
+                faults << QStringLiteral("holds \":\" for \"：\"");
             for (const auto &term : mainlandTerms)
                 if (taiwan && translation.contains(term.first))
                     faults << term.first + QStringLiteral(" is ") + term.second + QStringLiteral(" in Taiwan");
@@ -293,6 +301,42 @@ private slots:
             if (translated.at(i) == english.at(i))
                 untranslated << english.at(i);
         QVERIFY2(untranslated.isEmpty(), qPrintable(untranslated.join(QStringLiteral(" | "))));
+    }
+
+    // A refusal the import box shows reads as Chinese throughout: the row is named by its database id,
+    // the bound carries its unit, and what joins the row to its fault is the full-width colon.
+    void importRefusalsRead_data()
+    {
+        QTest::addColumn<QString>("qm");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("zh_CN") << ":/language/lang_cn.qm"
+                               << QStringList{"设备编号 5：名称有 65 个字符，超过上限 64 个字符",
+                                              "区域编号 7：名称含有方向控制符 U+202E", "设备编号 5：地址“x”无效",
+                                              "名称无效：名称没有可见字符"};
+        QTest::newRow("zh_TW") << ":/language/lang_cn_tw.qm"
+                               << QStringList{"裝置編號 5：名稱有 65 個字元，超過上限 64 個字元",
+                                              "區域編號 7：名稱含有方向控制字元 U+202E", "裝置編號 5：位址「x」無效",
+                                              "名稱無效：名稱沒有可見字元"};
+    }
+    void importRefusalsRead()
+    {
+        QFETCH(QString, qm);
+        QFETCH(QStringList, expected);
+        Q_INIT_RESOURCE(vardello_lang);
+        QTranslator translator;
+        QVERIFY(translator.load(qm));
+        QCoreApplication::installTranslator(&translator);
+        const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        const Reason device = Reason::of("ImportDeviceThread", "device %1", {QStringLiteral("5")});
+        const Reason area = Reason::of("ImportDeviceThread", "area %1", {QStringLiteral("7")});
+        const QStringList shown{
+            Reason::joined(device, InputLimit::importFault(QString(65, QLatin1Char('N')))).shown,
+            Reason::joined(area, InputLimit::nameFault(QStringLiteral("a\u202Eb"))).shown,
+            Reason::joined(device, Reason::of("ImportDeviceThread", "address \"%1\" refused", {QStringLiteral("x")}))
+                .shown,
+            QCoreApplication::translate("newItemDialog", "Name not accepted: %1")
+                .arg(InputLimit::nameFault(QStringLiteral("\u200B")).shown)};
+        QCOMPARE(shown, expected);
     }
 
     // The device workbook's sheet and column names are looked up through the translation by the export

@@ -247,7 +247,7 @@ Event Description</source>
     </message>
     <message>
         <source>Name not accepted: %1</source>
-        <translation>名称不可用：%1</translation>
+        <translation>名称无效：%1</translation>
     </message>
 </context>
 <context>
@@ -509,7 +509,7 @@ Event Description</source>
     </message>
     <message>
         <source>name of %1 characters, more than %2</source>
-        <translation>名称有 %1 个字符，超过 %2</translation>
+        <translation>名称有 %1 个字符，超过上限 %2 个字符</translation>
     </message>
 </context>
 <context>
@@ -556,11 +556,11 @@ Event Description</source>
     </message>
     <message>
         <source>device %1</source>
-        <translation>设备 %1</translation>
+        <translation>设备编号 %1</translation>
     </message>
     <message>
         <source>area %1</source>
-        <translation>区域 %1</translation>
+        <translation>区域编号 %1</translation>
     </message>
     <message>
         <source>not an SQLite database</source>
@@ -604,7 +604,7 @@ Event Description</source>
     </message>
     <message>
         <source>address &quot;%1&quot; refused</source>
-        <translation>地址“%1”被拒绝</translation>
+        <translation>地址“%1”无效</translation>
     </message>
     <message>
         <source>address %1 twice</source>
@@ -647,12 +647,16 @@ Event Description</source>
         <translation>第 1 行前五列中没有“%1”列</translation>
     </message>
     <message>
-        <source>the file is no workbook that can be read</source>
-        <translation>该文件不是可读取的工作簿</translation>
+        <source>the file is no workbook that can be read: %1</source>
+        <translation>该文件不是可读取的工作簿：%1</translation>
     </message>
     <message>
         <source>%1 rows not taken: the log in %2 tells why.</source>
         <translation>%1 行未导入：原因见 %2 中的日志。</translation>
+    </message>
+    <message>
+        <source>name holds bytes that are not UTF-8 (%1)</source>
+        <translation>名称含有非 UTF-8 字节（%1）</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1439,14 @@ Do you want to replace it?</source>
     <message>
         <source>The data folder %1 cannot be used: %2</source>
         <translation>数据文件夹 %1 无法使用：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Reason</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>Joins what is at fault (&quot;device 5&quot;) and what is wrong with it.</extracomment>
+        <translation>%1：%2</translation>
     </message>
 </context>
 <context>
@@ -2422,7 +2434,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Name not accepted: %1</source>
-        <translation>名称不可用：%1</translation>
+        <translation>名称无效：%1</translation>
     </message>
 </context>
 <context>

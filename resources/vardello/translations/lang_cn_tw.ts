@@ -247,7 +247,7 @@ Event Description</source>
     </message>
     <message>
         <source>Name not accepted: %1</source>
-        <translation>名稱不可用：%1</translation>
+        <translation>名稱無效：%1</translation>
     </message>
 </context>
 <context>
@@ -509,7 +509,7 @@ Event Description</source>
     </message>
     <message>
         <source>name of %1 characters, more than %2</source>
-        <translation>名稱有 %1 個字元，超過 %2</translation>
+        <translation>名稱有 %1 個字元，超過上限 %2 個字元</translation>
     </message>
 </context>
 <context>
@@ -556,11 +556,11 @@ Event Description</source>
     </message>
     <message>
         <source>device %1</source>
-        <translation>裝置 %1</translation>
+        <translation>裝置編號 %1</translation>
     </message>
     <message>
         <source>area %1</source>
-        <translation>區域 %1</translation>
+        <translation>區域編號 %1</translation>
     </message>
     <message>
         <source>not an SQLite database</source>
@@ -604,7 +604,7 @@ Event Description</source>
     </message>
     <message>
         <source>address &quot;%1&quot; refused</source>
-        <translation>位址「%1」被拒絕</translation>
+        <translation>位址「%1」無效</translation>
     </message>
     <message>
         <source>address %1 twice</source>
@@ -647,12 +647,16 @@ Event Description</source>
         <translation>第 1 列前五欄中沒有「%1」欄</translation>
     </message>
     <message>
-        <source>the file is no workbook that can be read</source>
-        <translation>該檔案不是可讀取的活頁簿</translation>
+        <source>the file is no workbook that can be read: %1</source>
+        <translation>該檔案不是可讀取的活頁簿：%1</translation>
     </message>
     <message>
         <source>%1 rows not taken: the log in %2 tells why.</source>
-        <translation>%1 列未匯入：原因見 %2 中的日誌。</translation>
+        <translation>%1 列未匯入：原因見 %2 中的記錄檔。</translation>
+    </message>
+    <message>
+        <source>name holds bytes that are not UTF-8 (%1)</source>
+        <translation>名稱含有非 UTF-8 位元組（%1）</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1439,14 @@ Do you want to replace it?</source>
     <message>
         <source>Battery State</source>
         <translation>電池狀態</translation>
+    </message>
+</context>
+<context>
+    <name>Reason</name>
+    <message>
+        <source>%1: %2</source>
+        <extracomment>Joins what is at fault (&quot;device 5&quot;) and what is wrong with it.</extracomment>
+        <translation>%1：%2</translation>
     </message>
 </context>
 <context>
@@ -2422,7 +2434,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Name not accepted: %1</source>
-        <translation>名稱不可用：%1</translation>
+        <translation>名稱無效：%1</translation>
     </message>
 </context>
 <context>

@@ -97,7 +97,8 @@ workbook("unsafe_names.xlsx", [
     ["10.5.2.10", "\uFEFF\u2060\uFE0F"],
     ["10.5.2.11", FAMILY],
     ["10.5.2.12", "bidi area", None, "Floor\u202Eevil"],
-    ["10.5.2.13", "after them"]])
+    ["10.5.2.13", "after them"],
+    ["10.5.2.14", "L" * 70]])
 (out / "unsafe_names_taken.txt").write_text("\n".join([EMOJI * 33, EMOJI * 64, "marked\u200F", FAMILY]))
 
 streamed_workbook(out / "rows10k.xlsx", (["10.%d.%d.%d" % (100 + i // 60000, i // 250 % 240, i % 250 + 1),
@@ -135,6 +136,13 @@ package(out / "dtd.xlsx", [("Device", "xl/worksheets/sheet1.xml",
 package(out / "surrogate.xlsx", [("Device", "xl/worksheets/sheet1.xml",
         '<row r="1">%s</row><row r="2">%s%s</row>' % (inline("A1", "Device IP") + inline("B1", "Device Name"),
                                                        inline("A2", "10.0.0.1"), inline("B2", "UPS &#xD800;")))])
+
+# Texts of the file's choosing that would start a log line of their own: a relationship target naming
+# the sheet's part with a line feed in it, and a column whose name holds one, which SQLite's check of a
+# damaged file names.
+FORGED = "2026-01-01 00:00:00.000 [info] forged by the file"
+package(out / "part_line_feed.xlsx", [("Device", "xl/worksheets/sheet1.xml&#10;" + FORGED,
+        '<row r="1">%s</row>' % inline("A1", "Device IP"))])
 
 # Inline strings, a boolean and a number, as other spreadsheet programs write them (relative part names).
 sheet = ('<row r="1">' + "".join(inline("%s1" % c, h) for c, h in zip("ABCDE", HEADER)) + '</row>'
@@ -292,6 +300,15 @@ def interrupted_database(name):
 
 
 interrupted_database("interrupted.db")
+
+# quick_check finds the NULL of a column declared NOT NULL after the row was written.
+database("verdict_line_feed.db", [AREAS, ROOT, DEVICES_SQL.replace(");", ', "x\n%s" TEXT);' % FORGED)],
+         [GOOD_ROWS[0]], after=["PRAGMA writable_schema=ON",
+                                "UPDATE sqlite_master SET sql=replace(sql, 'file\" TEXT', 'file\" TEXT NOT NULL') "
+                                "WHERE name='Devices'"])
+# A file whose texts are stored as UTF-16.
+database("utf16.db", ["PRAGMA encoding='UTF-16le'", AREAS, ROOT, SUB, DEVICES_SQL],
+         [GOOD_ROWS[0], (5, 7, 0, 0, "10.0.0.5", "Ünïcødé ✓ " + EMOJI, "", "", "0108", 1)])
 
 database("devices_view.db", [AREAS, ROOT, DEVICES_SQL.replace("TABLE Devices", "TABLE Hidden"),
                              "CREATE VIEW Devices AS SELECT * FROM Hidden;"])

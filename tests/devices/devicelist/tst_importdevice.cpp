@@ -10,6 +10,7 @@
 #include "mainwindow/areamanagewidget.h"
 #include "nametable.h"
 #include "sqlitetool.h"
+#include "zqutil/outputmessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +34,8 @@ namespace {
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kScript = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/devices/devicelist/make_import_files.py");
 const QString kRefused = QStringLiteral("Please select right file");
+// A log line that texts of the import files would start if they were written as they stand.
+const char kForged[] = "2026-01-01 00:00:00.000 [info] forged by the file";
 
 // What the box adds to its text when rows were not taken; the log folder is the data folder's of the
 // moment, or `folder` for one to fill in later.
@@ -421,8 +424,11 @@ private slots:
         QVERIFY2(lines.first().startsWith(prefix), qPrintable(lines.first()));
         const QString logged = lines.first().mid(prefix.size());
         QVERIFY2(logged.startsWith(reason), qPrintable(logged));
-        // In English the box tells the operator what the log tells, the workbook library's own words aside.
-        if (!logged.contains(QLatin1String(".xml")) && logged != QLatin1String("not a zip file"))
+        // In English the box tells the operator what the log tells; the workbook reader's own words come
+        // after what they mean to the operator.
+        if (logged.contains(QLatin1String(".xml")) || logged == QLatin1String("not a zip file"))
+            QCOMPARE(box.last(), QStringLiteral("The file is no workbook that can be read: ") + logged);
+        else
             QCOMPARE(box.last().toLower(), logged.toLower());
 
         QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), hash);
@@ -431,6 +437,79 @@ private slots:
         QCOMPARE(storedDevices(), before);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
         QCOMPARE(loaded.count(), 0);
+    }
+
+    // What the file or its name chooses (a part name from the file's relationships, SQLite's verdict
+    // naming the file's column, the file name) reaches the box and the log with its line feeds and
+    // direction controls as codes: the log file holds no line of the file's making.
+    void fileChosenTextsStayInTheirLine_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("named"); // what the box's second line holds, escaped
+        const QString forged = QString::fromLatin1(kForged);
+        QTest::newRow("a part named with a line feed")
+            << "part_line_feed.xlsx"
+            << "part.xlsx" << 1
+            << "The file is no workbook that can be read: xl/worksheets/sheet1.xmlU+000A" + forged + " is missing";
+        QTest::newRow("SQLite's verdict naming a column with a line feed")
+            << "verdict_line_feed.db"
+            << "verdict.db" << 1 << "Damaged: NULL value in Devices.xU+000A" + forged;
+        QTest::newRow("a refused workbook named with a line feed")
+            << "not_a_zip.xlsx"
+            << "list\n" + forged + ".xlsx" << 1 << "The file is no workbook that can be read: not a zip file";
+        QTest::newRow("a refused database named with a line feed")
+            << "no_devices.db"
+            << "db\u202E\n" + forged + ".db" << 1 << "No table Devices";
+        QTest::newRow("a workbook named with a line feed, rows left out")
+            << "left_out.xlsx"
+            << "rows\r\n" + forged + ".xlsx" << 0 << "5 rows not taken";
+        QTest::newRow("a database named with a line feed, imported") << "good.db"
+                                                                     << "good\n" + forged + ".db" << 0 << "";
+    }
+    void fileChosenTextsStayInTheirLine()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, chosen);
+        QFETCH(int, code);
+        QFETCH(QString, named);
+        const QString folder = vtest::tempRoot() + QStringLiteral("/chosen");
+        QDir().mkpath(folder);
+        const QString path = folder + QLatin1Char('/') + chosen;
+        QFile::remove(path);
+        QVERIFY(QFile::copy(file(source), path));
+        const auto removeChosen = qScopeGuard([&path] { QFile::remove(path); });
+        const QString logFile = zq::logFilePath();
+        QVERIFY(!logFile.isEmpty());
+        QFile::remove(logFile);
+        const QtMessageHandler previous = qInstallMessageHandler(zq::outputMessage);
+        const auto restore = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+        QStringList messages;
+        {
+            vtest::LogRecorder log;
+            const QList<QVariantList> results = runImport(path);
+            messages = log.matching(QStringLiteral("device "));
+            QCOMPARE(results.size(), 1);
+            QCOMPARE(results.first().first().toInt(), code);
+            const QStringList box = results.first().last().toString().split(QLatin1Char('\n'));
+            QCOMPARE(box.size(), named.isEmpty() ? 1 : 2);
+            if (!named.isEmpty())
+                QVERIFY2(box.last().startsWith(named), qPrintable(box.last()));
+        }
+        QVERIFY(!messages.isEmpty());
+        for (const QString &message : messages) {
+            for (const QChar c : message)
+                QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format,
+                         qPrintable(message));
+            if (chosen.contains(QLatin1Char('\n')) || named.contains(QLatin1String(kForged)))
+                QVERIFY2(message.contains(QStringLiteral("U+000A") + QLatin1String(kForged)), qPrintable(message));
+        }
+        const QStringList lines
+            = QString::fromUtf8(vtest::readFile(logFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines)
+            QVERIFY2(!line.startsWith(QLatin1String(kForged)), qPrintable(line));
     }
 
     void databaseFile()
@@ -593,13 +672,13 @@ private slots:
     }
 
     // Rows whose names are too long in characters, or would show other than they read (control and
-    // direction characters) or not at all, are refused and counted in one log line; an area path with such
+    // direction characters) or not at all, are refused and counted in the log; an area path with such
     // a part sends its device to the root area and makes no area.
     void unsafeNamesInWorkbook()
     {
         vtest::LogRecorder log(false);
         QCOMPARE(runImport(file(QStringLiteral("unsafe_names.xlsx"))),
-                 result(0, QStringLiteral("Total import 6 device!") + notTaken(7)));
+                 result(0, QStringLiteral("Total import 6 device!") + notTaken(8)));
         const QStringList taken = QString::fromUtf8(vtest::readFile(file(QStringLiteral("unsafe_names_taken.txt"))))
                                       .split(QLatin1Char('\n'));
         QCOMPARE(taken.size(), 4);
@@ -610,13 +689,20 @@ private slots:
                          "10.5.2.12|bidi area|0108|1|Ostrel", "10.5.2.13|after them|0108|1|Ostrel"}));
         QCOMPARE(areaRows(), QStringList{"1|0|Ostrel"});
         const QString path = file(QStringLiteral("unsafe_names.xlsx"));
-        QCOMPARE(log.matching(QStringLiteral("device import of")),
-                 (QStringList{QStringLiteral("device import of %1: 7 rows refused for their names (first row 4: name "
-                                             "of 65 characters, more than 64)")
-                                  .arg(path),
-                              QStringLiteral("device import of %1: 1 rows put in the root area, their area refused "
-                                             "(first row 13: area name holds the direction control U+202E)")
-                                  .arg(path)}));
+        // One line per cause, in the order the causes first came: each character at fault is a cause,
+        // every length past the bound one.
+        const QString prefix = QStringLiteral("device import of %1: ").arg(path);
+        QCOMPARE(log.matching(prefix),
+                 (QStringList{
+                     prefix + "2 rows refused for their names (first row 4: name of 65 characters, more than 64)",
+                     prefix + "1 rows refused for their names (first row 5: name holds the direction control U+202E)",
+                     prefix + "1 rows refused for their names (first row 6: name holds the control character U+0009)",
+                     prefix + "1 rows refused for their names (first row 7: name holds the control character U+000A)",
+                     prefix + "2 rows refused for their names (first row 8: name has no visible character)",
+                     prefix + "1 rows refused for their names (first row 9: name holds the direction control U+2067)",
+                     prefix
+                         + "1 rows put in the root area, their area refused (first row 13: area name holds the "
+                           "direction control U+202E)"}));
     }
 
     // A chosen file that is no regular file (a FIFO, a link to a device that never ends, a folder) is
@@ -714,6 +800,93 @@ private slots:
     {
         QCOMPARE(runImport(file(QStringLiteral("blob_clean_name.db"))), result(0, QStringLiteral("Import finished!")));
         QCOMPARE(Globa::getDev(5)->name.get(), QStringLiteral("UPS blob"));
+    }
+
+    // A device or area name is taken from the bytes the file stores, as text or as a BLOB: bytes that are
+    // not UTF-8 refuse the file with the row and the bytes, where SQLite and Qt would read them as U+FFFD.
+    void storedNameBytes_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("storage");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("refusal"); // empty when the name is taken
+        const struct {
+            const char *form;
+            QByteArray bytes;
+            const char *named;
+        } forms[] = {
+            {"a byte no UTF-8 has", QByteArray("UPS \xFF"), "FF"},
+            {"an over-long slash", QByteArray("UPS \xC0\xAF"), "C0 AF"},
+            {"an over-long three-byte form", QByteArray("\xE0\x80\xAF UPS"), "E0 80 AF"},
+            {"an encoded surrogate", QByteArray("UPS \xED\xA0\x80"), "ED A0 80"},
+            {"a code past U+10FFFF", QByteArray("UPS \xF4\x90\x80\x80"), "F4 90 80 80"},
+            {"a sequence cut short", QByteArray("UPS \xE2\x82"), "E2 82"},
+            {"a stray continuation byte", QByteArray("UPS \x80 one"), "80"},
+            {"UTF-8 of two, three and four bytes", QByteArray("\xC3\x9Cn\xC3\xAF \xE2\x9C\x93 \xF0\x9F\x98\x80"), ""},
+        };
+        for (const char *table : {"Devices", "Areas"}) {
+            const QString row = QLatin1String(table) == QLatin1String("Devices") ? QStringLiteral("Device 3: ")
+                                                                                 : QStringLiteral("Area 7: ");
+            for (const char *storage : {"TEXT", "BLOB"})
+                for (const auto &f : forms)
+                    QTest::addRow("%s %s, %s", table, storage, f.form)
+                        << table << storage << f.bytes
+                        << (*f.named ? row + QStringLiteral("name holds bytes that are not UTF-8 (%1)").arg(f.named)
+                                     : QString());
+        }
+    }
+    void storedNameBytes()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, storage);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, refusal);
+        const QString database = vtest::tempRoot() + QStringLiteral("/bytes.db");
+        QFile::remove(database);
+        QVERIFY(QFile::copy(file(QStringLiteral("good.db")), database));
+        QVERIFY(QFile::setPermissions(database, QFile::ReadOwner | QFile::WriteOwner));
+        const int id = table == QLatin1String("Devices") ? 3 : 7;
+        QString stored;
+        QVERIFY(vtest::withDatabase(database, [&](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE %1 SET name = CAST(? AS %2) WHERE id = ?").arg(table, storage));
+            q.addBindValue(bytes);
+            q.addBindValue(id);
+            q.exec();
+            q.exec(QStringLiteral("SELECT typeof(name) || ' ' || hex(name) FROM %1 WHERE id = %2").arg(table).arg(id));
+            if (q.next())
+                stored = q.value(0).toString();
+        }));
+        QCOMPARE(stored, storage.toLower() + QLatin1Char(' ') + QString::fromLatin1(bytes.toHex().toUpper()));
+        QCOMPARE(manager->addDeviceRecord("10.17.0.1", "kept", "1", "0108", 1), 0);
+        const QByteArray hash = vtest::fileHash(Globa::areaDevDbPath);
+        vtest::LogRecorder log(false);
+
+        const QList<QVariantList> results = runImport(database);
+        if (refusal.isEmpty()) {
+            QCOMPARE(results, result(0, QStringLiteral("Import finished!")));
+            if (table == QLatin1String("Devices"))
+                QCOMPARE(Globa::getDev(3)->name.get(), QString::fromUtf8(bytes));
+            else
+                QVERIFY(areaRows().contains(QStringLiteral("7|1|") + QString::fromUtf8(bytes)));
+            return;
+        }
+        QCOMPARE(results, result(1, kRefused + QLatin1Char('\n') + refusal));
+        QCOMPARE(log.matching(QStringLiteral("device import refused")),
+                 QStringList{QStringLiteral("device import refused %1: ").arg(database) + refusal.at(0).toLower()
+                             + refusal.mid(1)});
+        QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), hash);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // A file whose texts are stored as UTF-16 is read as SQLite reads it.
+    void utf16DatabaseTaken()
+    {
+        QCOMPARE(runImport(file(QStringLiteral("utf16.db"))), result(0, QStringLiteral("Import finished!")));
+        QVERIFY(tree->loadFromSQL());
+        QCOMPARE(storedDevices(),
+                 (QStringList{"172.16.0.3|it's three|0106|4|Ostrel",
+                              "10.0.0.5|Ünïcødé ✓ \U0001F600|0108|1|Ostrel.Hall 'B'"}));
     }
 
     // Every row left out or moved is logged, one line per reason with its count and first row; the box

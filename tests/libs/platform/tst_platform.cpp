@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
@@ -313,6 +314,25 @@ private slots:
         QVERIFY(lines[0].endsWith("user quit"));
         QVERIFY(lines[1].contains("[warning]"));
         QVERIFY(QRegExp(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} .*")).exactMatch(QString::fromUtf8(lines[0])));
+
+        // A message is one line whatever it holds: a box's second line, or a line feed, carriage return or
+        // line separator in a text of a file's choosing, is written as its code, never as a line that
+        // starts where the text wants.
+        const QString forged = QStringLiteral("2026-01-01 00:00:00.000 [info] forged");
+        for (const QString &breaker :
+             {QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QStringLiteral("\v"),
+              QStringLiteral("\f"), QString(QChar(0x85)), QString(QChar(0x2028)), QString(QChar(0x2029))})
+            qWarning().noquote() << QStringLiteral("message box answered 1024: [Vardello] Please select right file")
+                    + breaker + forged;
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> all = f.readAll().split('\n');
+        f.close();
+        QCOMPARE(all.size(), 2 + 8 + 1);
+        const QRegularExpression oneLine(QStringLiteral(
+            "\\A\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d{3} \\[warning\\] message box answered 1024: "
+            "\\[Vardello\\] Please select right file(U\\+[0-9A-F]{4})+2026-01-01 00:00:00\\.000 \\[info\\] forged\\z"));
+        for (int i = 2; i < 10; ++i)
+            QVERIFY2(oneLine.match(QString::fromUtf8(all.at(i))).hasMatch(), all.at(i).constData());
 
         // Far more than the bound is written: the files stay bounded in size and number.
         const QString big(1000, QLatin1Char('x'));
