@@ -154,6 +154,7 @@ private slots:
     void logKeeps300();
     void noPciAdapter();
     void sixthAdapterSkipped();
+    void adapterLostSaidOnOneLine();
     void adapterRemoved();
 
 private:
@@ -1204,6 +1205,21 @@ void TestMainWindow::sixthAdapterSkipped()
         const bool listed = column(m_window->cardModel(), 1).contains(QStringLiteral("10.7.7.%1").arg(i + 1));
         QCOMPARE(listed, used.contains(pair(i).hostIf.toLatin1()));
     }
+}
+
+// The status bar draws one line: in Chinese the adapter-lost message's two sentences meet without a blank
+// after the full stop.
+void TestMainWindow::adapterLostSaidOnOneLine()
+{
+    QTranslator finder;
+    QVERIFY(finder.load(QStringLiteral(":/language/zh_cn.qm")));
+    QCoreApplication::installTranslator(&finder);
+    m_window = std::make_unique<MainWindow>();
+    m_window->Network_card_losed();
+    const QString shown = m_window->statusBar()->currentMessage();
+    m_window.reset();
+    QCoreApplication::removeTranslator(&finder);
+    QCOMPARE(shown, QStringLiteral("PCI 网卡信息丢失。请检查网络设置。"));
 }
 
 // An adapter that goes away during the run: the adapter-lost handling empties
