@@ -151,6 +151,8 @@ private slots:
     void onlyTheServedFileStartsTheWait();
     void neighbourTakingTheCardsAddress_data();
     void neighbourTakingTheCardsAddress();
+    void cardFetchesOnceItsAddressIsFree_data();
+    void cardFetchesOnceItsAddressIsFree();
     void cardCannotWriteDuringUpdate();
     void namesShownEscapedInRemoteBrowser();
     void uploadWithoutFile();
@@ -1012,6 +1014,76 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
                              .arg(kCardIp, neighbourMac);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|") + said});
     QCOMPARE(logRows(logPath()), QStringList());
+}
+
+// The window has said that another device holds the card's address, and its box is still up, as in front
+// of a user, when that device leaves the network and the card fetches after all, at the finder's address
+// on the card's adapter or at the one on the second adapter, whose segment claims the card's address.
+// Once the card's download runs nothing on screen says it cannot: the box is gone, and so is its line in
+// the log; the update completes, its box stands alone, and it is logged once.
+void TestMainWindow::cardFetchesOnceItsAddressIsFree_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("claimedElsewhere");
+    QTest::newRow("at the card's adapter") << kHostIp << false;
+    QTest::newRow("at the second adapter, whose segment claims the card's address") << kSecondIp << true;
+}
+void TestMainWindow::cardFetchesOnceItsAddressIsFree()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, claimedElsewhere);
+    QTemporaryDir folder;
+    const QByteArray firmware = ftptest::pattern(200000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-A-7.bin")), firmware);
+    QProcess *sim = cardSelected(QStringLiteral("tamrix-A"), {"--no-fetch"});
+    QVERIFY(sim);
+    if (claimedElsewhere)
+        secondSegmentClaimsTheCardsAddress();
+    QProcess cardFetch;
+    QByteArray neighbour;
+    QStringList whileFetching;
+    update([&](ftpdlg *dlg) {
+        startUpload(dlg, chosen, sim);
+        neighbourTakesTheCardsAddress();
+        m_boxes->showForMs = 120000;
+        vtest::ModalWatch warning(
+            [](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                return box && box->text().startsWith(QStringLiteral("Another device answered"));
+            },
+            [&](QWidget *box) {
+                // The device leaves; the finder's kernel forgets what it learnt of it; the card fetches.
+                NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
+                NetLab::ip({"-n", m_lab.hostNs(), "neigh", "del", kCardIp, "dev", pair(0).hostIf});
+                NetLab::startIn(
+                    cardFetch, m_lab.cardNs(), QStringLiteral("curl"),
+                    {"-sS", "--disable-epsv", "-u", "rovor:rovor", "-o", "/dev/null", "ftp://" + server + "/tamrix-A"});
+                QVERIFY(QTest::qWaitFor([&] { return dlg->isUpgrading(); }, 30000));
+                whileFetching << QString::number(box->isVisible())
+                              << QString::number(remoteLog(dlg).contains(QStringLiteral("cannot fetch")));
+                m_boxes->showForMs = 0;
+            },
+            60000);
+        NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("curl"),
+                      {"-sS", "-v", "--disable-epsv", "--connect-timeout", "10", "-u", "rovor:rovor", "-o", "/dev/null",
+                       "ftp://" + server + "/tamrix-A"},
+                      &neighbour);
+        QVERIFY(QTest::qWaitFor([&] { return warning.driven; }, 30000));
+        QVERIFY(waitBegun(dlg));
+        whileFetching << QString::number(remoteLog(dlg).contains(QStringLiteral("cannot fetch")))
+                      << vtest::child<QLabel>(dlg, "UploadLabel")->text();
+        driveWaitToItsEnd(dlg);
+    });
+    QVERIFY2(neighbour.contains("< 421 Only the card being updated may connect."), neighbour.constData());
+    // Box gone and line gone while the card fetches; line still gone once the wait has begun.
+    QCOMPARE(whileFetching, (QStringList{"0", "0", "0", QStringLiteral("Upgrading...")}));
+    QVERIFY(QTest::qWaitFor([&] { return cardFetch.state() == QProcess::NotRunning; }, 30000));
+    QCOMPARE(cardFetch.exitCode(), 0);
+    QCOMPARE(m_boxes->boxes().size(), 2);
+    QVERIFY(m_boxes->texts().at(0).startsWith(QStringLiteral("Ftp|Another device answered at the card's address ")));
+    QCOMPARE(m_boxes->texts().at(1), QStringLiteral("Ftp|Upgrade has complated."));
+    QCOMPARE(m_boxes->boxes().at(1).othersOnScreen, QStringList());
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
 }
 
 // During an update the window started, the card's own address can neither store nor delete: the copy
