@@ -1090,6 +1090,9 @@ void MainWindow::abandonSenders()
 void MainWindow::stopSendersAndWriters()
 {
     abandonSenders();
+    // Said before the wait, so that a quit cut short here can be told from one that never got this far.
+    if ((mailThread && mailThread->isRunning()) || (smsThread && smsThread->isRunning()))
+        qInfo().noquote() << QStringLiteral("waiting up to %1 ms for the senders to stop").arg(kSenderStopMs);
     QDeadlineTimer deadline(kSenderStopMs);
     const bool mailEnded = !mailThread || mailThread->wait(deadline);
     const bool smsEnded = !smsThread || smsThread->wait(deadline);

@@ -46,7 +46,7 @@ AboutDialog::AboutDialog(QWidget *parent)
     setWindowTitle(tr("About"));
     ui->pbn_ok->setText(tr("OK"));
     ui->pbn_ok->setFont(fontOf(kTextFamily, 12));
-    ui->lb_version->setText(tr("Version: ") + m_version);
+    ui->lb_version->setText(labelled(tr("Version: "), m_version));
     ui->lb_version->setFont(fontOf(kTextFamily, 10));
     ui->lb_copyright->setText(m_copyright);
     ui->lb_copyright->setFont(fontOf(kTextFamily, 10));

@@ -154,6 +154,7 @@ void ftpdlg::on_UploadButton_clicked()
     m_running = true;
     m_delivered = false;
     m_ownLines.clear();
+    m_addressLine.clear();
     showLog();
     emit FilePath(served);
 }
@@ -165,6 +166,7 @@ void ftpdlg::UpdatePrecessBar(int value)
     if (m_delivered)
         return;
     if (value > 0) {
+        withdrawAddressWarning();
         setUpgrading(true);
         ui->UploadLabel->setText(tr("Upgrading..."));
         ui->UploadLabel->show();
@@ -210,6 +212,7 @@ void ftpdlg::UpdateFailed(const QString &reason)
     if (m_delivered || (!m_running && !m_upgrading))
         return;
     m_running = false;
+    withdrawAddressWarning();
     setUpgrading(false);
     removeFamilyCopy();
     m_family.clear();
@@ -237,8 +240,26 @@ void ftpdlg::CardAddressTaken(const QString &address, const QString &hardwareAdd
     ui->UploadLabel->setText(tr("Address in use"));
     ui->UploadLabel->show();
     ui->CancelButton->setEnabled(true);
+    m_ownLines.removeAll(m_addressLine);
+    m_addressLine = text;
     addOwnLine(text);
-    msgWarning(this, QStringLiteral("Ftp"), text);
+    // A second device at the address while the box is up: the box that is up names it.
+    if (m_addressBox) {
+        m_addressBox->setText(text);
+        return;
+    }
+    msgWarningWithdrawable(this, QStringLiteral("Ftp"), text, &m_addressBox);
+}
+
+void ftpdlg::withdrawAddressWarning()
+{
+    if (m_addressBox)
+        m_addressBox->done(QMessageBox::Ok);
+    if (m_addressLine.isEmpty())
+        return;
+    m_ownLines.removeAll(m_addressLine);
+    m_addressLine.clear();
+    showLog();
 }
 
 void ftpdlg::setUpgrading(bool on)
@@ -321,6 +342,7 @@ void ftpdlg::closeEvent(QCloseEvent *event)
     ui->CancelButton->setText(tr("Cancel"));
     m_transcript.clear();
     m_ownLines.clear();
+    m_addressLine.clear();
     ui->dlg_msg->clear();
     event->accept();
     QDialog::reject();

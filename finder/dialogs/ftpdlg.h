@@ -5,7 +5,9 @@
 
 #include <QDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -52,7 +54,8 @@ public slots:
     // upload tried again.
     void UpdateFailed(const QString &reason);
     // A connection from the card's address was refused: another device answers there, so the card cannot
-    // fetch; before any download the window says so and what to do instead of waiting on.
+    // fetch; before any download the window says so and what to do instead of waiting on. Once the card's
+    // download runs after all, that is withdrawn: the box closes and its line leaves the log.
     void CardAddressTaken(const QString &address, const QString &hardwareAddress);
     void PaintMessage(const QString &text);
     void on_tree_doubleClicked(const QModelIndex &index);
@@ -68,6 +71,8 @@ private:
     void setUpgrading(bool on);
     // Takes the served copy away with its folder.
     void removeFamilyCopy();
+    // Nothing on screen may still say the card cannot fetch once its download has run.
+    void withdrawAddressWarning();
     // A line of this window's own in the log, kept below the transcript the main window sends.
     void addOwnLine(const QString &line);
     void showLog();
@@ -89,4 +94,7 @@ private:
     QString m_copyPath;
     QString m_transcript;
     QStringList m_ownLines;
+    // The warning that another device holds the card's address: its box while up, its line in the log.
+    QPointer<QMessageBox> m_addressBox;
+    QString m_addressLine;
 };

@@ -98,7 +98,7 @@ MainWindow::MainWindow(QWidget *parent)
 {
     ui->setupUi(this);
     connect(this, &MainWindow::statusMessage, ui->statusBar,
-            [this](const QString &text) { ui->statusBar->showMessage(text); });
+            [this](const QString &text) { ui->statusBar->showMessage(statusBarText(text)); });
     connect(&m_transactions, &TransactionThread::transactionDone, this, &MainWindow::TransactionDone);
     connect(&m_transactions, &TransactionThread::allTransactionsDone, this, &MainWindow::allTransactionsDone);
     connect(&m_transactions, &TransactionThread::response, this, &MainWindow::transactionResponse);

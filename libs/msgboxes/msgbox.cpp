@@ -39,11 +39,14 @@ int answerFromEnvironment(QMessageBox &box, const QByteArray &wanted)
 }
 
 int showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton,
+            QPointer<QMessageBox> *shown = nullptr)
 {
     QMessageBox box(icon, title, text, buttons, parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
     msgBoxButtonTexts(buttons, &box);
     box.setDefaultButton(defaultButton);
+    if (shown)
+        *shown = &box;
     return runMessageBox(box);
 }
 
@@ -120,4 +123,9 @@ int msgQuestion(QWidget *parent, const QString &title, const QString &text, QMes
                 QMessageBox::StandardButton defaultButton)
 {
     return showBox(parent, QMessageBox::Question, title, text, buttons, defaultButton);
+}
+
+int msgWarningWithdrawable(QWidget *parent, const QString &title, const QString &text, QPointer<QMessageBox> *shown)
+{
+    return showBox(parent, QMessageBox::Warning, title, text, QMessageBox::Ok, QMessageBox::NoButton, shown);
 }

@@ -6,6 +6,7 @@
 // tests that start a program as a process) answers the box instead of the user, so no test ever blocks.
 
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,9 @@ int msgWarning(QWidget *parent, const QString &title, const QString &text,
 int msgQuestion(QWidget *parent, const QString &title, const QString &text,
                 QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                 QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+// A warning with an OK button that may stop being true while it is up: *shown points at the box until it
+// is gone, so that the caller can close it then (done()).
+int msgWarningWithdrawable(QWidget *parent, const QString &title, const QString &text, QPointer<QMessageBox> *shown);
 
 // Sets the translated texts of the OK, Cancel, Yes and No buttons present in `buttons`.
 void msgBoxButtonTexts(QMessageBox::StandardButtons buttons, QMessageBox *box);

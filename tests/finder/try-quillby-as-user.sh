@@ -2,7 +2,8 @@
 # Tries Quillby the way a new user would, on a virtual X display, against a simulated card, and keeps
 # screenshots: the card list, the details, a static IP change, a reset, a firmware update whose card is
 # pulled from the network in the middle of its download while a stranger tries to replace the firmware,
-# a device beside the card that takes the card's address and is refused (the update window says so), a
+# a device beside the card that takes the card's address and is refused at each of the finder's addresses
+# (the update window says so, until the device has left and the card fetches after all), a
 # firmware update that completes although a second adapter's segment claims the card's address and a
 # second download from the card's address breaks off during the card's slow fetch, a further download that
 # breaks off with the completion box open, the about box and a refused second start.
@@ -159,7 +160,7 @@ sleep 1
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
 shot 11-update-window-closed
 
-step "a device beside the card takes the card's address: refused, and the update window says so"
+step "a device beside the card takes the card's address: refused at each of the finder's addresses, and the update window says so until the card fetches after all"
 ip -n "$cardns" link set "${tag}b" up
 # The pulled card's fetch would wait for its own time-out: it is gone for good.
 kill -9 "$card"; wait "$card" 2>/dev/null || true
@@ -170,6 +171,9 @@ ip -n "$cardns" link add "${tag}m" link "${tag}b" type macvlan mode bridge
 ip -n "$cardns" link set "${tag}m" netns "$neighbourns"
 ip -n "$neighbourns" addr add 10.213.60.2/24 dev "${tag}m"
 ip -n "$neighbourns" link set "${tag}m" up
+# Its way to the finder's address on the stranger's link, which is none of the finder's adapters.
+ip -n "$neighbourns" route add default via 10.213.60.1
+ip -n "$cardns" route replace default via 10.213.60.1
 sleep 6
 open_update_with_firmware
 press_upload
@@ -177,15 +181,27 @@ refused_curl "$neighbourns" -o /dev/null ftp://10.213.60.1/tamrix-A
 taken_box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
 [ -n "$taken_box" ] || fail "the update window said nothing of the refused address"
 shot 12-address-taken-box
-xdotool key Return
-sleep 1
-shot 13-address-taken-window
-click "$upd" 519 421
-sleep 1
-xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
-# The device is taken off the network; the finder's kernel forgets what it learnt of it.
+refused_curl "$neighbourns" -o /dev/null ftp://10.213.61.1/tamrix-A
+echo "   refused at the finder's other address too"
+# The box stays up, as a user reads it; the device is taken off the network, the finder's kernel forgets
+# what it learnt of it, and the card fetches its file after all.
 ip netns del "$neighbourns"
 ip -n "$hostns" neigh flush dev "${tag}a"
+ip netns exec "$cardns" curl -sS --disable-epsv -u rovor:rovor -o "$work/fetched/by-card" \
+    ftp://10.213.60.1/tamrix-A || fail "the card could not fetch once the address was free"
+cmp "$work/fetched/by-card" "$work/run/tamrix-A_2.0.1.bin" || fail "the card fetched another file"
+sleep 1.5
+shot 13-address-freed-card-fetched
+xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "the address box is still up while the card's update runs"
+echo "   waiting out the 80 s install wait"
+done_box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
+[ -n "$done_box" ] || fail "no completion box"
+[ "$(xdotool search --onlyvisible --name '^Ftp$' | wc -l)" = 1 ] || fail "another box is up beside the completion box"
+shot 14-address-freed-update-complete
+xdotool windowfocus --sync "$done_box" 2>/dev/null || true
+xdotool key Return
+sleep 1
+xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
 
 step "a firmware update that completes: a second adapter's segment claims the card's address, and a second download from the card's address breaks off during the card's slow fetch"
 ip netns add "$otherns"
@@ -209,19 +225,19 @@ timeout 20 bash -c "until grep -q receiving '$work/second.log'; do sleep 0.2; do
     || fail "the second download did not start"
 kill -9 "$second_fetch"; wait "$second_fetch" 2>/dev/null || true
 sleep 2
-shot 14-second-download-broke-off
+shot 15-second-download-broke-off
 xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "a box came up after the second download broke off"
 [ -e "$work/Brenmoor/Quillby/firmware/tamrix-A" ] || fail "the copy went while the card still fetches"
 timeout 60 bash -c "until grep -q 'firmware-update .* fetched' '$work/cardsim.log'; do sleep 0.5; done" \
     || fail "the card fetched nothing"
 sleep 2
-shot 15-update-waiting
+shot 16-update-waiting
 cmp <(sha256sum <"$work/run/tamrix-A_2.0.1.bin" | cut -d' ' -f1) \
     <(grep -o 'sha256 [0-9a-f]*' "$work/cardsim.log" | tail -1 | cut -d' ' -f2) || fail "fetched file differs"
 echo "   waiting out the 80 s install wait"
 done_box=$(timeout 120 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
 [ -n "$done_box" ] || fail "no completion box"
-shot 16-update-complete
+shot 17-update-complete
 echo "   with the box open, a download from the card's address breaks off"
 ip netns exec "$cardns" /usr/bin/python3 "$probe" slowfetch 10.213.60.1 tamrix-A 100000 >"$work/again.log" 2>&1 &
 again=$!
@@ -230,11 +246,11 @@ timeout 20 bash -c "until grep -q receiving '$work/again.log'; do sleep 0.2; don
 sleep 1
 kill -9 "$again"; wait "$again" 2>/dev/null || true
 sleep 2
-shot 17-complete-box-after-break-off
+shot 18-complete-box-after-break-off
 xdotool windowfocus --sync "$done_box" 2>/dev/null || true
 xdotool key Return
 sleep 1.5
-shot 18-after-ok
+shot 19-after-ok
 xdotool search --onlyvisible --name '^Ftp$' >/dev/null && fail "another box came up after OK"
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window stayed open"
 [ ! -e "$work/Brenmoor/Quillby/firmware" ] || fail "the copy is still there"
@@ -244,7 +260,7 @@ xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the 
 step "the about box"
 click "$main" 478 200
 about=$(window '^About$')
-shot 19-about
+shot 20-about
 xdotool key Escape
 
 step "a second start is refused"
@@ -252,15 +268,15 @@ run_quillby
 second=$!
 refusal=$(window '^Error$')
 [ -n "$refusal" ] || fail "no refusal box"
-shot 20-second-start
+shot 21-second-start
 xdotool windowfocus --sync "$refusal"; xdotool key Return
 wait $second || fail "second start exited $?"
 kill -0 $first || fail "first finder died"
 
-step "the operation log: one update, the one that completed"
+step "the operation log: two updates, the two that completed"
 sqlite3 "$work/run/dbSetting.db" "select timestr, macstr, opreate from settinginfo_t"
-[ "$(sqlite3 "$work/run/dbSetting.db" "select count(*) from settinginfo_t where opreate = 'updateSuccess'")" = 1 ] \
-    || fail "not one success logged"
+[ "$(sqlite3 "$work/run/dbSetting.db" "select count(*) from settinginfo_t where opreate = 'updateSuccess'")" = 2 ] \
+    || fail "not two successes logged"
 # Without a window manager nothing can ask the window to close; the exit question is in the window's tests.
 kill "$first"
 echo "all steps passed; screenshots in $shots"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Tries Quillby in the language of a system locale, on a virtual X display, against a simulated card, and
 # keeps screenshots: the box of a start without a PCI adapter, the card list, the gateway warning of the IP
-# dialog, the update window's log of the card's FTP connection, and the status bar once the adapter is gone.
+# dialog, the update window's log of the card's FTP connection, the about box, and the status bar once the
+# adapter is gone.
 # Quillby runs in a network namespace of its own joined to the card simulator's by a veth pair, never in
 # the machine's own: the machine's adapter counts as a PCI card. Needs root.
 # Usage: TRY_LANG=zh_TW.UTF-8 tests/finder/try-quillby-language-as-user.sh [build dir] [screenshot dir]
@@ -106,14 +107,22 @@ timeout 40 bash -c "until grep -q 'firmware-update .* fetched' '$work/cardsim.lo
 sleep 2
 shot 05-update-log
 
-step "the adapter goes before a search: the status bar says so"
+step "the about box"
 # Searches wait while the update window is open: a new start, the card listed again.
 kill "$quillby_pid"; wait "$quillby_pid" 2>/dev/null || true
 run_quillby "${tag}a"
 sleep 4
+before=$(shown)
+click "$main" 478 200
+about=$(new_window "$before")
+shot 06-about
+xdotool windowfocus --sync "$about"; xdotool key Escape
+sleep 0.5
+
+step "the adapter goes before a search: the status bar says so"
 ip -n "$hostns" link del "${tag}a"
 click "$main" 478 100
 sleep 3
-shot 06-adapter-lost
+shot 07-adapter-lost
 kill "$quillby_pid"
 echo "all steps passed; screenshots in $shots"

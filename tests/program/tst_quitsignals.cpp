@@ -82,14 +82,14 @@ public:
         else
             process.start(launcher.first(), launcher.mid(1) + QStringList{program});
     }
-    bool waitFor(const QString &text, int timeoutMs)
+    bool waitFor(const QString &text, int timeoutMs, int pollMs = 100)
     {
         QElapsedTimer clock;
         clock.start();
         while (!read().contains(text)) {
             if (clock.elapsed() > timeoutMs || process.state() == QProcess::NotRunning)
                 return false;
-            QTest::qWait(100);
+            QTest::qWait(pollMs);
         }
         return true;
     }
@@ -301,20 +301,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(questions).size() > 0, 60000);
         QVERIFY(QFile::remove(Globa::paramPath));
 
-        QElapsedTimer clock;
-        clock.start();
         QVERIFY(program.signal(SIGTERM));
-        // Killed once the settings are written, and in any case well inside the senders' 2 s wait, which
-        // only begins after the quit has started.
-        while (!QFileInfo::exists(Globa::paramPath) && clock.elapsed() < 1800
-               && program.process.state() == QProcess::Running)
-            QThread::msleep(5);
-        QVERIFY2(program.process.state() == QProcess::Running, "the quit did not wait for the stuck mail");
+        // Killed as soon as the program says that the senders' wait has begun, however long the quit took
+        // to get there: what a process killed during that wait leaves is what was written before it.
+        const QString waitBegun = QStringLiteral("waiting up to 2000 ms for the senders to stop");
+        QVERIFY2(program.waitFor(waitBegun, 60000, 5), qPrintable(program.read().right(2000)));
         QVERIFY(program.signal(SIGKILL));
         QVERIFY(program.process.waitForFinished(10000));
         const QString out = program.read();
         QVERIFY2(out.contains(QStringLiteral("signal %1: quitting").arg(SIGTERM)), qPrintable(out.right(2000)));
-        QVERIFY2(!out.contains(QStringLiteral("still busy")), qPrintable(out.right(2000)));
         QVERIFY2(QFileInfo::exists(Globa::paramPath), "param.ini not written before the wait");
         const QSettings ini(Globa::paramPath, QSettings::IniFormat);
         QCOMPARE(ini.value(QStringLiteral("smtp4")).toString(), host);

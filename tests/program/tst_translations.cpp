@@ -1,7 +1,7 @@
 // Both programs' translation files as committed: every message translated and finished, each translation
 // keeping the placeholders, accelerators, line breaks and outer blanks of its source text, every text of
-// the program's source folders present (none missing, none left over), full-width colons and Taiwan's terms
-// in the Chinese texts, and the workbook's names the same in every language.
+// the program's source folders present (none missing, none left over), full-width colons with no blank after
+// them and Taiwan's terms in the Chinese texts, and the workbook's names the same in every language.
 
 #include "core/state/devicetable.h"
 #include "core/state/inputlimit.h"
@@ -27,6 +27,10 @@ namespace {
 using tsfiles::Message;
 using tsfiles::readMessages;
 using tsfiles::translationsDir;
+
+// Chinese punctuation that carries its own space: the full-width colon, full stop, comma, semicolon,
+// question and exclamation marks.
+const QString kFullWidthMarks = QStringLiteral("\uFF1A\u3002\uFF0C\uFF1B\uFF1F\uFF01");
 
 // Each program's files with the folders whose texts they hold, the shared libraries a program shows
 // texts of among them.
@@ -81,7 +85,13 @@ QString markupChange(const QString &source, const QString &translation)
         changes << QStringLiteral("line breaks differ");
     if (leading.match(source).captured() != leading.match(translation).captured())
         changes << QStringLiteral("leading blanks differ");
-    if (trailing.match(source).captured() != trailing.match(translation).captured())
+    // A translation that ends in full-width punctuation drops the source's trailing blanks (that mark
+    // carries its own space); its line breaks stay.
+    QString keptTrailing = trailing.match(source).captured();
+    const QString bare = translation.left(translation.size() - trailing.match(translation).capturedLength());
+    if (!bare.isEmpty() && kFullWidthMarks.contains(bare.back()))
+        keptTrailing.remove(QRegularExpression(QStringLiteral("[^\\n]")));
+    if (keptTrailing != trailing.match(translation).captured())
         changes << QStringLiteral("trailing blanks differ");
     return changes.join(QStringLiteral(", "));
 }
@@ -193,6 +203,15 @@ private slots:
                                                 << "区域：%1" << false;
         QTest::newRow("trailing blank added") << "Account"
                                               << "账号 " << false;
+        QTest::newRow("trailing blank dropped after a full-width colon") << "Version: "
+                                                                         << "版本：" << true;
+        QTest::newRow("trailing blank kept after a full-width colon") << "Client connect at "
+                                                                      << "客户端已连接： " << false;
+        QTest::newRow("line break kept after a full-width full stop") << "Lost.\n"
+                                                                      << "丢失。\n"
+                                                                      << true;
+        QTest::newRow("line break dropped after a full-width full stop") << "Lost.\n"
+                                                                         << "丢失。" << false;
     }
     void markupRules()
     {
@@ -203,14 +222,16 @@ private slots:
     }
 
     // Chinese text takes the full-width colon: a label or lead-in ending in ":" keeps its colon as "："
-    // (an ASCII one stands out among the others, in the windows and in the alarm mail), and a Taiwan
-    // file keeps to Taiwan's terms, not their mainland forms written in traditional characters.
+    // (an ASCII one stands out among the others, in the windows and in the alarm mail); full-width
+    // punctuation carries its own space, so no blank follows it; and a Taiwan file keeps to Taiwan's
+    // terms, not their mainland forms written in traditional characters.
     void chineseWording_data() { addFileRows(); }
     void chineseWording()
     {
         QFETCH(QString, file);
         static const QRegularExpression colonEnd(QStringLiteral(":\\s*\\z"));
         static const QRegularExpression fullWidthColonEnd(QStringLiteral("\\x{FF1A}\\s*\\z"));
+        static const QRegularExpression blankAfterMark(QStringLiteral("[%1][ \\t\\x{3000}]").arg(kFullWidthMarks));
         // Mainland term -> Taiwan term.
         static const QList<QPair<QString, QString>> mainlandTerms{
             {QStringLiteral("網卡"), QStringLiteral("網路卡")},   {QStringLiteral("網絡"), QStringLiteral("網路")},
@@ -227,6 +248,8 @@ private slots:
                 faults << QStringLiteral("ends without \"：\"");
             if (asciiColon.match(translation).hasMatch())
                 faults << QStringLiteral("holds \":\" for \"：\"");
+            if (blankAfterMark.match(translation).hasMatch())
+                faults << QStringLiteral("a blank after full-width punctuation");
             for (const auto &term : mainlandTerms)
                 if (taiwan && translation.contains(term.first))
                     faults << term.first + QStringLiteral(" is ") + term.second + QStringLiteral(" in Taiwan");

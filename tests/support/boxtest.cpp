@@ -53,6 +53,8 @@ BoxRecorder::BoxRecorder(int answer) : m_answer(answer)
         seen.parent = box.parentWidget();
         seen.atMs = clock.elapsed();
         seen.watchedVisible = guiThread && watched && watched->isVisible();
+        if (guiThread)
+            seen.othersOnScreen = boxesOnScreen();
         // Where a box placed by the program would stand: its centre, once it has its size.
         if (box.testAttribute(Qt::WA_Moved))
             seen.placedCentre = box.geometry().center();
@@ -66,6 +68,16 @@ BoxRecorder::BoxRecorder(int answer) : m_answer(answer)
         QTimer::singleShot(showForMs, &box, [&box, answer] { box.done(answer); });
         return box.exec();
     });
+}
+
+QStringList boxesOnScreen()
+{
+    QStringList texts;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+            texts << box->text();
+    }
+    return texts;
 }
 
 BoxRecorder::~BoxRecorder()

@@ -41,7 +41,11 @@ struct SeenBox {
     qint64 atMs = 0;                  // since the recorder was made
     bool watchedVisible = false;      // whether the recorder's `watched` widget was on screen then
     std::optional<QPoint> placedCentre; // the box's centre when the program placed it itself
+    QStringList othersOnScreen;         // texts of the message boxes already on screen then
 };
+
+// Texts of the message boxes on screen now (in the GUI thread).
+QStringList boxesOnScreen();
 
 // Answers every box the program shows through the message-box seam and keeps what it saw. A box is
 // answered with `answer` when it has that button and with OK when it has not; with DefaultButton, with

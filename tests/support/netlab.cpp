@@ -216,6 +216,23 @@ bool NetLab::addNeighbour(int pair, QString *error)
     return true;
 }
 
+QByteArray NetLab::neighbourMac() const
+{
+    return macOf(neighbourNs(), neighbourIf());
+}
+
+void NetLab::flushNeighbours() const
+{
+    QStringList namespaces{hostNs(), cardNs()};
+    if (m_stranger)
+        namespaces << strangerNs();
+    if (m_neighbour)
+        namespaces << neighbourNs();
+    for (const QString &ns : namespaces)
+        ip({QStringLiteral("-n"), ns, QStringLiteral("neigh"), QStringLiteral("flush"), QStringLiteral("all"),
+            QStringLiteral("nud"), QStringLiteral("all")});
+}
+
 int NetLab::runIn(const QString &ns, const QString &program, const QStringList &arguments, QByteArray *output,
                   int timeoutMs)
 {

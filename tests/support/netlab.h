@@ -53,6 +53,11 @@ public:
     bool addNeighbour(int pair, QString *error = nullptr);
     QString neighbourNs() const { return m_prefix + QStringLiteral("n"); }
     QString neighbourIf() const { return m_prefix + QStringLiteral("nb"); }
+    QByteArray neighbourMac() const;
+    // Empties the neighbour (ARP) tables of every namespace of the lab, permanent entries too: a test
+    // starts from what the kernel learns while it runs, never waits on the re-resolution of a host that an
+    // earlier test left behind, and finds no entry an earlier test wrote.
+    void flushNeighbours() const;
     // Runs a command in a namespace of the lab (hostNs(), cardNs(), strangerNs()) to its end, at most
     // `timeoutMs`; its exit code (-1 when it did not end) with standard output and error in *output.
     static int runIn(const QString &ns, const QString &program, const QStringList &arguments,

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Version: </source>
-        <translation>版本： </translation>
+        <translation>版本：</translation>
     </message>
 </context>
 <context>
@@ -113,7 +113,7 @@ Web   </source>
     </message>
     <message>
         <source>Get Adapter Error, Please checkup your system, Error Code : </source>
-        <translation>获取网卡出错，请检查系统，错误代码： </translation>
+        <translation>获取网卡出错，请检查系统，错误代码：</translation>
     </message>
     <message>
         <source>Error</source>
@@ -268,7 +268,7 @@ Please check up your network setting.</source>
     <name>MyMiniFtpThread</name>
     <message>
         <source>Client connect at </source>
-        <translation>客户端已连接： </translation>
+        <translation>客户端已连接：</translation>
     </message>
     <message>
         <source> disconnect</source>

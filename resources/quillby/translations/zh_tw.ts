@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Version: </source>
-        <translation>版本： </translation>
+        <translation>版本：</translation>
     </message>
 </context>
 <context>
@@ -113,7 +113,7 @@ Web   </source>
     </message>
     <message>
         <source>Get Adapter Error, Please checkup your system, Error Code : </source>
-        <translation>取得網路卡時發生錯誤，請檢查系統，錯誤代碼： </translation>
+        <translation>取得網路卡時發生錯誤，請檢查系統，錯誤代碼：</translation>
     </message>
     <message>
         <source>Error</source>
@@ -268,7 +268,7 @@ Please check up your network setting.</source>
     <name>MyMiniFtpThread</name>
     <message>
         <source>Client connect at </source>
-        <translation>用戶端已連線： </translation>
+        <translation>用戶端已連線：</translation>
     </message>
     <message>
         <source> disconnect</source>

@@ -13,7 +13,7 @@
     </message>
     <message>
         <source>Version: </source>
-        <translation>版本： </translation>
+        <translation>版本：</translation>
     </message>
 </context>
 <context>
@@ -1828,7 +1828,7 @@ Do you want to replace it?</source>
     </message>
     <message>
         <source>Alarm Describe: </source>
-        <translation>告警描述： </translation>
+        <translation>告警描述：</translation>
     </message>
     <message>
         <source>Email configuration fault.</source>

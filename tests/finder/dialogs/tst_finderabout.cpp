@@ -4,13 +4,16 @@
 #include "finder/dialogs/aboutdialog.h"
 #include "finder/dialogs/optlog.h"
 #include "finder/dialogs/uilanguage.h"
+#include "finder/ftp/myminiftpthread.h"
 #include "testsupport.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QTranslator>
 #include <QtTest>
 
 class TestAboutDialog : public QObject
@@ -21,6 +24,8 @@ private slots:
     void cleanup() { setUiLanguage(QString()); }
     void languages_data();
     void languages();
+    void fullWidthPunctuationCarriesItsSpace_data();
+    void fullWidthPunctuationCarriesItsSpace();
     void positionalReading();
     void missingTemplateLeavesTextsEmpty();
     void oneFamilyForEveryText();
@@ -58,6 +63,62 @@ void TestAboutDialog::languages()
     QCOMPARE(vtest::cutTexts(&dlg), QStringList());
     if (!qEnvironmentVariableIsEmpty("QUILLBY_SHOTS"))
         dlg.grab().save(qEnvironmentVariable("QUILLBY_SHOTS") + QStringLiteral("/about_%1.png").arg(language));
+}
+
+// Where a Chinese label ends in full-width punctuation, no blank follows it: neither the one the English
+// label ends with nor the one the value begins with (the about box's version, the FTP log's connect line,
+// the status bar's two sentences). The English texts stay as they are.
+void TestAboutDialog::fullWidthPunctuationCarriesItsSpace_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("connected");
+    QTest::addColumn<QString>("adapterLost");
+    QTest::newRow("en_us") << QString() << "en_us" << QStringLiteral("Version:  1.0.17")
+                           << QStringLiteral("Client connect at 10.213.60.2 : 48056")
+                           << QStringLiteral(
+                                  "PCI Network card information lost.\nPlease check up your network setting.");
+    QTest::newRow("zh_cn") << ":/language/zh_cn.qm"
+                           << "zh_cn" << QStringLiteral("版本：1.0.17")
+                           << QStringLiteral("客户端已连接：10.213.60.2 : 48056")
+                           << QStringLiteral("PCI 网卡信息丢失。请检查网络设置。");
+    QTest::newRow("zh_tw") << ":/language/zh_tw.qm"
+                           << "zh_tw" << QStringLiteral("版本：1.0.17")
+                           << QStringLiteral("用戶端已連線：10.213.60.2 : 48056")
+                           << QStringLiteral("PCI 網路卡資訊遺失。請檢查網路設定。");
+}
+
+void TestAboutDialog::fullWidthPunctuationCarriesItsSpace()
+{
+    QFETCH(QString, translation);
+    QFETCH(QString, language);
+    QFETCH(QString, version);
+    QFETCH(QString, connected);
+    QFETCH(QString, adapterLost);
+    Q_INIT_RESOURCE(quillby_lang);
+    QTranslator translator;
+    if (!translation.isEmpty()) {
+        QVERIFY(translator.load(translation));
+        QCoreApplication::installTranslator(&translator);
+    }
+    setUiLanguage(language);
+    AboutDialog dlg;
+    MyMiniFtpThread ftp;
+    QSignalSpy said(&ftp, &MyMiniFtpThread::response);
+    ftp.ClientConn(QStringLiteral("10.213.60.2"), 48056, 0);
+    const QString lost = statusBarText(QCoreApplication::translate(
+        "MainWindow", "PCI Network card information lost.\nPlease check up your network setting."));
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(vtest::child<QLabel>(&dlg, "lb_version")->text(), version);
+    QCOMPARE(said.size(), 1);
+    QCOMPARE(said.at(0).at(0).toString(), connected);
+    QCOMPARE(lost, adapterLost);
+    // The joins themselves: only a full-width mark drops the blanks on either side of the join.
+    QCOMPARE(labelled(QStringLiteral("Error Code : "), QStringLiteral("5")), QStringLiteral("Error Code : 5"));
+    QCOMPARE(labelled(QStringLiteral("错误代码： "), QStringLiteral(" 5")), QStringLiteral("错误代码：5"));
+    QCOMPARE(labelled(QStringLiteral("版本"), QStringLiteral(" 5")), QStringLiteral("版本 5"));
+    QCOMPARE(statusBarText(QStringLiteral("找不到。\n请检查\n网络")), QStringLiteral("找不到。请检查\n网络"));
 }
 
 // Entries are taken by position after the section line, whatever their keys say.

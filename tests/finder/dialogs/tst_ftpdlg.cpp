@@ -36,6 +36,8 @@ private slots:
     void brokenDownloadEndsTheRun_data();
     void brokenDownloadEndsTheRun();
     void addressTakenBeforeAnyDownload();
+    void addressWarningWithdrawnOnceTheCardFetches_data();
+    void addressWarningWithdrawnOnceTheCardFetches();
     void failureOutsideADownloadIgnored();
     void progressDuringTheWaitIgnored();
     void nothingAfterTheDownloadHoldsTheWindow();
@@ -367,6 +369,55 @@ void TestFtpDlg::addressTakenBeforeAnyDownload()
     o.dlg.CardAddressTaken(QStringLiteral("10.0.0.5"), QStringLiteral("02-00-00-00-00-98"));
     QCOMPARE(boxes.boxes().size(), 1);
     QCOMPARE(label->text(), QStringLiteral("Upgrading..."));
+}
+
+// The box saying another device holds the card's address is still up, as in front of a user, when the
+// card's download runs after all (it reports progress, completes, or breaks off): from then on nothing on
+// screen says the card cannot fetch, neither the box nor its line in the log, and a box that follows
+// stands alone.
+void TestFtpDlg::addressWarningWithdrawnOnceTheCardFetches_data()
+{
+    QTest::addColumn<int>("progress"); // 0: the download breaks off
+    QTest::addColumn<bool>("upgrading");
+    QTest::addColumn<QString>("nextBox"); // how the box that follows begins; empty: none follows
+    QTest::newRow("download runs") << 3 << true << QString();
+    QTest::newRow("download complete") << 100 << true << QString();
+    QTest::newRow("download breaks off")
+        << 0 << false << QStringLiteral("Ftp|Upgrade has failed: the card did not receive the whole firmware file.");
+}
+void TestFtpDlg::addressWarningWithdrawnOnceTheCardFetches()
+{
+    QFETCH(int, progress);
+    QFETCH(bool, upgrading);
+    QFETCH(QString, nextBox);
+    QTemporaryDir dir;
+    const QString chosen = writeFile(dir.filePath(QStringLiteral("tamrix-A-2.bin")), "two");
+    vtest::BoxRecorder boxes;
+    Opened o;
+    choose(o.dlg, chosen);
+    vtest::click(&o.dlg, "UploadButton");
+    boxes.showForMs = 60000;
+    QStringList onScreen;
+    // Runs in the box's own event loop, while it is up.
+    QTimer::singleShot(0, &o.dlg, [&] {
+        onScreen << vtest::boxesOnScreen().join(QLatin1Char('|')).left(40);
+        boxes.showForMs = 0;
+        if (progress > 0)
+            o.dlg.UpdatePrecessBar(progress);
+        else
+            o.dlg.UpdateFailed(QStringLiteral("RETR tamrix-A broke off"));
+        onScreen << vtest::boxesOnScreen().join(QLatin1Char('|'));
+    });
+    o.dlg.CardAddressTaken(QStringLiteral("10.0.0.5"), QStringLiteral("02-00-00-00-00-99"));
+    QCOMPARE(onScreen, (QStringList{QStringLiteral("Another device answered at the card's ad"), QString()}));
+    QCOMPARE(boxes.boxes().size(), nextBox.isEmpty() ? 1 : 2);
+    if (!nextBox.isEmpty())
+        QVERIFY2(boxes.texts().at(1).startsWith(nextBox), qPrintable(boxes.texts().at(1)));
+    for (const vtest::SeenBox &box : boxes.boxes())
+        QCOMPARE(box.othersOnScreen, QStringList());
+    QVERIFY2(!logText(o.dlg).contains(QStringLiteral("cannot fetch")), qPrintable(logText(o.dlg)));
+    QCOMPARE(o.dlg.isUpgrading(), upgrading);
+    QVERIFY(vtest::child<QLabel>(&o.dlg, "UploadLabel")->text() != QStringLiteral("Address in use"));
 }
 
 // No run, or a card that already has the whole file and installs it: a failure report changes nothing.

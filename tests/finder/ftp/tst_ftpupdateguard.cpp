@@ -1,9 +1,11 @@
 // The finder's FTP server as a firmware update runs it, on a private Ethernet of network namespaces: the
-// card at 10.213.20.2, a stranger beside it on the card's segment (10.213.20.66), a third host on a
-// segment of its own (10.213.21.2) routed through the finder's namespace, and behind that host, as
-// behind a router, 10.213.30.5. Only the card gets in, nobody replaces the served file, only the card's
-// whole download of the served file counts, and a card pulled from the network mid-download ends the
-// transfer as broken, never as complete, with what it really received. Needs root (skips without).
+// card at 10.213.20.2, a stranger beside it on the card's segment (10.213.20.66), a host of its own
+// hardware beside the card that may take the card's address, a third host on a segment of its own
+// (10.213.21.2) routed through the finder's namespace, and behind that host, as behind a router,
+// 10.213.30.5. The finder has an address on each of its two adapters and one on no adapter at all. Only
+// the card gets in, at whichever of them it connects to, nobody replaces the served file, only the
+// card's whole download of the served file counts, and a card pulled from the network mid-download ends
+// the transfer as broken, never as complete, with what it really received. Needs root (skips without).
 
 #include "configframe/configframe.h"
 #include "ftptestkit.h"
@@ -20,6 +22,9 @@
 namespace {
 
 const QString kHost = QStringLiteral("10.213.20.1");
+// The finder's address on its adapter to the stranger's segment, and one on no adapter.
+const QString kOtherHost = QStringLiteral("10.213.21.1");
+const QString kNoAdapterHost = QStringLiteral("10.213.22.1");
 const QString kCard = QStringLiteral("10.213.20.2");
 const QString kNeighbour = QStringLiteral("10.213.20.66");
 const QString kStranger = QStringLiteral("10.213.21.2");
@@ -27,9 +32,14 @@ const QString kRouted = QStringLiteral("10.213.30.5");
 const QByteArray kOtherMac = QByteArray::fromHex("020000000099");
 const QString kProbe = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/ftp_probe.py");
 
-QString url(const QString &name)
+QString url(const QString &name, const QString &server = kHost)
 {
-    return QStringLiteral("ftp://%1/%2").arg(kHost, name);
+    return QStringLiteral("ftp://%1/%2").arg(server, name);
+}
+
+QString macColons(const QByteArray &mac)
+{
+    return ConfigFrame::macToText(mac).replace(QLatin1Char('-'), QLatin1Char(':'));
 }
 
 } // namespace
@@ -79,8 +89,10 @@ private slots:
              {QStringList{"-n", m_lab.hostNs(), "link", "set", "lo", "up"},
               QStringList{"-n", m_lab.hostNs(), "addr", "add", kHost + "/24", "dev", hostIf},
               QStringList{"-n", m_lab.cardNs(), "addr", "add", kCard + "/24", "dev", cardIf()},
-              QStringList{"-n", m_lab.cardNs(), "addr", "add", kNeighbour + "/24", "dev", cardIf()}})
+              QStringList{"-n", m_lab.cardNs(), "addr", "add", kNeighbour + "/24", "dev", cardIf()},
+              QStringList{"-n", m_lab.hostNs(), "addr", "add", kNoAdapterHost + "/32", "dev", "lo"}})
             QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
+        QVERIFY2(m_lab.addNeighbour(0, &error), qPrintable(error));
         // The finder's kernel takes a whole firmware file at once, while a card fetches through a small
         // receive window: what the server has queued is far from what the card has.
         QVERIFY2(m_lab.inHost({"sysctl", "-qw", "net.ipv4.tcp_wmem=4096 4194304 4194304"}, &error), qPrintable(error));
@@ -113,16 +125,19 @@ private slots:
 
     void init()
     {
+        // Whatever the test before left: the card's link up with its way to the finder's other
+        // addresses, the host beside it without an address, no neighbour entry anywhere.
+        QString error;
+        NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
+        QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "up"}, &error), qPrintable(error));
+        QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "route", "replace", "default", "via", kHost}, &error),
+                 qPrintable(error));
+        m_lab.flushNeighbours();
         QVERIFY(ftptest::writeFile(m_root + QStringLiteral("/tamrix-B"), m_firmware));
         startServer(kCard);
     }
 
-    void cleanup()
-    {
-        m_server.reset();
-        NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", m_lab.strangerHostIf(), "nud", "all"});
-        NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "up"});
-    }
+    void cleanup() { m_server.reset(); }
 
     void cleanupTestCase() { m_lab.destroy(); }
 
@@ -212,62 +227,81 @@ private slots:
     }
 
     // Where the finder's kernel knows the hardware address behind the peer's address (a directly attached
-    // segment), a peer that is not the card's hardware is turned away like any stranger; a card behind a
-    // router cannot be told apart and still fetches.
-    // Only the entry on the adapter the connection came in on counts: another adapter's segment may hold
-    // a host, or a card left at its factory address, at the card's address.
+    // segment), a peer that is not the card's hardware is turned away like any stranger, at whichever of
+    // the finder's addresses it connects to, and the note names the hardware that connected; a card behind
+    // a router cannot be told apart and still fetches.
+    // Only the entry on the adapter that carries the finder's traffic to the peer counts: another
+    // adapter's segment may hold a host, or a card left at its factory address, at the card's address.
     void hardwareAddressChecked_data()
     {
         QTest::addColumn<QString>("ns");
         QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("server");
         QTest::addColumn<QByteArray>("cardMac");
         QTest::addColumn<bool>("claimedElsewhere");
-        QTest::addColumn<bool>("served");
+        QTest::addColumn<QByteArray>("connecting"); // the hardware the refusal names; empty: served
         const QByteArray cardMac = m_lab.pairs().at(0).cardMac;
-        QTest::newRow("the card's own hardware") << m_lab.cardNs() << kCard << cardMac << false << true;
-        QTest::newRow("another adapter's segment claims the card's address")
-            << m_lab.cardNs() << kCard << cardMac << true << true;
-        QTest::newRow("another hardware at the card's address")
-            << m_lab.cardNs() << kCard << kOtherMac << false << false;
-        QTest::newRow("behind a router") << m_lab.strangerNs() << kRouted << kOtherMac << false << true;
+        const QByteArray takerMac = m_lab.neighbourMac();
+        QVERIFY(takerMac.size() == 6);
+        const QList<QPair<const char *, QString>> servers
+            = {{"the card's adapter", kHost}, {"the other adapter", kOtherHost}, {"no adapter", kNoAdapterHost}};
+        for (const auto &server : servers) {
+            QTest::addRow("the card's own hardware, at %s", server.first)
+                << m_lab.cardNs() << kCard << server.second << cardMac << false << QByteArray();
+            QTest::addRow("another adapter's segment claims the card's address, at %s", server.first)
+                << m_lab.cardNs() << kCard << server.second << cardMac << true << QByteArray();
+            QTest::addRow("another hardware at the card's address, at %s", server.first)
+                << m_lab.cardNs() << kCard << server.second << kOtherMac << false << cardMac;
+            QTest::addRow("a host beside the card took its address, at %s", server.first)
+                << m_lab.neighbourNs() << kCard << server.second << cardMac << false << takerMac;
+        }
+        QTest::newRow("behind a router") << m_lab.strangerNs() << kRouted << kHost << kOtherMac << false
+                                         << QByteArray();
     }
     void hardwareAddressChecked()
     {
         QFETCH(QString, ns);
         QFETCH(QString, address);
+        QFETCH(QString, server);
         QFETCH(QByteArray, cardMac);
         QFETCH(bool, claimedElsewhere);
-        QFETCH(bool, served);
-        if (claimedElsewhere) {
-            QString error;
-            QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "neigh", "replace", kCard, "lladdr",
-                                 ConfigFrame::macToText(kOtherMac).replace(QLatin1Char('-'), QLatin1Char(':')), "dev",
+        QFETCH(QByteArray, connecting);
+        QString error;
+        if (claimedElsewhere)
+            QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "neigh", "replace", kCard, "lladdr", macColons(kOtherMac), "dev",
                                  m_lab.strangerHostIf(), "nud", "permanent"},
                                 &error),
                      qPrintable(error));
+        if (ns == m_lab.neighbourNs()) {
+            for (const QStringList &command :
+                 {QStringList{"-n", ns, "addr", "add", kCard + "/24", "dev", m_lab.neighbourIf()},
+                  QStringList{"-n", ns, "route", "add", "default", "via", kHost}})
+                QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
         }
-        startServer(address, cardMac);
+        startServer(address, cardMac, true);
         const QString out = m_base.filePath(QStringLiteral("fetched.bin"));
         QFile::remove(out);
         QByteArray output;
-        const int exit = curl(
-            ns, {QStringLiteral("--interface"), address, QStringLiteral("-o"), out, url(QStringLiteral("tamrix-B"))},
-            &output);
-        if (served) {
+        const int exit = curl(ns,
+                              {QStringLiteral("--interface"), address, QStringLiteral("-o"), out,
+                               url(QStringLiteral("tamrix-B"), server)},
+                              &output);
+        if (connecting.isEmpty()) {
             QCOMPARE(exit, 0);
             QCOMPARE(ftptest::sha256Hex(vtest::readFile(out)), ftptest::sha256Hex(m_firmware));
             QTRY_COMPARE(m_server->progress.count(100), 1);
+            QVERIFY(m_server->addressTaken.isEmpty());
             return;
         }
         QVERIFY(exit > 0);
         QVERIFY2(output.contains("< 421 Only the card being updated may connect."), output.constData());
         QVERIFY2(!output.contains("< 220"), output.constData());
-        const QString note
-            = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
-                  .arg(kCard, ConfigFrame::macToText(m_lab.pairs().at(0).cardMac), ConfigFrame::macToText(kOtherMac));
+        QVERIFY(vtest::readFile(out).isEmpty());
+        const QString note = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
+                                 .arg(kCard, ConfigFrame::macToText(connecting), ConfigFrame::macToText(cardMac));
         QTRY_COMPARE(m_server->responses.count(note), 1);
-        QCOMPARE(m_server->addressTaken,
-                 QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(m_lab.pairs().at(0).cardMac)});
+        QCOMPARE(m_server->addressTaken, QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(connecting)});
+        QVERIFY(m_server->responses.filter(QStringLiteral("Client connect at")).isEmpty());
         QVERIFY(m_server->progress.isEmpty());
     }
 

@@ -48,6 +48,10 @@ const QString kCard1Colons = QStringLiteral("00:1a:2b:00:00:01");
 const QString kHostIp = QStringLiteral("10.213.9.1");
 const QString kCardIp = QStringLiteral("10.213.9.2");
 const QString kStrangerIp = QStringLiteral("10.213.10.2");
+// The finder's addresses on its second adapter and on the stranger's link, which is none of its adapters.
+const QString kSecondIp = QStringLiteral("10.213.11.1");
+const QString kStrangerLinkIp = QStringLiteral("10.213.10.1");
+const QString kClaimingMac = QStringLiteral("02:00:00:00:00:99");
 const QString kProbe = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/ftp_probe.py");
 
 // The file written whole, or an empty path.
@@ -145,7 +149,10 @@ private slots:
     void completionBoxOpenWhileTheCardFetchesAgain_data();
     void completionBoxOpenWhileTheCardFetchesAgain();
     void onlyTheServedFileStartsTheWait();
+    void neighbourTakingTheCardsAddress_data();
     void neighbourTakingTheCardsAddress();
+    void cardFetchesOnceItsAddressIsFree_data();
+    void cardFetchesOnceItsAddressIsFree();
     void cardCannotWriteDuringUpdate();
     void namesShownEscapedInRemoteBrowser();
     void uploadWithoutFile();
@@ -154,6 +161,7 @@ private slots:
     void logKeeps300();
     void noPciAdapter();
     void sixthAdapterSkipped();
+    void adapterLostSaidOnOneLine();
     void adapterRemoved();
 
 private:
@@ -168,6 +176,11 @@ private:
     QProcess *cardSelected(const QString &family, const QStringList &more = {});
     // The update window of the selected card, driven by `drive` while it is open.
     void update(std::function<void(ftpdlg *)> drive, int timeoutMs = 60000);
+    // The host beside the card takes the card's address, with a way to the finder's other addresses.
+    void neighbourTakesTheCardsAddress();
+    // What the finder's kernel holds once a host on the second adapter's segment (a card left at the
+    // same address) has answered for the card's address.
+    void secondSegmentClaimsTheCardsAddress();
     QString logPath() const { return m_work.filePath(QStringLiteral("dbSetting.db")); }
 
     NetLab m_lab;
@@ -186,13 +199,15 @@ void TestMainWindow::initTestCase()
     if (!reason.isEmpty())
         VTEST_SKIP(reason);
     QString error;
-    QVERIFY2(m_lab.addStranger(QStringLiteral("10.213.10.1/24"), kStrangerIp + QStringLiteral("/24"), &error),
+    QVERIFY2(m_lab.addStranger(kStrangerLinkIp + QStringLiteral("/24"), kStrangerIp + QStringLiteral("/24"), &error),
              qPrintable(error));
     // The first link carries IPv4 for the firmware download; the frames
     // themselves need none.
     QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "addr", "add", kHostIp + "/24", "dev", pair(0).hostIf}, &error),
              qPrintable(error));
     QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "addr", "add", kCardIp + "/24", "dev", pair(0).cardIf}, &error),
+             qPrintable(error));
+    QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "addr", "add", kSecondIp + "/24", "dev", pair(1).hostIf}, &error),
              qPrintable(error));
     // The card on that link sends its IP traffic from the hardware address its replies name, as a card
     // does; a host beside it has one of its own.
@@ -215,6 +230,15 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::init()
 {
+    // Whatever the test before left: the card's link up with its way to the finder's other addresses, the
+    // host beside it without an address, and no neighbour entry on any link, so that no connection waits
+    // on the kernel's re-resolution of a host that is gone.
+    QString error;
+    QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "up"}, &error), qPrintable(error));
+    QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "route", "replace", "default", "via", kHostIp}, &error),
+             qPrintable(error));
+    NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
+    m_lab.flushNeighbours();
     qputenv("VARDELLO_PCI_ADAPTERS", m_adapters.toLocal8Bit());
     QFile::remove(logPath());
     m_boxes = std::make_unique<vtest::BoxRecorder>(QMessageBox::Ok);
@@ -226,10 +250,6 @@ void TestMainWindow::cleanup()
     m_window.reset();
     m_boxes.reset();
     m_lab.stopAllCards();
-    // A test that pulled the card's cable may have ended before putting it back.
-    NetLab::ip({"-n", m_lab.cardNs(), "link", "set", pair(0).cardIf, "up"});
-    NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
-    NetLab::ip({"-n", m_lab.hostNs(), "neigh", "flush", "dev", pair(1).hostIf, "nud", "all"});
 }
 
 void TestMainWindow::cleanupTestCase()
@@ -288,6 +308,24 @@ void TestMainWindow::update(std::function<void(ftpdlg *)> drive, int timeoutMs)
     vtest::ModalDriver<ftpdlg> driver(std::move(drive), timeoutMs);
     vtest::click(m_window.get(), "pbn_update");
     QVERIFY(driver.driven);
+}
+
+void TestMainWindow::neighbourTakesTheCardsAddress()
+{
+    QString error;
+    for (const QStringList &command :
+         {QStringList{"-n", m_lab.neighbourNs(), "addr", "add", kCardIp + "/24", "dev", m_lab.neighbourIf()},
+          QStringList{"-n", m_lab.neighbourNs(), "route", "add", "default", "via", kHostIp}})
+        QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
+}
+
+void TestMainWindow::secondSegmentClaimsTheCardsAddress()
+{
+    QString error;
+    QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "neigh", "replace", kCardIp, "lladdr", kClaimingMac, "dev",
+                         pair(1).hostIf, "nud", "permanent"},
+                        &error),
+             qPrintable(error));
 }
 
 namespace {
@@ -598,13 +636,8 @@ void TestMainWindow::firmwareUpdate_data()
 void TestMainWindow::firmwareUpdate()
 {
     QFETCH(bool, claimedElsewhere);
-    if (claimedElsewhere) {
-        QString error;
-        QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "neigh", "replace", kCardIp, "lladdr", "02:00:00:00:00:99", "dev",
-                             pair(1).hostIf, "nud", "permanent"},
-                            &error),
-                 qPrintable(error));
-    }
+    if (claimedElsewhere)
+        secondSegmentClaimsTheCardsAddress();
     QTemporaryDir folder;
     const QByteArray firmware = ftptest::pattern(300000);
     const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-B_2.1.0.bin")), firmware);
@@ -921,11 +954,21 @@ void TestMainWindow::onlyTheServedFileStartsTheWait()
 }
 
 // A host on the card's segment takes the card's address (its own hardware address answers for it) and
-// asks for the firmware while the card does not fetch: it is turned away like any other host, the window
-// says at once that another device holds the card's address and what to do, and nothing counts as the
-// card's update. The card itself still gets in.
+// asks for the firmware while the card does not fetch, at any of the finder's addresses: on the card's
+// adapter, on the second adapter, or on a link that is none of the finder's adapters. It is turned away
+// like any other host and served nothing, the window says at once that another device holds the card's
+// address, naming that device, and what to do, and nothing counts as the card's update. The card itself
+// still gets in at that address.
+void TestMainWindow::neighbourTakingTheCardsAddress_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("at the card's adapter") << kHostIp;
+    QTest::newRow("at the second adapter") << kSecondIp;
+    QTest::newRow("at a link that is no adapter") << kStrangerLinkIp;
+}
 void TestMainWindow::neighbourTakingTheCardsAddress()
 {
+    QFETCH(QString, server);
     QTemporaryDir folder;
     const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-A-6.bin")), ftptest::pattern(100000));
     QProcess *sim = cardSelected(QStringLiteral("tamrix-A"), {"--no-fetch"});
@@ -937,15 +980,12 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
     update([&](ftpdlg *dlg) {
         startUpload(dlg, chosen, sim);
         QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
-                               {kProbe, "commands", kHostIp, "USER rovor", "PASS rovor", "QUIT"}, &card),
+                               {kProbe, "commands", server, "USER rovor", "PASS rovor", "QUIT"}, &card),
                  0);
-        QString error;
-        QVERIFY2(
-            NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "add", kCardIp + "/24", "dev", m_lab.neighbourIf()}, &error),
-            qPrintable(error));
+        neighbourTakesTheCardsAddress();
         neighbourExit = NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("curl"),
                                       {"-sS", "-v", "--disable-epsv", "--connect-timeout", "10", "-u", "rovor:rovor",
-                                       "-o", "/dev/null", "ftp://" + kHostIp + "/tamrix-A"},
+                                       "-o", "/dev/null", "ftp://" + server + "/tamrix-A"},
                                       &neighbour);
         QVERIFY(QTest::qWaitFor([&] { return !m_boxes->boxes().isEmpty(); }, 20000));
         state << vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() << int(dlg->isUpgrading())
@@ -961,26 +1001,89 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
     QVERIFY2(!neighbour.contains("< 220"), neighbour.constData());
     QCOMPARE(state, (QList<int>{0, 0, 1}));
     QCOMPARE(label, QStringLiteral("Address in use"));
-    QByteArray neighbourMac;
-    QVERIFY(NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("cat"),
-                          {QStringLiteral("/sys/class/net/%1/address").arg(m_lab.neighbourIf())}, &neighbourMac)
-            == 0);
-    const QString note
-        = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
-              .arg(kCardIp,
-                   ConfigFrame::macToText(ConfigFrame::macFromText(QString::fromLatin1(neighbourMac.trimmed()))),
-                   kCard1);
+    const QString neighbourMac = ConfigFrame::macToText(m_lab.neighbourMac());
+    const QString note = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
+                             .arg(kCardIp, neighbourMac, kCard1);
     QVERIFY2(m_window->ftpTranscript().contains(note), qPrintable(m_window->ftpTranscript()));
     QCOMPARE(m_window->ftpTranscript().count(QStringLiteral("Client connect at ")), 1);
-    const QString said
-        = QStringLiteral("Another device answered at the card's address %1, with hardware address %2, "
-                         "and was refused. While it holds that address the card cannot fetch its "
-                         "firmware: disconnect that device or give it another address, then close "
-                         "this window and upload again.")
-              .arg(kCardIp,
-                   ConfigFrame::macToText(ConfigFrame::macFromText(QString::fromLatin1(neighbourMac.trimmed()))));
+    QVERIFY(!m_window->ftpTranscript().contains(QStringLiteral("RETR")));
+    const QString said = QStringLiteral("Another device answered at the card's address %1, with hardware address %2, "
+                                        "and was refused. While it holds that address the card cannot fetch its "
+                                        "firmware: disconnect that device or give it another address, then close "
+                                        "this window and upload again.")
+                             .arg(kCardIp, neighbourMac);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|") + said});
     QCOMPARE(logRows(logPath()), QStringList());
+}
+
+// The window has said that another device holds the card's address, and its box is still up, as in front
+// of a user, when that device leaves the network and the card fetches after all, at the finder's address
+// on the card's adapter or at the one on the second adapter, whose segment claims the card's address.
+// Once the card's download runs nothing on screen says it cannot: the box is gone, and so is its line in
+// the log; the update completes, its box stands alone, and it is logged once.
+void TestMainWindow::cardFetchesOnceItsAddressIsFree_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<bool>("claimedElsewhere");
+    QTest::newRow("at the card's adapter") << kHostIp << false;
+    QTest::newRow("at the second adapter, whose segment claims the card's address") << kSecondIp << true;
+}
+void TestMainWindow::cardFetchesOnceItsAddressIsFree()
+{
+    QFETCH(QString, server);
+    QFETCH(bool, claimedElsewhere);
+    QTemporaryDir folder;
+    const QByteArray firmware = ftptest::pattern(200000);
+    const QString chosen = writeFirmware(folder.filePath(QStringLiteral("tamrix-A-7.bin")), firmware);
+    QProcess *sim = cardSelected(QStringLiteral("tamrix-A"), {"--no-fetch"});
+    QVERIFY(sim);
+    if (claimedElsewhere)
+        secondSegmentClaimsTheCardsAddress();
+    QProcess cardFetch;
+    QByteArray neighbour;
+    QStringList whileFetching;
+    update([&](ftpdlg *dlg) {
+        startUpload(dlg, chosen, sim);
+        neighbourTakesTheCardsAddress();
+        m_boxes->showForMs = 120000;
+        vtest::ModalWatch warning(
+            [](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                return box && box->text().startsWith(QStringLiteral("Another device answered"));
+            },
+            [&](QWidget *box) {
+                // The device leaves; the finder's kernel forgets what it learnt of it; the card fetches.
+                NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
+                NetLab::ip({"-n", m_lab.hostNs(), "neigh", "del", kCardIp, "dev", pair(0).hostIf});
+                NetLab::startIn(
+                    cardFetch, m_lab.cardNs(), QStringLiteral("curl"),
+                    {"-sS", "--disable-epsv", "-u", "rovor:rovor", "-o", "/dev/null", "ftp://" + server + "/tamrix-A"});
+                QVERIFY(QTest::qWaitFor([&] { return dlg->isUpgrading(); }, 30000));
+                whileFetching << QString::number(box->isVisible())
+                              << QString::number(remoteLog(dlg).contains(QStringLiteral("cannot fetch")));
+                m_boxes->showForMs = 0;
+            },
+            60000);
+        NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("curl"),
+                      {"-sS", "-v", "--disable-epsv", "--connect-timeout", "10", "-u", "rovor:rovor", "-o", "/dev/null",
+                       "ftp://" + server + "/tamrix-A"},
+                      &neighbour);
+        QVERIFY(QTest::qWaitFor([&] { return warning.driven; }, 30000));
+        QVERIFY(waitBegun(dlg));
+        whileFetching << QString::number(remoteLog(dlg).contains(QStringLiteral("cannot fetch")))
+                      << vtest::child<QLabel>(dlg, "UploadLabel")->text();
+        driveWaitToItsEnd(dlg);
+    });
+    QVERIFY2(neighbour.contains("< 421 Only the card being updated may connect."), neighbour.constData());
+    // Box gone and line gone while the card fetches; line still gone once the wait has begun.
+    QCOMPARE(whileFetching, (QStringList{"0", "0", "0", QStringLiteral("Upgrading...")}));
+    QVERIFY(QTest::qWaitFor([&] { return cardFetch.state() == QProcess::NotRunning; }, 30000));
+    QCOMPARE(cardFetch.exitCode(), 0);
+    QCOMPARE(m_boxes->boxes().size(), 2);
+    QVERIFY(m_boxes->texts().at(0).startsWith(QStringLiteral("Ftp|Another device answered at the card's address ")));
+    QCOMPARE(m_boxes->texts().at(1), QStringLiteral("Ftp|Upgrade has complated."));
+    QCOMPARE(m_boxes->boxes().at(1).othersOnScreen, QStringList());
+    QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
 }
 
 // During an update the window started, the card's own address can neither store nor delete: the copy
@@ -1204,6 +1307,21 @@ void TestMainWindow::sixthAdapterSkipped()
         const bool listed = column(m_window->cardModel(), 1).contains(QStringLiteral("10.7.7.%1").arg(i + 1));
         QCOMPARE(listed, used.contains(pair(i).hostIf.toLatin1()));
     }
+}
+
+// The status bar draws one line: in Chinese the adapter-lost message's two sentences meet without a blank
+// after the full stop.
+void TestMainWindow::adapterLostSaidOnOneLine()
+{
+    QTranslator finder;
+    QVERIFY(finder.load(QStringLiteral(":/language/zh_cn.qm")));
+    QCoreApplication::installTranslator(&finder);
+    m_window = std::make_unique<MainWindow>();
+    m_window->Network_card_losed();
+    const QString shown = m_window->statusBar()->currentMessage();
+    m_window.reset();
+    QCoreApplication::removeTranslator(&finder);
+    QCOMPARE(shown, QStringLiteral("PCI 网卡信息丢失。请检查网络设置。"));
 }
 
 // An adapter that goes away during the run: the adapter-lost handling empties
