@@ -3,6 +3,7 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "devices/devicelist/areastore.h"
 #include "devices/monitoring/zodarovudeviv.h"
 
 #include <QFile>
@@ -37,6 +38,20 @@ bool renameOver(const QString &from, const QString &to)
 }
 
 const QString kLoadDevicesSql = QStringLiteral("SELECT id,aid,ip,name,admin,loca,px,py,mibCode,batNum FROM Devices ");
+
+// Opens a write transaction on db in which the area is known to be shown in the tree: Done, NoArea (the
+// transaction ended) or NothingDone when a statement failed. An area delete runs the same way, so it
+// either sees the device stored or the device sees the area gone.
+int beginInShownArea(MyDatabase &db, int areaId)
+{
+    if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
+        return DeviceStore::NothingDone;
+    const int shown = AreaStore::isShown(db, areaId);
+    if (shown == 1)
+        return DeviceStore::Done;
+    db.exeSQL(QStringLiteral("ROLLBACK"));
+    return shown == 0 ? DeviceStore::NoArea : DeviceStore::NothingDone;
+}
 
 } // namespace
 
@@ -76,14 +91,21 @@ int DeviceStore::addDevice(const QString &ip, const QString &name, const QString
     qint64 newId = -1;
     {
         MyDatabase db(Globa::areaDevDbPath);
+        const int shown = beginInShownArea(db, areaId);
+        if (shown != Done)
+            return shown == NoArea ? NoArea : InsertFailed;
         const int rc = db.exeInsert(
             QStringLiteral("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) "
                            "VALUES(NULL,?,0,0,?,?,'','',?,?)"),
             {areaId, ip, name, mibCode, batNum}, newId);
-        if (rc == -1)
+        if (rc < 0 || newId <= 0 || newId > std::numeric_limits<int>::max()) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
+            return rc == -1 ? InsertFailed : ReadIdFailed;
+        }
+        if (db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
             return InsertFailed;
-        if (rc < 0 || newId <= 0 || newId > std::numeric_limits<int>::max())
-            return ReadIdFailed;
+        }
         db.close();
     }
     const int id = static_cast<int>(newId);
@@ -146,10 +168,21 @@ int DeviceStore::updateDevice(int id, const QString &idText, const QString &name
     binds << rowId;
     {
         MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeSQL(QStringLiteral("UPDATE Devices SET ") + assignments.join(QLatin1Char(',')) +
-                          QStringLiteral(" WHERE id = ?"),
-                      binds) < 0)
+        // A device is moved only into an area the tree shows.
+        if (!aid.isEmpty()) {
+            const int shown = beginInShownArea(db, aidValue);
+            if (shown != Done)
+                return shown == NoArea ? NoArea : UpdateFailed;
+        }
+        if (db.exeSQL(QStringLiteral("UPDATE Devices SET ") + assignments.join(QLatin1Char(','))
+                          + QStringLiteral(" WHERE id = ?"),
+                      binds)
+                < 0
+            || (!aid.isEmpty() && db.exeSQL(QStringLiteral("COMMIT")) < 0)) {
+            if (!aid.isEmpty())
+                db.exeSQL(QStringLiteral("ROLLBACK"));
             return UpdateFailed;
+        }
         db.close();
     }
     std::shared_ptr<_UPS> rec = Globa::getDevRecord(id);

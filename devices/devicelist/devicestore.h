@@ -23,6 +23,7 @@ public:
         InsertFailed = 5,
         ReadIdFailed = 6,
         LimitReached = 11, // 1000 devices exist
+        NoArea = 12,       // add or move: the area is not (or no longer) shown in the tree
     };
     static constexpr int MaxDevices = 1000;
 

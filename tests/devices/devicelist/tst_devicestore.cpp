@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
@@ -157,6 +158,41 @@ private slots:
         QCOMPARE(gone,
                  (QSet<QString>{QStringLiteral("%1 %2").arg(moves->id.load()).arg(ipOf(1)),
                                 QStringLiteral("%1 %2").arg(goes->id.load()).arg(ipOf(2))}));
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // A device goes only into an area the tree shows: not one without a row, not one whose parent chain
+    // ends nowhere or goes round. Neither an add nor a move writes anything then.
+    void onlyIntoShownAreas_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::newRow("no such area") << 55;
+        QTest::newRow("parent missing") << 60;
+        QTest::newRow("parents in a cycle") << 61;
+    }
+    void onlyIntoShownAreas()
+    {
+        QFETCH(int, area);
+        QVERIFY(vtest::withDatabase(Globa::areaDevDbPath, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(60,77,'orphan','',0,0)"));
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(61,62,'round','',0,0)"));
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(62,61,'about','',0,0)"));
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(63,1,'shown','',0,0)"));
+        }));
+        DeviceStore &store = DeviceStore::instance();
+        QSignalSpy added(&store, &DeviceStore::deviceAdded);
+        QCOMPARE(store.addDevice(ipOf(1), QStringLiteral("d"), QString::number(area), QStringLiteral("0108"), 1),
+                 int(DeviceStore::NoArea));
+        QCOMPARE(added.count(), 0);
+        QCOMPARE(devtest::deviceRows(), 0);
+        QCOMPARE(store.addDevice(ipOf(1), QStringLiteral("d"), QStringLiteral("63"), QStringLiteral("0108"), 1),
+                 int(DeviceStore::Done));
+        const auto rec = Globa::getDevByIp(ipOf(1));
+        QCOMPARE(store.changeDevice(rec->id, QStringLiteral("moved"), QString::number(area), QString(), 0),
+                 int(DeviceStore::NoArea));
+        QCOMPARE(rec->aid.load(), 63);
+        QCOMPARE(rec->name.get(), QStringLiteral("d"));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
