@@ -930,6 +930,22 @@ void MainWindow::deviceLeft(int devId, QString ip)
         disableVoiceAction();
 }
 
+void MainWindow::devicesRenumbered(QVector<DeviceStore::Renumbered> moves)
+{
+    if (m_quitDone)
+        return;
+    // The device on show stays on show; decided on the selection before this reload, as two devices may
+    // trade their ids.
+    int selected = Globa::curDevId;
+    for (const DeviceStore::Renumbered &move : qAsConst(moves)) {
+        AlarmPopHandle::GetInstance()->RenumberDevice(move.from, move.to, move.ip);
+        AlarmSoundHandle::GetInstance()->RenumberDevice(move.from, move.to, move.ip);
+        if (move.from == Globa::curDevId)
+            selected = move.to;
+    }
+    Globa::curDevId = selected;
+}
+
 bool MainWindow::fromDepartedDevice(const ALARMTASK &task)
 {
     const QPair<int, QString> key(task.devId, task.ip);
@@ -970,6 +986,8 @@ void MainWindow::createWorkers()
     // Queued: a delete reaches the tree first, which lets the record go; a reload comes from the import thread.
     connect(deviceManager, &DeviceManager::signalDeviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
     connect(&DeviceStore::instance(), &DeviceStore::deviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
+    connect(&DeviceStore::instance(), &DeviceStore::devicesRenumbered, this, &MainWindow::devicesRenumbered,
+            Qt::QueuedConnection);
     if (areaView) {
         connect(areaView, SIGNAL(getDevInfor(int)), this, SLOT(ShowAreaOrDev(int)));
         Globa::curAreaId = 1;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardItemModel>
 
 #include <cstdio>
@@ -246,15 +247,16 @@ bool DeviceStore::loadDevices()
 {
     QMutexLocker lock(&addMutex);
     QList<QPair<int, QString>> departed;
-    const bool loaded = loadDevicesLocked(departed);
+    QVector<Renumbered> renumbered;
+    const bool loaded = loadDevicesLocked(departed, renumbered);
     lock.unlock();
     // Told outside the lock: a receiver in this thread may add a device at once.
     if (loaded)
-        announceReload(departed);
+        announceReload(departed, renumbered);
     return loaded;
 }
 
-bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed)
+bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed, QVector<Renumbered> &renumbered)
 {
     // A file found damaged at start is neither read nor written (opening a missing one would make it).
     if (Globa::isDamaged(Globa::areaDevDbPath))
@@ -269,17 +271,24 @@ bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed)
     if (rows < 0)
         return false;
     const QMap<int, std::shared_ptr<_UPS>> previous = Globa::devices().snapshot();
+    // A device that stays at its address keeps its record and with it what it reported and which alarms
+    // stand, so a reload neither raises them again nor forgets them; also when the list gives it another
+    // id (a list kept on another console): one device per address.
+    QHash<QString, std::shared_ptr<_UPS>> previousAt;
+    for (const std::shared_ptr<_UPS> &old : previous)
+        previousAt.insert(old->ip.get(), old);
     QMap<int, std::shared_ptr<_UPS>> devices;
+    QSet<const _UPS *> kept;
     for (int r = 0; r < rows; ++r) {
         const auto text = [&](int column) { return model.index(r, column).data(Qt::DisplayRole).toString(); };
         const int id = text(0).toInt();
         const QString ip = text(2);
-        // A device that stays (same id, same address) keeps its record and with it what it reported and
-        // which alarms stand, so a reload neither raises them again nor forgets them.
-        std::shared_ptr<_UPS> rec = previous.value(id);
-        const bool stays = rec && rec->ip.get() == ip;
+        std::shared_ptr<_UPS> rec = previousAt.take(ip);
+        const bool stays = bool(rec);
         if (!stays)
             rec = std::make_shared<_UPS>();
+        else if (rec->id != id)
+            renumbered.append({rec->id.load(), id, ip});
         rec->id = id;
         rec->aid = text(1).toInt();
         rec->ip = ip;
@@ -293,20 +302,24 @@ bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed)
         rec->batNum = batteries <= 0 ? 1 : batteries;
         if (!stays)
             Globa::resetDevData(rec);
+        else
+            kept.insert(rec.get());
         devices.insert(rec->id, rec);
     }
     Globa::devices().replace(devices);
-    for (const std::shared_ptr<_UPS> &old : previous) {
-        if (devices.value(old->id) != old)
-            departed.append(qMakePair(old->id.load(), old->ip.get()));
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (!kept.contains(it.value().get()))
+            departed.append(qMakePair(it.key(), it.value()->ip.get()));
     }
     return true;
 }
 
-void DeviceStore::announceReload(const QList<QPair<int, QString>> &departed)
+void DeviceStore::announceReload(const QList<QPair<int, QString>> &departed, const QVector<Renumbered> &renumbered)
 {
     for (const auto &device : departed)
         emit deviceLeft(device.first, device.second);
+    if (!renumbered.isEmpty())
+        emit devicesRenumbered(renumbered);
     emit devicesReloaded();
     emit zodarovUdeviv.toLoadGlobalDev();
 }
@@ -333,9 +346,10 @@ bool DeviceStore::replaceDatabase(const QString &checkedFile)
     // A sound file now stands where a damaged one may have been.
     Globa::clearDamaged(current);
     QList<QPair<int, QString>> departed;
-    const bool loaded = loadDevicesLocked(departed);
+    QVector<Renumbered> renumbered;
+    const bool loaded = loadDevicesLocked(departed, renumbered);
     lock.unlock();
     if (loaded)
-        announceReload(departed);
+        announceReload(departed, renumbered);
     return true;
 }
