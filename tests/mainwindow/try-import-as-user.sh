@@ -16,19 +16,7 @@ mkdir -p "$files" "$root/modules"
 # No monitor plug-ins: the made-up device addresses are never polled.
 export VARDELLO_MODULE_DIR=$root/modules
 
-use_installation() {
-    export VARDELLO_APPDATA=$root/$1 XDG_CONFIG_HOME=$root/$1/config
-    data=$VARDELLO_APPDATA/Brenmoor/Vardello
-}
-
-start_and_login() {
-    "$app" 2>>"$root/err.log" &
-    pid=$!
-    log_in_admin
-    xdotool windowfocus --sync "$main"
-}
-
-# A first start makes the data folder; $1 (SQL) then fills its device list.
+# Installation $1: a first start makes its data folder (the quit shot $2), then the SQL $3 fills its list.
 fresh_installation() {
     use_installation "$1"
     start_and_login
@@ -76,8 +64,9 @@ click_at 83 126 1
 click_at 83 126 3
 shot 03-area-menu
 xdotool key Down Down Return
-answer_box Warning 04-delete-refused
-BOX_WAIT=240 answer_box Vardello 05-import-done
+# The refusal stays up while the import goes on; its result comes up above it.
+BOX_WAIT=240 answer_box Vardello 04-import-done-above-the-refusal
+answer_box Warning 05-delete-refused
 shot 06-after-import
 [ "$(sql "SELECT COUNT(*) FROM Devices WHERE aid NOT IN (SELECT id FROM Areas)")" = 0 ] \
     || fail "devices under an area that is gone"
