@@ -69,6 +69,19 @@ int AlarmList::removeDevice(int devId, const QString &ip)
     return gone.size();
 }
 
+void AlarmList::renumberDevice(int fromId, int toId, const QString &ip)
+{
+    for (auto &entry : m_entries) {
+        ALARMTASK &task = entry.second;
+        if (task.devId != fromId || task.ip != ip)
+            continue;
+        dropSeq(m_byFull, fullKey(task), entry.first);
+        task.devId = toId;
+        Seqs &seqs = m_byFull[fullKey(task)];
+        seqs.insert(std::lower_bound(seqs.begin(), seqs.end(), entry.first), entry.first);
+    }
+}
+
 void AlarmList::erase(quint64 seq)
 {
     const auto it = m_entries.find(seq);

@@ -30,6 +30,8 @@ public:
     bool removeFirstByIpEvent(const ALARMTASK &task);
     // Removes every entry of a device (its device id and IP); the number removed.
     int removeDevice(int devId, const QString &ip);
+    // Gives the entries of a device (its device id and IP) another device id, each keeping its place.
+    void renumberDevice(int fromId, int toId, const QString &ip);
 
     // The newest entry; the list must not be empty.
     const ALARMTASK &last() const { return m_entries.rbegin()->second; }

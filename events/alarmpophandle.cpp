@@ -63,6 +63,19 @@ void AlarmPopHandle::RemoveAlarm(ALARMTASK task)
     dialog->show();
 }
 
+void AlarmPopHandle::RenumberDevice(int fromId, int toId, const QString &ip)
+{
+    alarms.renumberDevice(fromId, toId, ip);
+    if (!dialog)
+        return;
+    // The window's OK dismisses the alarm it shows by that alarm's ids.
+    ALARMTASK shown = dialog->shownTask();
+    if (shown.devId == fromId && shown.ip == ip) {
+        shown.devId = toId;
+        dialog->SetAlarm(shown);
+    }
+}
+
 void AlarmPopHandle::RemoveDeviceAlarms(int devId, const QString &ip)
 {
     if (alarms.removeDevice(devId, ip) == 0)

@@ -32,6 +32,8 @@ public slots:
     void OnDialogExit(ALARMTASK task);
     // Withdraws every alarm of a device that left the list; the window hides with the last one.
     void RemoveDeviceAlarms(int devId, const QString &ip);
+    // A device the list holds at its address under another id: its alarms stand on under that id.
+    void RenumberDevice(int fromId, int toId, const QString &ip);
 
 private:
     explicit AlarmPopHandle(QObject *parent = nullptr);

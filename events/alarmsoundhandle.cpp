@@ -148,6 +148,11 @@ void AlarmSoundHandle::RemoveAlarm(ALARMTASK task)
         ClearAlarm();
 }
 
+void AlarmSoundHandle::RenumberDevice(int fromId, int toId, const QString &ip)
+{
+    alarms.renumberDevice(fromId, toId, ip);
+}
+
 void AlarmSoundHandle::RemoveDeviceAlarms(int devId, const QString &ip)
 {
     if (alarms.removeDevice(devId, ip) > 0 && alarms.isEmpty())

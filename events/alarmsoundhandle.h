@@ -50,6 +50,8 @@ public slots:
     void TestAlarm() override;
     // Withdraws every alarm of a device that left the list; the sound ends with the last alarm.
     void RemoveDeviceAlarms(int devId, const QString &ip);
+    // A device the list holds at its address under another id: its alarms stand on under that id.
+    void RenumberDevice(int fromId, int toId, const QString &ip);
 
     void OnTimeout();
     void onPlayerstateChanged(QMediaPlayer::State state);

@@ -412,7 +412,15 @@ void areaManageWidget::deleteFlow()
                     QMessageBox::NoButton);
         return;
     }
-    if (!AreaStore::instance().deleteArea(item->text(2).toInt())) {
+    // The store decides on what is stored, so an area an import is filling stays, also before the tree
+    // shows what the import put in it.
+    const AreaStore::DeleteResult deleted = AreaStore::instance().deleteArea(item->text(2).toInt());
+    if (deleted == AreaStore::NotEmpty) {
+        msgCritical(this, tr("Warning"), tr("Please make sure this area is empty."), QMessageBox::Ok,
+                    QMessageBox::NoButton);
+        return;
+    }
+    if (deleted != AreaStore::Deleted) {
         msgCritical(this, tr("Warning"), tr("Delete operation has fail."), QMessageBox::Ok, QMessageBox::NoButton);
         return;
     }

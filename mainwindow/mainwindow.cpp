@@ -615,6 +615,10 @@ void MainWindow::onNoticeImportResult(int code, QString text)
     // The area view still holds the records from before the import: show the current area again, or
     // the root area when the import took the current one away.
     if (areaView) {
+        // The area view comes back, so no device page is on show and no device stays selected: the status
+        // bar would go on naming one, maybe one the import replaced or took away.
+        Globa::curDevId = -1;
+        Globa::curDevName.clear();
         std::shared_ptr<AreaRecord> area = Globa::getArea(Globa::curAreaId);
         if (!area)
             area = Globa::getArea(1);
@@ -920,6 +924,15 @@ void MainWindow::deviceLeft(int devId, QString ip)
     if (m_quitDone)
         return;
     m_departed.insert(qMakePair(devId, ip));
+    // A device that left cannot stay selected: the status bar and the device pages would go on naming it.
+    if (Globa::curDevId == devId) {
+        const std::shared_ptr<_UPS> record = Globa::getDev(devId);
+        if (!record || record->ip.get() != ip) {
+            Globa::curDevId = -1;
+            Globa::curDevName.clear();
+            ShowAreaOrDev(1);
+        }
+    }
     // A reload of the list does not tell the live list itself.
     if (eventForm)
         eventForm->ClearAlarm(ip);
@@ -928,6 +941,22 @@ void MainWindow::deviceLeft(int devId, QString ip)
     sound->RemoveDeviceAlarms(devId, ip);
     if (sound->AlarmCount() == 0)
         disableVoiceAction();
+}
+
+void MainWindow::devicesRenumbered(QVector<DeviceStore::Renumbered> moves)
+{
+    if (m_quitDone)
+        return;
+    // The device on show stays on show; decided on the selection before this reload, as two devices may
+    // trade their ids.
+    int selected = Globa::curDevId;
+    for (const DeviceStore::Renumbered &move : qAsConst(moves)) {
+        AlarmPopHandle::GetInstance()->RenumberDevice(move.from, move.to, move.ip);
+        AlarmSoundHandle::GetInstance()->RenumberDevice(move.from, move.to, move.ip);
+        if (move.from == Globa::curDevId)
+            selected = move.to;
+    }
+    Globa::curDevId = selected;
 }
 
 bool MainWindow::fromDepartedDevice(const ALARMTASK &task)
@@ -970,6 +999,8 @@ void MainWindow::createWorkers()
     // Queued: a delete reaches the tree first, which lets the record go; a reload comes from the import thread.
     connect(deviceManager, &DeviceManager::signalDeviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
     connect(&DeviceStore::instance(), &DeviceStore::deviceLeft, this, &MainWindow::deviceLeft, Qt::QueuedConnection);
+    connect(&DeviceStore::instance(), &DeviceStore::devicesRenumbered, this, &MainWindow::devicesRenumbered,
+            Qt::QueuedConnection);
     if (areaView) {
         connect(areaView, SIGNAL(getDevInfor(int)), this, SLOT(ShowAreaOrDev(int)));
         Globa::curAreaId = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/state/alarmtask.h"
+#include "devices/devicelist/devicestore.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "platform/quitsignals.h"
 
@@ -89,6 +90,9 @@ public slots:
     // A device left the list (deleted, or not in an imported one): its alarms leave the live list, the
     // pop-up and the sound, with no event of their own.
     void deviceLeft(int devId, QString ip);
+    // Devices an imported list holds at their addresses under other ids: their standing alarms and the
+    // selection follow them.
+    void devicesRenumbered(QVector<DeviceStore::Renumbered> moves);
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void updatePollConfig(int interval);
     void goToParentArea();

@@ -114,10 +114,20 @@ int AreaStore::insertAreaLocked(int pid, const QString &name)
         return -1;
     {
         MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeInsert(QStringLiteral("INSERT INTO Areas(id,name,pid,px,py) VALUES (null,?,?,0,0)"), {name, pid},
-                         newId)
-            < 0)
+        // A parent deleted meanwhile takes no child, which would hang below nothing the tree shows; the
+        // delete runs the same way, so one of the two sees the other.
+        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
             return -1;
+        QString parents = QStringLiteral("1");
+        if ((pid != 0 && db.getScalar(QStringLiteral("SELECT COUNT(*) FROM Areas WHERE id = ?"), parents, {pid}) < 0)
+            || parents == QLatin1String("0")
+            || db.exeInsert(QStringLiteral("INSERT INTO Areas(id,name,pid,px,py) VALUES (null,?,?,0,0)"), {name, pid},
+                            newId)
+                < 0
+            || db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
+            return -1;
+        }
         db.close();
     }
     auto area = std::make_shared<AreaRecord>();
@@ -168,19 +178,56 @@ bool AreaStore::setAreaPos(int id, int x, int y)
                       });
 }
 
-bool AreaStore::deleteArea(int id)
+AreaStore::DeleteResult AreaStore::deleteArea(int id)
 {
     QMutexLocker lock(&insertMutex);
     if (!Globa::getArea(id) || Globa::isDamaged(Globa::areaDevDbPath))
-        return false;
+        return DeleteFailed;
+    if (!Globa::getChildAreas(id).isEmpty() || !Globa::getAreaDevs(id).isEmpty())
+        return NotEmpty;
     {
         MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeSQL(QStringLiteral("DELETE FROM Areas WHERE id = ?"), {id}) < 0)
-            return false;
+        // Taken before anything is read: an add in another thread waits for the delete, or the delete
+        // for the add, and each sees what the other stored.
+        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
+            return DeleteFailed;
+        QString held;
+        if (db.getScalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Devices WHERE aid = ?) + "
+                                        "(SELECT COUNT(*) FROM Areas WHERE pid = ?)"),
+                         held, {id, id})
+            < 0) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
+            return DeleteFailed;
+        }
+        if (held != QLatin1String("0")) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
+            return NotEmpty;
+        }
+        if (db.exeSQL(QStringLiteral("DELETE FROM Areas WHERE id = ?"), {id}) < 0
+            || db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
+            return DeleteFailed;
+        }
         db.close();
     }
     Globa::removeArea(id);
-    return true;
+    return Deleted;
+}
+
+int AreaStore::isShown(ZqSqlLite &db, int id)
+{
+    // The walk up is bounded by the number of rows, so a cycle in an imported table ends it.
+    QString count;
+    if (db.getScalar(QStringLiteral("WITH RECURSIVE up(id, pid, depth) AS ("
+                                    "SELECT id, pid, 0 FROM Areas WHERE id = ? "
+                                    "UNION ALL SELECT Areas.id, Areas.pid, up.depth + 1 FROM Areas "
+                                    "JOIN up ON Areas.id = up.pid AND up.pid <> 0 "
+                                    "WHERE up.depth < (SELECT COUNT(*) FROM Areas)) "
+                                    "SELECT COUNT(*) FROM up WHERE pid = 0"),
+                     count, {id})
+        < 0)
+        return -1;
+    return count.toInt() > 0 ? 1 : 0;
 }
 
 bool AreaStore::isWithin(int id, int ancestorId)

@@ -13,6 +13,8 @@
 #include <functional>
 #include <memory>
 
+class ZqSqlLite;
+
 class AreaStore : public QObject
 {
     Q_OBJECT
@@ -32,7 +34,11 @@ public:
     // Each of these changes the row and then puts a changed copy of the record into the area map; false
     // (row and record untouched) when the statement fails or the area has no record.
     bool renameArea(int id, const QString &name);
-    bool deleteArea(int id);
+    enum DeleteResult { Deleted, NotEmpty, DeleteFailed };
+    // Deletes an area that holds nothing: NotEmpty (nothing written) while a device or an area is stored
+    // below it, shown in the tree or not yet (an import filling it). Decided in the same transaction as
+    // the delete, so no add lands in between.
+    DeleteResult deleteArea(int id);
     bool setAreaMap(int id, const QString &file);
     bool setAreaPos(int id, int x, int y);
 
@@ -43,6 +49,10 @@ public:
 
     // Whether `id` is `ancestorId` or lies below it, by the records of the area map.
     static bool isWithin(int id, int ancestorId);
+
+    // Whether the tree shows an area: its row's parent chain reaches a top-level area. Asked on `db`,
+    // inside the caller's transaction; 1 yes, 0 no, -1 the statement failed.
+    static int isShown(ZqSqlLite &db, int id);
 
 signals:
     // Emitted in the thread that added the area.

@@ -93,6 +93,11 @@ void DeviceManager::deviceBox(const QString &text)
     msgCritical(nullptr, PRODUCT_NAME, text, QMessageBox::Ok, QMessageBox::NoButton);
 }
 
+QString DeviceManager::noAreaText()
+{
+    return tr("The area no longer exists.");
+}
+
 int DeviceManager::addDeviceRecord(const QString &ip, const QString &name, const QString &aid,
                                    const QString &mibCode, int batNum)
 {
@@ -112,6 +117,9 @@ int DeviceManager::addDevice(const QString &ip, const QString &name, const QStri
     } else if (result == LimitReached) {
         if (showsBoxes(quiet))
             deviceBox(tr("Match max count"));
+    } else if (result == NoArea) {
+        if (showsBoxes(quiet))
+            deviceBox(noAreaText());
     }
     return result;
 }
@@ -147,7 +155,7 @@ int DeviceManager::addRange(const QString &firstIp, const QString &name, const Q
         else if (result == Exists)
             ++existed;
         ++number;
-        if (result == LimitReached)
+        if (result == LimitReached || result == NoArea)
             break;
         if (++i == count)
             break;
@@ -159,6 +167,8 @@ int DeviceManager::addRange(const QString &firstIp, const QString &name, const Q
                         nullptr);
     summary.button(QMessageBox::Ok)->setText(tr("OK"));
     runMessageBox(summary);
+    if (result == NoArea)
+        deviceBox(noAreaText());
 
     Globa::batchAdding = false;
     addedCount = 0;

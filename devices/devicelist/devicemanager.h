@@ -28,6 +28,7 @@ public:
         ReadIdFailed = DeviceStore::ReadIdFailed,
         Cancelled = 10, // add: dialog cancelled; move to another area: an id text is not a number
         LimitReached = DeviceStore::LimitReached,
+        NoArea = DeviceStore::NoArea,
     };
     static constexpr int MaxDevices = DeviceStore::MaxDevices;
 
@@ -88,6 +89,7 @@ private:
                  int batNum, int count);
     static bool showsBoxes(bool quiet);
     static void deviceBox(const QString &text);
+    static QString noAreaText();
 
     QWaitCondition queueCond;
     QMutex queueMutex;

@@ -3,11 +3,13 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "devices/devicelist/areastore.h"
 #include "devices/monitoring/zodarovudeviv.h"
 
 #include <QFile>
 #include <QMutexLocker>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardItemModel>
 
 #include <cstdio>
@@ -37,6 +39,20 @@ bool renameOver(const QString &from, const QString &to)
 }
 
 const QString kLoadDevicesSql = QStringLiteral("SELECT id,aid,ip,name,admin,loca,px,py,mibCode,batNum FROM Devices ");
+
+// Opens a write transaction on db in which the area is known to be shown in the tree: Done, NoArea (the
+// transaction ended) or NothingDone when a statement failed. An area delete runs the same way, so it
+// either sees the device stored or the device sees the area gone.
+int beginInShownArea(MyDatabase &db, int areaId)
+{
+    if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
+        return DeviceStore::NothingDone;
+    const int shown = AreaStore::isShown(db, areaId);
+    if (shown == 1)
+        return DeviceStore::Done;
+    db.exeSQL(QStringLiteral("ROLLBACK"));
+    return shown == 0 ? DeviceStore::NoArea : DeviceStore::NothingDone;
+}
 
 } // namespace
 
@@ -76,14 +92,21 @@ int DeviceStore::addDevice(const QString &ip, const QString &name, const QString
     qint64 newId = -1;
     {
         MyDatabase db(Globa::areaDevDbPath);
+        const int shown = beginInShownArea(db, areaId);
+        if (shown != Done)
+            return shown == NoArea ? NoArea : InsertFailed;
         const int rc = db.exeInsert(
             QStringLiteral("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) "
                            "VALUES(NULL,?,0,0,?,?,'','',?,?)"),
             {areaId, ip, name, mibCode, batNum}, newId);
-        if (rc == -1)
+        if (rc < 0 || newId <= 0 || newId > std::numeric_limits<int>::max()) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
+            return rc == -1 ? InsertFailed : ReadIdFailed;
+        }
+        if (db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            db.exeSQL(QStringLiteral("ROLLBACK"));
             return InsertFailed;
-        if (rc < 0 || newId <= 0 || newId > std::numeric_limits<int>::max())
-            return ReadIdFailed;
+        }
         db.close();
     }
     const int id = static_cast<int>(newId);
@@ -146,10 +169,21 @@ int DeviceStore::updateDevice(int id, const QString &idText, const QString &name
     binds << rowId;
     {
         MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeSQL(QStringLiteral("UPDATE Devices SET ") + assignments.join(QLatin1Char(',')) +
-                          QStringLiteral(" WHERE id = ?"),
-                      binds) < 0)
+        // A device is moved only into an area the tree shows.
+        if (!aid.isEmpty()) {
+            const int shown = beginInShownArea(db, aidValue);
+            if (shown != Done)
+                return shown == NoArea ? NoArea : UpdateFailed;
+        }
+        if (db.exeSQL(QStringLiteral("UPDATE Devices SET ") + assignments.join(QLatin1Char(','))
+                          + QStringLiteral(" WHERE id = ?"),
+                      binds)
+                < 0
+            || (!aid.isEmpty() && db.exeSQL(QStringLiteral("COMMIT")) < 0)) {
+            if (!aid.isEmpty())
+                db.exeSQL(QStringLiteral("ROLLBACK"));
             return UpdateFailed;
+        }
         db.close();
     }
     std::shared_ptr<_UPS> rec = Globa::getDevRecord(id);
@@ -213,15 +247,16 @@ bool DeviceStore::loadDevices()
 {
     QMutexLocker lock(&addMutex);
     QList<QPair<int, QString>> departed;
-    const bool loaded = loadDevicesLocked(departed);
+    QVector<Renumbered> renumbered;
+    const bool loaded = loadDevicesLocked(departed, renumbered);
     lock.unlock();
     // Told outside the lock: a receiver in this thread may add a device at once.
     if (loaded)
-        announceReload(departed);
+        announceReload(departed, renumbered);
     return loaded;
 }
 
-bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed)
+bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed, QVector<Renumbered> &renumbered)
 {
     // A file found damaged at start is neither read nor written (opening a missing one would make it).
     if (Globa::isDamaged(Globa::areaDevDbPath))
@@ -236,17 +271,24 @@ bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed)
     if (rows < 0)
         return false;
     const QMap<int, std::shared_ptr<_UPS>> previous = Globa::devices().snapshot();
+    // A device that stays at its address keeps its record and with it what it reported and which alarms
+    // stand, so a reload neither raises them again nor forgets them; also when the list gives it another
+    // id (a list kept on another console): one device per address.
+    QHash<QString, std::shared_ptr<_UPS>> previousAt;
+    for (const std::shared_ptr<_UPS> &old : previous)
+        previousAt.insert(old->ip.get(), old);
     QMap<int, std::shared_ptr<_UPS>> devices;
+    QSet<const _UPS *> kept;
     for (int r = 0; r < rows; ++r) {
         const auto text = [&](int column) { return model.index(r, column).data(Qt::DisplayRole).toString(); };
         const int id = text(0).toInt();
         const QString ip = text(2);
-        // A device that stays (same id, same address) keeps its record and with it what it reported and
-        // which alarms stand, so a reload neither raises them again nor forgets them.
-        std::shared_ptr<_UPS> rec = previous.value(id);
-        const bool stays = rec && rec->ip.get() == ip;
+        std::shared_ptr<_UPS> rec = previousAt.take(ip);
+        const bool stays = bool(rec);
         if (!stays)
             rec = std::make_shared<_UPS>();
+        else if (rec->id != id)
+            renumbered.append({rec->id.load(), id, ip});
         rec->id = id;
         rec->aid = text(1).toInt();
         rec->ip = ip;
@@ -260,20 +302,24 @@ bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed)
         rec->batNum = batteries <= 0 ? 1 : batteries;
         if (!stays)
             Globa::resetDevData(rec);
+        else
+            kept.insert(rec.get());
         devices.insert(rec->id, rec);
     }
     Globa::devices().replace(devices);
-    for (const std::shared_ptr<_UPS> &old : previous) {
-        if (devices.value(old->id) != old)
-            departed.append(qMakePair(old->id.load(), old->ip.get()));
+    for (auto it = previous.cbegin(); it != previous.cend(); ++it) {
+        if (!kept.contains(it.value().get()))
+            departed.append(qMakePair(it.key(), it.value()->ip.get()));
     }
     return true;
 }
 
-void DeviceStore::announceReload(const QList<QPair<int, QString>> &departed)
+void DeviceStore::announceReload(const QList<QPair<int, QString>> &departed, const QVector<Renumbered> &renumbered)
 {
     for (const auto &device : departed)
         emit deviceLeft(device.first, device.second);
+    if (!renumbered.isEmpty())
+        emit devicesRenumbered(renumbered);
     emit devicesReloaded();
     emit zodarovUdeviv.toLoadGlobalDev();
 }
@@ -300,9 +346,10 @@ bool DeviceStore::replaceDatabase(const QString &checkedFile)
     // A sound file now stands where a damaged one may have been.
     Globa::clearDamaged(current);
     QList<QPair<int, QString>> departed;
-    const bool loaded = loadDevicesLocked(departed);
+    QVector<Renumbered> renumbered;
+    const bool loaded = loadDevicesLocked(departed, renumbered);
     lock.unlock();
     if (loaded)
-        announceReload(departed);
+        announceReload(departed, renumbered);
     return true;
 }

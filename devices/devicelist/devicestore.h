@@ -4,10 +4,12 @@
 // process-wide); every call runs in its caller's thread and never shows anything.
 
 #include <QList>
+#include <QMetaType>
 #include <QMutex>
 #include <QObject>
 #include <QPair>
 #include <QString>
+#include <QVector>
 
 class DeviceStore : public QObject
 {
@@ -23,8 +25,16 @@ public:
         InsertFailed = 5,
         ReadIdFailed = 6,
         LimitReached = 11, // 1000 devices exist
+        NoArea = 12,       // add or move: the area is not (or no longer) shown in the tree
     };
     static constexpr int MaxDevices = 1000;
+
+    // A device a reload holds at its address under another id.
+    struct Renumbered {
+        int from = 0;
+        int to = 0;
+        QString ip;
+    };
 
     static DeviceStore &instance();
 
@@ -63,16 +73,22 @@ signals:
     void deviceRemoved(int id);
     // A reload whose list no longer holds the device (by id and address): its record is gone from the map.
     void deviceLeft(int id, QString ip);
+    // A reload that holds devices at their addresses under other ids: each record, live part and all,
+    // goes on under its new id.
+    void devicesRenumbered(QVector<DeviceStore::Renumbered> moves);
     void devicesReloaded();
 
 private:
     DeviceStore() = default;
-    // Fills `departed` with the devices of the previous map that the new one no longer holds.
-    bool loadDevicesLocked(QList<QPair<int, QString>> &departed);
-    // After a reload, outside the lock: the devices that left, then the reload itself.
-    void announceReload(const QList<QPair<int, QString>> &departed);
+    // Fills `departed` with the devices of the previous map that the new one no longer holds, and
+    // `renumbered` with those it holds under another id.
+    bool loadDevicesLocked(QList<QPair<int, QString>> &departed, QVector<Renumbered> &renumbered);
+    // After a reload, outside the lock: the devices that left or took other ids, then the reload itself.
+    void announceReload(const QList<QPair<int, QString>> &departed, const QVector<Renumbered> &renumbered);
 
     // Adds from the GUI, the search queue and the import thread, and reloads of the map, take turns: the
     // duplicate test and the insert are one step, so one IP cannot be added twice.
     QMutex addMutex;
 };
+
+Q_DECLARE_METATYPE(DeviceStore::Renumbered)

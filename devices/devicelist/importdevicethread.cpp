@@ -11,6 +11,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QMultiHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -445,6 +446,39 @@ QString ImportDeviceThread::buildDeviceDatabase(const QString &path, const Devic
     return QString();
 }
 
+int ImportDeviceThread::placeInShownAreas(DeviceRows *rows, int *first)
+{
+    // The walk of the tree's load: down from the top-level areas, each id taken once. A file without a
+    // row for area 1 gets the root row of our own schema.
+    QMultiHash<int, int> children;
+    bool hasRoot = false;
+    for (const QVariantList &area : qAsConst(rows->areas)) {
+        children.insert(area.at(1).toInt(), area.at(0).toInt());
+        hasRoot = hasRoot || area.at(0).toInt() == 1;
+    }
+    if (!hasRoot)
+        children.insert(0, 1);
+    QSet<int> shown;
+    QList<int> pending{0};
+    while (!pending.isEmpty())
+        for (const int id : children.values(pending.takeFirst()))
+            if (!shown.contains(id)) {
+                shown.insert(id);
+                pending.append(id);
+            }
+    if (!shown.contains(1))
+        return -1;
+    int placed = 0;
+    for (QVariantList &device : rows->devices) {
+        if (shown.contains(device.at(1).toInt()))
+            continue;
+        if (!placed++)
+            *first = device.at(0).toInt();
+        device[1] = 1;
+    }
+    return placed;
+}
+
 Reason ImportDeviceThread::checkChosenDatabase(const QString &path, QString *wal)
 {
     wal->clear();
@@ -537,6 +571,12 @@ void ImportDeviceThread::importDatabase(const QString &path)
         refuse(path, refused);
         return;
     }
+    int firstPlaced = 0;
+    const int placed = placeInShownAreas(&rows, &firstPlaced);
+    if (placed < 0) {
+        refuse(path, why(QT_TRANSLATE_NOOP("ImportDeviceThread", "its root area 1 lies below no top-level area")));
+        return;
+    }
     if (stopping())
         return;
 
@@ -567,9 +607,19 @@ void ImportDeviceThread::importDatabase(const QString &path)
                              .arg(escaped(path))
                              .arg(rows.areas.size())
                              .arg(rows.devices.size());
+    QString text = tr("Import finished!");
+    if (placed) {
+        qWarning().noquote() << QStringLiteral("device import of %1: %2 devices put in the root area, their area "
+                                               "not shown (first device %3)")
+                                    .arg(path)
+                                    .arg(placed)
+                                    .arg(firstPlaced);
+        text += QLatin1Char('\n')
+            + tr("%1 devices put in the root area: the file holds no area the tree can show for them.").arg(placed);
+    }
     if (stopping())
         return;
-    emit toNoticeImportResult(0, tr("Import finished!"));
+    emit toNoticeImportResult(0, text);
 }
 
 // ---- workbooks --------------------------------------------------------------------------------------
@@ -616,7 +666,7 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const QMap<QString, QString> protocols = Globa::protocolMap;
 
     int count = 0;
-    RowTally badAddresses, overLimit, notWritten, movedToRoot;
+    RowTally badAddresses, overLimit, notWritten, movedToRoot, areaDeleted;
     CauseTallies badNames;
     QHash<QString, std::shared_ptr<_UPS>> fullList;
     int end = 2;
@@ -678,7 +728,14 @@ void ImportDeviceThread::importWorkbook(const QString &path)
             const int cell = sheet->read(row, batteryColumn).toInt();
             batNum = cell <= 0 ? 6 : cell;
         }
-        if (importRow(ip, name, aid, mibCode, batNum))
+        int stored = importRow(ip, name, aid, mibCode, batNum);
+        if (stored == DeviceStore::NoArea) {
+            // The operator deleted the area while the import filled it: the device goes where it is seen.
+            stored = importRow(ip, name, QStringLiteral("1"), mibCode, batNum);
+            if (stored == DeviceStore::Done)
+                areaDeleted.add(row);
+        }
+        if (stored == DeviceStore::Done)
             ++count;
         else if (!Globa::getDevByIp(ip) && Globa::devCount() >= DeviceStore::MaxDevices)
             overLimit.add(row);
@@ -702,8 +759,13 @@ void ImportDeviceThread::importWorkbook(const QString &path)
                  QStringLiteral("%1 rows not read, below the end of the list at row %3 (first %2)")
                      .replace(QLatin1String("%3"), QString::number(end)));
     movedToRoot.log(logged, QStringLiteral("%1 rows put in the root area, their area refused (first %2)"));
+    areaDeleted.log(logged,
+                    QStringLiteral("%1 rows put in the root area, their area deleted during the import (first %2)"));
 
     QString text = tr("Total import %1 device!").arg(count);
+    if (areaDeleted.count)
+        text += QLatin1Char('\n')
+            + tr("%1 devices put in the root area: their area was deleted during the import.").arg(areaDeleted.count);
     const int left = badAddresses.count + badNames.count() + overLimit.count + notWritten.count + belowEnd.count;
     if (left)
         text += QLatin1Char('\n')
@@ -713,8 +775,8 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     emit toNoticeImportResult(0, text);
 }
 
-bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
-                                   int batNum)
+int ImportDeviceThread::importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
+                                  int batNum)
 {
     DeviceStore &store = DeviceStore::instance();
     std::shared_ptr<_UPS> rec = Globa::getDevByIp(ip);
@@ -722,11 +784,11 @@ bool ImportDeviceThread::importRow(const QString &ip, const QString &name, const
         const int added = store.addDevice(ip, name, aid, mibCode, batNum);
         // Someone else may add the same IP between the look-up and the add: then it is updated instead.
         if (added != DeviceStore::Exists)
-            return added == DeviceStore::Done;
+            return added;
         rec = Globa::getDevByIp(ip);
     }
     // Taken as Update Device takes it: the device keeps its record's live part and its standing alarms.
-    return rec && store.changeDevice(rec->id, name, aid, mibCode, batNum) == DeviceStore::Done;
+    return rec ? store.changeDevice(rec->id, name, aid, mibCode, batNum) : int(DeviceStore::NothingDone);
 }
 
 QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QString> &areaIds, QString *fault) const

@@ -43,6 +43,10 @@ public:
     static Reason readDeviceDatabase(const QString &path, DeviceRows *rows);
     // Makes a device database at path, a new or empty file, from rows alone with our own schema.
     static QString buildDeviceDatabase(const QString &path, const DeviceRows &rows);
+    // Puts the devices whose area the tree would not show (no such area, or one whose parent chain
+    // reaches no top-level area) in the root area: how many, the first one's id in *first; -1 (nothing
+    // moved) when the root area itself would not be shown.
+    static int placeInShownAreas(DeviceRows *rows, int *first);
 
     // The most a chosen database file and its "-wal" may hold together; the largest database of the
     // device limit is a small fraction of it.
@@ -65,8 +69,8 @@ private:
     void importDatabase(const QString &path);
     qint64 copyBounded(const QString &from, const QString &to, qint64 limit) const;
     void importWorkbook(const QString &path);
-    // True when the row added or changed a device.
-    bool importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode, int batNum);
+    // The store's result for the row: Done when it added or changed a device.
+    int importRow(const QString &ip, const QString &name, const QString &aid, const QString &mibCode, int batNum);
     // The area id of a cell; the root area's, with *fault set to why, when the path is refused or its area
     // cannot be made.
     QString resolveArea(const QString &cell, QHash<QString, QString> &areaIds, QString *fault) const;

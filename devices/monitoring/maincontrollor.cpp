@@ -185,11 +185,15 @@ void MainControllor::loadGlobalDev()
 {
     // A device that keeps its address goes on from what its unit knew (the agent's link, the alarms
     // standing) and keeps its record's live part: a reload of the settings must neither raise a standing
-    // alarm again nor drop one that still holds.
+    // alarm again nor drop one that still holds. The address decides, whatever id an imported list gives
+    // the device: one device per address.
     const QHash<QString, IDeviceUnitPtr> previous = registeredUnits();
     detachUnits(previous);
-    const auto predecessor
-        = [&previous](const QString &key, const QString &ip) { return predecessorAt(previous.value(key), ip); };
+    QHash<QString, IDeviceUnitPtr> previousAt;
+    for (const IDeviceUnitPtr &unit : previous)
+        if (unit)
+            previousAt.insert(unit->unitIp(), unit);
+    const auto predecessor = [&previousAt](const QString &ip) { return predecessorAt(previousAt.value(ip), ip); };
     const QList<IMonitorHolder *> list = loadedHolders();
     QVector<PersistList> hosts(list.size());
     const QMap<int, std::shared_ptr<_UPS>> devs = Globa::devices().snapshot();
@@ -197,7 +201,7 @@ void MainControllor::loadGlobalDev()
     for (std::shared_ptr<_UPS> record : qAsConst(devs)) {
         if (!record)
             continue;
-        if (!predecessor(QStringLiteral("%0").arg(record->id.load()), record->ip.get()))
+        if (!predecessor(record->ip.get()))
             Globa::resetDevData(record);
         const int h = findHolderForDevice(QStringLiteral("%0").arg(record->id.load()));
         if (h < 0 || h >= hosts.size())
@@ -217,7 +221,7 @@ void MainControllor::loadGlobalDev()
             if (GlobalDevUnits::getDeviceUnit(unit->unitKey()))
                 continue;
             unit->holderIndex = i;
-            if (const IDeviceUnitPtr old = predecessor(unit->unitKey(), unit->unitIp()))
+            if (const IDeviceUnitPtr old = predecessor(unit->unitIp()))
                 unit->takeOverState(*old);
             GlobalDevUnits::addUnit(unit);
             unit->initUnit();

@@ -192,16 +192,37 @@ void IDeviceUnit::takeOverState(const IDeviceUnit &previous)
         return;
     std::shared_ptr<std::atomic<int>> link;
     QHash<QString, DeviceStatusPtr> statuses;
+    QString previousId;
     {
         QMutexLocker lock(&previous.m_mutex);
         link = previous.m_link;
         statuses = previous.m_subUnits;
+        previousId = previous.m_devId;
     }
     QMutexLocker lock(&m_mutex);
-    m_link = link;
-    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
-        if (it.key() == m_devId || getDevIDBySubDev(it.key()) == m_devId)
-            m_subUnits.insert(it.key(), it.value());
+    if (previousId == m_devId) {
+        m_link = link;
+        for (auto it = statuses.cbegin(); it != statuses.cend(); ++it)
+            if (it.key() == m_devId || getDevIDBySubDev(it.key()) == m_devId)
+                m_subUnits.insert(it.key(), it.value());
+        return;
+    }
+    // The same device under another id: copies under this id's keys. Whatever the old unit still reports
+    // is booked to an id that no longer has a record, so it must not change what this unit knows.
+    m_link = std::make_shared<std::atomic<int>>(link->load());
+    for (auto it = statuses.cbegin(); it != statuses.cend(); ++it) {
+        QString key;
+        if (it.key() == previousId)
+            key = m_devId;
+        else if (getDevIDBySubDev(it.key()) == previousId)
+            key = makeSubDevId(m_devId, getDevType(it.key()), it.key().right(3).toInt());
+        else
+            continue;
+        auto status = std::make_shared<DeviceStatus>(key);
+        for (const int code : it.value()->alarms())
+            status->addAlarm(code);
+        m_subUnits.insert(key, status);
+    }
 }
 
 bool IDeviceUnit::setUpFromHost(const PersistPtr &host)

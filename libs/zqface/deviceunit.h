@@ -89,7 +89,8 @@ public:
     void setLinkState(int state);
     // Goes on where a unit of the same device left off: shares its link state and its pending alarms,
     // so a unit rebuilt with new settings neither announces the link again nor raises a standing alarm
-    // anew (and what the old unit still reports before it is dropped counts for both).
+    // anew (and what the old unit still reports before it is dropped counts for both). A unit of the
+    // same address under another device id hands over copies, moved to this unit's sub-device ids.
     void takeOverState(const IDeviceUnit &previous);
 
     // Sets IP, device id, port, area id and host from a host entity (an EMonitorHost); false when the

@@ -260,6 +260,30 @@ private slots:
         QCOMPARE(window()->shownTask().devId, 1);
     }
 
+    // A device that an imported list holds under another id keeps its alarms, in their order, under that
+    // id: the clear of the new id takes them, and the window's OK dismisses the one it shows.
+    void renumberedDeviceKeepsItsAlarms()
+    {
+        pop()->ShowAlarm(alarm(1, 3, QStringLiteral("10.0.0.1")));
+        pop()->ShowAlarm(alarm(24, 3, QStringLiteral("10.0.0.1")));
+        pop()->ShowAlarm(alarm(1, 7, QStringLiteral("10.0.0.2")));
+        pop()->ShowAlarm(alarm(2, 3, QStringLiteral("10.0.0.1")));
+        pop()->RenumberDevice(3, 7, QStringLiteral("10.0.0.1"));
+        QCOMPARE(window()->shownTask().devId, 7);
+        QCOMPARE(shownIp(), QStringLiteral("10.0.0.1"));
+        QStringList listed;
+        for (const ALARMTASK &task : pop()->listedAlarms())
+            listed << QStringLiteral("%1/%2/%3").arg(task.eventId).arg(task.devId).arg(task.ip);
+        QCOMPARE(listed, (QStringList{"1/7/10.0.0.1", "24/7/10.0.0.1", "1/7/10.0.0.2", "2/7/10.0.0.1"}));
+        pop()->RemoveAlarm(alarm(1, 7, QStringLiteral("10.0.0.1")));
+        QCOMPARE(pop()->alarmCount(), 3);
+        clickOk();
+        QCOMPARE(pop()->alarmCount(), 2);
+        pop()->RemoveDeviceAlarms(7, QStringLiteral("10.0.0.1"));
+        QCOMPARE(pop()->alarmCount(), 1);
+        QCOMPARE(shownIp(), QStringLiteral("10.0.0.2"));
+    }
+
     // Each TestAlarm adds an entry that needs its own OK; the test line replaces the alarm text.
     void repeatedTest()
     {

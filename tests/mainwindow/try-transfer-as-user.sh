@@ -18,19 +18,6 @@ mkdir -p "$out"
 mkdir -p "$root/modules"
 export VARDELLO_MODULE_DIR=$root/modules
 
-use_installation() {
-    export VARDELLO_APPDATA=$root/$1 XDG_CONFIG_HOME=$root/$1/config
-    data=$VARDELLO_APPDATA/Brenmoor/Vardello
-}
-
-# Starts the program and logs in as the default administrator; sets $main.
-start_and_login() {
-    "$app" 2>>"$root/err.log" &
-    pid=$!
-    log_in_admin
-    xdotool windowfocus --sync "$main"
-}
-
 ini() { /usr/bin/python3 -c "import configparser,sys;c=configparser.ConfigParser();c.read(sys.argv[1]);print(c['General'].get(sys.argv[2]))" "$data/param.ini" "$1"; }
 
 step "installation A: 1000 devices, a recipient, export the settings"

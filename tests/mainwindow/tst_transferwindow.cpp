@@ -2,10 +2,12 @@
 // dialogs, suffixes, the question about a file the dialog never asked about, the messages, the quit after
 // an import, and the landed device import reading the exports back into a fresh data folder.
 
+#include "areaworld.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/transfer.h"
 #include "devices/devicelist/deviceinfodialog.h"
+#include "devices/devicelist/devicestore.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devmgr_fixture.h"
@@ -18,6 +20,7 @@
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/qcustlabel.h"
 #include "nametable.h"
+#include "panels/showform.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -25,6 +28,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
@@ -428,6 +432,91 @@ private slots:
         fresh();
         QCOMPARE(importInto(outside(file)), 0);
         QCOMPARE(storedDevices(), expected);
+    }
+
+    // The device on show when an import ends: held at its address under another id, taken away, or
+    // renamed by a workbook. The window shows the area again and the status bar names no device; the
+    // device opened again from the tree is named as the import left it.
+    void importLeavesNoStaleSelection_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("device database, another id") << "other-id.db"
+                                                     << "Selected: new 192.168.1.11 ";
+        QTest::newRow("device database without it") << "without.db" << QString();
+        QTest::newRow("workbook") << "renames.xlsx"
+                                  << "Selected: renamed by a workbook ";
+    }
+    void importLeavesNoStaleSelection()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, after);
+        fresh();
+        sourceDevices(ROOT_AREA_NAME);
+        const QString path = outside(file);
+        QFile::remove(path);
+        if (file.endsWith(QLatin1String(".xlsx"))) {
+            QVERIFY(devtest::writeDeviceWorkbook(path, {{"192.168.1.11", "renamed by a workbook", "", "", 1}}));
+        } else {
+            QVERIFY(QFile::copy(Globa::areaDevDbPath, path));
+            runSql(path,
+                   {file == QLatin1String("other-id.db") ? "UPDATE Devices SET id = id + 10, name = 'new '||ip"
+                                                         : "DELETE FROM Devices WHERE ip = '192.168.1.11'"});
+        }
+
+        auto w = makeWindow();
+        w->show();
+        auto *tree = w->findChild<areaManageWidget *>();
+        auto *page = w->findChild<ShowForm *>();
+        auto *label = w->findChild<QLabel *>(QStringLiteral("selectedLabel"));
+        QVERIFY(tree && page && label);
+        const int id = Globa::getDevByIp(QStringLiteral("192.168.1.11"))->id;
+        QTRY_VERIFY(vtest::treeItem(tree, QStringLiteral("Dev"), id));
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Dev"), id), 0);
+        QTRY_COMPARE(label->text(), QStringLiteral("Selected: UPS two "));
+        QVERIFY(page->isVisible());
+
+        vtest::BoxRecorder boxes;
+        answerFileDialog(path);
+        w->ImpDevice();
+        QTRY_VERIFY_WITH_TIMEOUT(!boxes.texts().isEmpty(), 60000);
+        QCOMPARE(Globa::curDevId, -1);
+        QTRY_COMPARE(label->text(), QString());
+        QVERIFY(!page->isVisible());
+        w->grab().save(vtest::shotDir(QStringLiteral("transferwindow"))
+                       + QStringLiteral("/selection-after-%1.png").arg(QFileInfo(file).baseName()));
+
+        const auto device = Globa::getDevByIp(QStringLiteral("192.168.1.11"));
+        QCOMPARE(bool(device), !after.isEmpty());
+        if (!device)
+            return;
+        QTRY_VERIFY(vtest::treeItem(tree, QStringLiteral("Dev"), device->id));
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Dev"), device->id), 0);
+        QTRY_COMPARE(label->text(), after);
+        QVERIFY(page->isVisible());
+    }
+
+    // A reload of the list that no longer holds the device on show, with no import result after it (a
+    // database import stopped at the quit): the device is no longer selected and the area comes back.
+    void reloadWithoutTheDeviceOnShow()
+    {
+        fresh();
+        sourceDevices(ROOT_AREA_NAME);
+        auto w = makeWindow();
+        w->show();
+        auto *tree = w->findChild<areaManageWidget *>();
+        auto *page = w->findChild<ShowForm *>();
+        auto *label = w->findChild<QLabel *>(QStringLiteral("selectedLabel"));
+        const int id = Globa::getDevByIp(QStringLiteral("192.168.1.11"))->id;
+        QTRY_VERIFY(vtest::treeItem(tree, QStringLiteral("Dev"), id));
+        tree->on_treeWidget_itemClicked(vtest::treeItem(tree, QStringLiteral("Dev"), id), 0);
+        QTRY_COMPARE(label->text(), QStringLiteral("Selected: UPS two "));
+
+        runSql(Globa::areaDevDbPath, {"DELETE FROM Devices WHERE ip = '192.168.1.11'"});
+        QVERIFY(DeviceStore::instance().loadDevices());
+        QTRY_COMPARE(Globa::curDevId, -1);
+        QTRY_COMPARE(label->text(), QString());
+        QVERIFY(!page->isVisible());
     }
 
     void deviceImportReloadsTheCurrentArea()

@@ -6,9 +6,9 @@
 // as a user would, confirms it in the list and takes it off the sound. The settings dialog switches the
 // sound and the pop-up at once. Every road that builds the device's unit again with its address unchanged
 // (a change of the SNMP settings, Device > Update Device, Device > Import Device with a workbook or a device
-// database that holds it) neither raises a standing alarm again nor drops one that holds, "Agent
-// Communication Lost" included, and the alarm clears once when its cause ends; a muted or confirmed alarm
-// stays so through Update Device. A device deleted,
+// database that holds it, under its id or another) neither raises a standing alarm again nor drops one that
+// holds, "Agent Communication Lost" included, and the alarm clears once when its cause ends, each sent once;
+// a muted or confirmed alarm stays so through Update Device. A device deleted,
 // or left out of an imported device list, takes its standing alarms out of the list, the pop-up and the
 // sound, with no row in Events.
 
@@ -87,7 +87,7 @@ class TestAlarmRoad : public QObject
     int imports = 0;
 
     // The roads that build the device's unit again while its address stays.
-    enum Rebuild { SnmpSettings, UpdateDevice, Workbook, DeviceDatabase };
+    enum Rebuild { SnmpSettings, UpdateDevice, Workbook, DeviceDatabase, DeviceDatabaseOtherId };
 
     static AlarmSoundHandle *sound() { return AlarmSoundHandle::GetInstance(); }
     static AlarmPopHandle *pop() { return AlarmPopHandle::GetInstance(); }
@@ -166,20 +166,24 @@ class TestAlarmRoad : public QObject
     }
 
     // Device > Import Device with a file that holds the UPS at its address under a new name: a workbook,
-    // or a copy of the device database (same id). Returns once the rebuilt unit has polled a few times.
-    void importTheDevice(bool workbook)
+    // or a copy of the device database with the same id or another one (a list kept on another console).
+    // Returns once the rebuilt unit has polled a few times.
+    void importTheDevice(Rebuild road)
     {
+        const bool workbook = road == Workbook;
         const QString name = QStringLiteral("UPS imported %1").arg(++imports);
         const QString file = vtest::tempRoot()
             + QStringLiteral("/with-the-ups-%1.%2")
                   .arg(imports)
                   .arg(workbook ? QStringLiteral("xlsx") : QStringLiteral("db"));
+        const int id = Globa::getDevByIp(kIp)->id;
         if (workbook) {
             QVERIFY(devtest::writeDeviceWorkbook(file, {{kIp, name}}));
         } else {
             QFile::remove(file);
             QVERIFY(QFile::copy(Globa::areaDevDbPath, file));
-            QVERIFY(vtest::sqlite3(file, QStringLiteral("UPDATE Devices SET name = '%1';").arg(name)).ok);
+            const QString renumber = road == DeviceDatabaseOtherId ? QStringLiteral(", id = id + 100") : QString();
+            QVERIFY(vtest::sqlite3(file, QStringLiteral("UPDATE Devices SET name = '%1'%2;").arg(name, renumber)).ok);
         }
         vtest::BoxRecorder boxes;
         vtest::onNextModal<QFileDialog>(logbrowsertest::saveAs(file, nullptr));
@@ -187,6 +191,7 @@ class TestAlarmRoad : public QObject
         const QString result = workbook ? QStringLiteral("Total import 1 device!") : QStringLiteral("Import finished!");
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{QStringLiteral("Vardello|") + result}, 60000);
         QCOMPARE(Globa::getDevByIp(kIp)->name.get(), name);
+        QCOMPARE(Globa::getDevByIp(kIp)->id.load(), road == DeviceDatabaseOtherId ? id + 100 : id);
         vtest::LogRecorder log;
         QVERIFY(pollRounds(log, 3));
     }
@@ -203,7 +208,8 @@ class TestAlarmRoad : public QObject
             break;
         case Workbook:
         case DeviceDatabase:
-            importTheDevice(road == Workbook);
+        case DeviceDatabaseOtherId:
+            importTheDevice(Rebuild(road));
             break;
         }
     }
@@ -342,6 +348,71 @@ class TestAlarmRoad : public QObject
         QVERIFY2(bursts.isEmpty(), qPrintable(vtest::describeBursts(bursts)));
     }
 
+    // Every raise and clear in Events has gone out as one SMS and one mail; what comes later is new.
+    void everyEventSent()
+    {
+        const int logged = vtest::eidsInEventLog().size();
+        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), logged, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), logged, 30000);
+        QCOMPARE(int(modem->events(QStringLiteral("sms")).size()), logged);
+    }
+
+    // The device's unit built again by `road` while the UPS is on battery: the alarm stands on as it was,
+    // with no second raise in Events, the list, the pop-up, SMS or mail, and no clear; then the rebuilt
+    // unit clears what it took over, once.
+    void keepsAStandingAlarm(Rebuild road)
+    {
+        const QStringList logged = vtest::eidsInEventLog();
+        setOnBattery(true);
+        const QString raised = QString::number(kOnBattery);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{raised + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), logged + QStringList{raised}, 10000);
+        everyEventSent();
+        const Seen before = seen();
+        QCOMPARE(before.popped, QList<int>{kOnBattery});
+        QCOMPARE(before.sounding, 1);
+
+        rebuildBy(road);
+        compareSeen(seen(), before);
+        QVERIFY(popShown());
+
+        setOnBattery(false);
+        expectClearedOnce(before.logged, kOnBattery);
+        expectClearSent(before);
+    }
+
+    // The agent silent until "Agent Communication Lost" stands, then the unit built again by `road`: it is
+    // not raised a second time, and when the agent answers again it is cleared once (224 in Events, off
+    // the list, the pop-up and the sound), with one SMS and one mail of the loss and one of its end.
+    void keepsAgentLost(Rebuild road)
+    {
+        everyEventSent();
+        agent->pause();
+        const QString lost = QString::number(kAgentLost);
+        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{lost + QStringLiteral("/0")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog().last(), lost, 10000);
+        everyEventSent();
+        const Seen before = seen();
+        QCOMPARE(before.popped, QList<int>{kAgentLost});
+
+        rebuildBy(road);
+        compareSeen(seen(), before);
+
+        agent->resume();
+        expectClearedOnce(before.logged, kAgentLost);
+        expectClearSent(before);
+    }
+
+    // After `before`, one SMS and one mail of the clear, and nothing else.
+    void expectClearSent(const Seen &before)
+    {
+        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), before.sms + 1, 30000));
+        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), before.mails + 1, 30000);
+        QCOMPARE(int(modem->events(QStringLiteral("sms")).size()), before.sms + 1);
+        QVERIFY(smtptest::readMail(smtp->messages().last())[QStringLiteral("html")].toString().contains(
+            QStringLiteral("System alarm cancel.")));
+    }
+
 private slots:
     void initTestCase()
     {
@@ -358,7 +429,7 @@ private slots:
         Globa::language = 0;
         Globa::sysParam.sys9 = 1;
         Globa::sysParam.sys10 = 1;
-        const QString subscribed = QString::number(kOnBattery);
+        const QString subscribed = QStringLiteral("%1/%2").arg(kOnBattery).arg(kAgentLost);
         {
             QWriteLocker lock(&Globa::smsLock);
             Globa::smsSettings.enable = 1;
@@ -554,28 +625,13 @@ private slots:
     void rebuiltUnitKeepsAStandingAlarm()
     {
         QFETCH(int, road);
-        const QStringList logged = vtest::eidsInEventLog();
-        setOnBattery(true);
-        const QString raised = QString::number(kOnBattery);
-        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{raised + QStringLiteral("/0")}, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), logged + QStringList{raised}, 10000);
-        // Every raise and clear logged so far has gone out as one SMS and one mail.
-        const int sent = logged.size() + 1;
-        QVERIFY(modem->waitForEvents(QStringLiteral("sms"), sent, 30000));
-        QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), sent, 30000);
-        const Seen before = seen();
-        QCOMPARE(before.sms, sent);
-        QCOMPARE(before.popped, QList<int>{kOnBattery});
-        QCOMPARE(before.sounding, 1);
-
-        rebuildBy(Rebuild(road));
-        compareSeen(seen(), before);
-        QVERIFY(popShown());
-
-        // The rebuilt unit clears what it took over.
-        setOnBattery(false);
-        expectClearedOnce(before.logged, kOnBattery);
+        keepsAStandingAlarm(Rebuild(road));
     }
+
+    // The same through a device database that holds the UPS at its address under another id (a list kept
+    // on another console, or one made before the device was deleted and added again): the live state
+    // follows the address.
+    void databaseUnderAnotherIdKeepsAStandingAlarm() { keepsAStandingAlarm(DeviceDatabaseOtherId); }
 
     // The agent silent until "Agent Communication Lost" stands, then new settings, Device > Update Device
     // with nothing changed, or an import that holds the UPS at its address under a new name: it is not
@@ -585,19 +641,11 @@ private slots:
     void rebuiltUnitKeepsAgentLost()
     {
         QFETCH(int, road);
-        agent->pause();
-        const QString lost = QString::number(kAgentLost);
-        QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{lost + QStringLiteral("/0")}, 20000);
-        QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog().last(), lost, 10000);
-        const Seen before = seen();
-        QCOMPARE(before.popped, QList<int>{kAgentLost});
-
-        rebuildBy(Rebuild(road));
-        compareSeen(seen(), before);
-
-        agent->resume();
-        expectClearedOnce(before.logged, kAgentLost);
+        keepsAgentLost(Rebuild(road));
     }
+
+    // The same through a device database that holds the UPS at its address under another id.
+    void databaseUnderAnotherIdKeepsAgentLost() { keepsAgentLost(DeviceDatabaseOtherId); }
 
     // Device > Update Device, OK, while the UPS is on battery: with a new name and the alarm muted, then
     // with nothing changed and the alarm confirmed. The alarm stands on as it was each time: no second
@@ -609,8 +657,9 @@ private slots:
         const QString raised = QString::number(kOnBattery);
         QTRY_COMPARE_WITH_TIMEOUT(listed(), QStringList{raised + QStringLiteral("/0")}, 20000);
         QTRY_COMPARE_WITH_TIMEOUT(vtest::eidsInEventLog(), logged + QStringList{raised}, 10000);
-        // The people on call subscribed to the on-battery alarm only: each of its raises and clears went out.
-        const int sent = (logged + QStringList{raised}).count(raised) + logged.count(QString::number(kOnBattery + 200));
+        // The people on call subscribed to both alarms of this road: each raise and clear logged so far
+        // went out.
+        const int sent = logged.size() + 1;
         QVERIFY(modem->waitForEvents(QStringLiteral("sms"), sent, 30000));
         QTRY_COMPARE_WITH_TIMEOUT(smtp->messages().size(), sent, 30000);
         QTRY_COMPARE_WITH_TIMEOUT(sound()->mediaPlayer().state(), QMediaPlayer::PlayingState, 10000);

@@ -46,6 +46,18 @@ log_in_admin() {
     main=$(window '^Vardello   $')
     [ -n "$main" ] || fail "no main window"
 }
+# Starts the program (its errors to $root/err.log) as $pid and logs in as the default administrator.
+start_and_login() {
+    "$app" 2>>"$root/err.log" &
+    pid=$!
+    log_in_admin
+    xdotool windowfocus --sync "$main"
+}
+# Points the program at the installation $root/$1 and sets $data to its data folder.
+use_installation() {
+    export VARDELLO_APPDATA=$root/$1 XDG_CONFIG_HOME=$root/$1/config
+    data=$VARDELLO_APPDATA/Brenmoor/Vardello
+}
 # Confirms the message box of that title within $3 seconds (default $BOX_WAIT, else 20), after a
 # screenshot; fails, with a screenshot, without one.
 answer_box() {

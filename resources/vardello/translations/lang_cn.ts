@@ -296,6 +296,10 @@ Event Description</source>
         <source>Delete event log</source>
         <translation>删除事件日志</translation>
     </message>
+    <message>
+        <source>The area no longer exists.</source>
+        <translation>该区域已不存在。</translation>
+    </message>
 </context>
 <context>
     <name>EmailSettingDialog</name>
@@ -657,6 +661,18 @@ Event Description</source>
     <message>
         <source>name holds bytes that are not UTF-8 (%1)</source>
         <translation>名称含有非 UTF-8 字节（%1）</translation>
+    </message>
+    <message>
+        <source>its root area 1 lies below no top-level area</source>
+        <translation>其根区域 1 不在任何顶层区域之下</translation>
+    </message>
+    <message>
+        <source>%1 devices put in the root area: the file holds no area the tree can show for them.</source>
+        <translation>%1 台设备已放入根区域：文件中没有区域树可以为其显示的区域。</translation>
+    </message>
+    <message>
+        <source>%1 devices put in the root area: their area was deleted during the import.</source>
+        <translation>%1 台设备已放入根区域：其所属区域在导入期间被删除。</translation>
     </message>
 </context>
 <context>

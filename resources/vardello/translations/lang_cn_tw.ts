@@ -296,6 +296,10 @@ Event Description</source>
         <source>Delete event log</source>
         <translation>刪除事件記錄</translation>
     </message>
+    <message>
+        <source>The area no longer exists.</source>
+        <translation>該區域已不存在。</translation>
+    </message>
 </context>
 <context>
     <name>EmailSettingDialog</name>
@@ -657,6 +661,18 @@ Event Description</source>
     <message>
         <source>name holds bytes that are not UTF-8 (%1)</source>
         <translation>名稱含有非 UTF-8 位元組（%1）</translation>
+    </message>
+    <message>
+        <source>its root area 1 lies below no top-level area</source>
+        <translation>其根區域 1 不在任何頂層區域之下</translation>
+    </message>
+    <message>
+        <source>%1 devices put in the root area: the file holds no area the tree can show for them.</source>
+        <translation>%1 台裝置已放入根區域：檔案中沒有樹狀圖可以為其顯示的區域。</translation>
+    </message>
+    <message>
+        <source>%1 devices put in the root area: their area was deleted during the import.</source>
+        <translation>%1 台裝置已放入根區域：其所屬區域在匯入期間被刪除。</translation>
     </message>
 </context>
 <context>

@@ -187,6 +187,15 @@ GOOD_ROWS = [(3, 1, 5, 6, "172.16.0.3", "it's three", "rack 1", "ops", "0106", 4
              (12, 7, 0, 0, "172.16.0.12", "twelve", "", "", "0111", None)]
 database("good.db", [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS)
 database("big.db", [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS, padding=48)
+# Devices in areas the tree would not show: none by that id, one below a missing parent, one in a cycle.
+database("areas_not_shown.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'Hall','',0,0);",
+                                "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(8,77,'Orphan','',0,0);",
+                                "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(9,10,'Round','',0,0);",
+                                "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(10,9,'About','',0,0);", DEVICES_SQL],
+         [(1, 7, 0, 0, "172.16.5.1", "in hall", "", "", "0108", 1),
+          (2, 5, 0, 0, "172.16.5.2", "no area", "", "", "0108", 1),
+          (3, 8, 0, 0, "172.16.5.3", "orphan area", "", "", "0108", 1),
+          (4, 9, 0, 0, "172.16.5.4", "cycle", "", "", "0108", 1)])
 database("no_devices.db", [AREAS, ROOT])
 database("no_areas.db", [DEVICES_SQL], GOOD_ROWS)
 database("other_devices.db", [AREAS, ROOT, DEVICES_SQL.replace("TABLE Devices", "TABLE OldDevices")])

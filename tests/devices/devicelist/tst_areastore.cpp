@@ -163,7 +163,7 @@ private slots:
         QVERIFY(!store().renameArea(id, QStringLiteral("x")));
         QVERIFY(!store().setAreaMap(id, QStringLiteral("/x.jpg")));
         QVERIFY(!store().setAreaPos(id, 1, 1));
-        QVERIFY(!store().deleteArea(id));
+        QCOMPARE(int(store().deleteArea(id)), int(AreaStore::DeleteFailed));
         QCOMPARE(int(store().moveArea(id, 1)), int(AreaStore::MoveFailed));
         const int other = store().insertArea(id, QStringLiteral("Sub"));
         QCOMPARE(other, -1);
@@ -172,15 +172,57 @@ private slots:
         QCOMPARE(store().addArea(QStringLiteral("Ostrel.Hall.Sub")), QString());
         // Nothing of a missing area is written.
         QVERIFY(!store().renameArea(555, QStringLiteral("x")));
-        QVERIFY(!store().deleteArea(555));
+        QCOMPARE(int(store().deleteArea(555)), int(AreaStore::DeleteFailed));
     }
 
+    // Only an area that holds nothing is deleted; what it holds counts whether the table or the map
+    // shows it first (an import in another thread stores the row before the tree hears of it).
+    void deleteArea_data()
+    {
+        QTest::addColumn<QString>("holds");
+        QTest::addColumn<int>("result");
+        QTest::newRow("nothing") << "" << int(AreaStore::Deleted);
+        QTest::newRow("a device row") << "device row" << int(AreaStore::NotEmpty);
+        QTest::newRow("a device record") << "device record" << int(AreaStore::NotEmpty);
+        QTest::newRow("an area row") << "area row" << int(AreaStore::NotEmpty);
+        QTest::newRow("an area record") << "area record" << int(AreaStore::NotEmpty);
+    }
     void deleteArea()
     {
+        QFETCH(QString, holds);
+        QFETCH(int, result);
         const int id = store().insertArea(1, QStringLiteral("Hall"));
-        QVERIFY(store().deleteArea(id));
-        QVERIFY(!Globa::getArea(id));
-        QVERIFY(areaRow(id).isEmpty());
+        if (holds == QLatin1String("device row")) {
+            exec({QStringLiteral("INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                                 "VALUES(%1,0,0,'10.0.0.1','d','','','0108',1)")
+                      .arg(id)});
+        } else if (holds == QLatin1String("device record")) {
+            Globa::addDev(devtest::makeRecord(50, QStringLiteral("10.0.0.2"), id));
+        } else if (holds == QLatin1String("area row")) {
+            exec({QStringLiteral("INSERT INTO Areas(pid,name,map,px,py) VALUES(%1,'Sub','',0,0)").arg(id)});
+        } else if (holds == QLatin1String("area record")) {
+            auto sub = std::make_shared<AreaRecord>();
+            sub->id = 99;
+            sub->pid = id;
+            sub->name = QStringLiteral("Sub");
+            Globa::addArea(sub);
+        }
+        QCOMPARE(int(store().deleteArea(id)), result);
+        QCOMPARE(!Globa::getArea(id), result == AreaStore::Deleted);
+        QCOMPARE(areaRow(id).isEmpty(), result == AreaStore::Deleted);
+        Globa::clearDevs();
+    }
+
+    // An area whose parent row is gone (deleted in another thread) gets no child.
+    void noChildBelowAGoneParent()
+    {
+        const int hall = store().insertArea(1, QStringLiteral("Hall"));
+        exec({QStringLiteral("DELETE FROM Areas WHERE id = %1").arg(hall)});
+        QCOMPARE(store().insertArea(hall, QStringLiteral("Sub")), -1);
+        QCOMPARE(store().addArea(QStringLiteral("Ostrel.Hall.Sub")), QString());
+        QCOMPARE(
+            vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT COUNT(*) FROM Areas WHERE pid = ?"), {hall}),
+            QList<QStringList>{{QStringLiteral("0")}});
     }
 
     // An imported table: a parent cycle, orphans, a chain 10 000 deep and sibling names twice. Only what

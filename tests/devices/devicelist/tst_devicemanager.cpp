@@ -175,6 +175,11 @@ private slots:
                                                      << exist << 1;
         QTest::newRow("area not a number") << ip << "ups" << "1 OR 1" << int(NoPreset) << false << 5 << none << 0;
         QTest::newRow("insert fails") << ip << "ups" << "1" << int(NoDevicesTable) << false << 5 << none << 0;
+        const QStringList gone{QStringLiteral("Vardello|The area no longer exists.")};
+        QTest::newRow("area not there") << ip << "ups"
+                                        << "55" << int(NoPreset) << false << 12 << gone << 0;
+        QTest::newRow("area not there, batch adding") << ip << "ups"
+                                                      << "55" << int(NoPreset) << true << 12 << none << 0;
     }
     void addResultCodes()
     {
@@ -290,6 +295,9 @@ private slots:
         QTest::newRow("one, existing: the single add with its box")
             << "10.1.1.1" << 1 << QStringList{"10.1.1.1"} << 0 << QStringList()
             << QStringList{"Vardello|Device exist!"} << 4;
+        QTest::newRow("the area is gone: stops at once and says why")
+            << "10.1.1.1" << 10 << QStringList() << 0 << QStringList()
+            << summary(0, 0) + QStringList{"Vardello|The area no longer exists."} << 12;
     }
     void addRange()
     {
@@ -303,6 +311,11 @@ private slots:
 
         for (const QString &ip : existing)
             QVERIFY(addOne(ip) > 0);
+        // Area 5, where the dialog adds, unless the row is about an area that is gone.
+        if (result != DeviceManager::NoArea)
+            QVERIFY(MyDatabase(Globa::areaDevDbPath)
+                        .exeSQL(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(5,1,'Shelf','',0,0)"))
+                    >= 0);
         fillMap(fillTo);
         const QStringList before = tableIps();
         vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
@@ -336,6 +349,9 @@ private slots:
         QCOMPARE(manager->AddDev(), 0);
         QCOMPARE(Globa::getDevByIp(QStringLiteral("10.3.3.3"))->aid.load(), 1);
 
+        QVERIFY(MyDatabase(Globa::areaDevDbPath)
+                    .exeSQL(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(4,1,'Four','',0,0)"))
+                >= 0);
         Globa::curAreaId = 4;
         answerAddDialog(QStringLiteral("10.3.3.4"), QStringLiteral("in four"), 1);
         QCOMPARE(manager->AddDev(), 0);
@@ -462,6 +478,12 @@ private slots:
         QCOMPARE(Globa::getDev(id)->admin.get(), QStringLiteral("ops'"));
         QCOMPARE(Globa::getDev(id)->mibCode.get(), QStringLiteral("0108")); // not given, kept
 
+        // Into an area that is not there nothing moves; into one that is, the device goes.
+        QCOMPARE(manager->DragDev(idText, QStringLiteral("3")), int(DeviceManager::NoArea));
+        QCOMPARE(field("aid"), QStringLiteral("1"));
+        QVERIFY(MyDatabase(Globa::areaDevDbPath)
+                    .exeSQL(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(3,1,'Three','',0,0)"))
+                >= 0);
         QCOMPARE(manager->DragDev(idText, QStringLiteral("3")), 0);
         QCOMPARE(field("aid"), QStringLiteral("3"));
         QCOMPARE(Globa::getDev(id)->aid.load(), 3);

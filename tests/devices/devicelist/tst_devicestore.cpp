@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
@@ -157,6 +158,91 @@ private slots:
         QCOMPARE(gone,
                  (QSet<QString>{QStringLiteral("%1 %2").arg(moves->id.load()).arg(ipOf(1)),
                                 QStringLiteral("%1 %2").arg(goes->id.load()).arg(ipOf(2))}));
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // A reload that holds a device's address under another id (a list kept on another console) keeps
+    // its record, live part and all, under the new id, also when two devices trade their ids; it is
+    // told as renumbered, not as gone.
+    void reloadFollowsTheAddressToAnotherId()
+    {
+        DeviceStore &store = DeviceStore::instance();
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(store.addDevice(ipOf(i), QStringLiteral("d"), QStringLiteral("1"), QStringLiteral("0108"), 1),
+                     int(DeviceStore::Done));
+        const auto first = Globa::getDevByIp(ipOf(0));
+        const auto second = Globa::getDevByIp(ipOf(1));
+        const auto third = Globa::getDevByIp(ipOf(2));
+        const int firstId = first->id, secondId = second->id, thirdId = third->id;
+        first->connState = 0;
+        first->alarm[1] = 1;
+        second->online = 1;
+        third->connState = 1;
+        MyDatabase db(Globa::areaDevDbPath);
+        // The first two trade their ids; the third takes one the list did not use.
+        QVERIFY(db.exeSQL(QStringLiteral("UPDATE Devices SET id = id + 100")) >= 0);
+        QVERIFY(db.exeSQL(QStringLiteral("UPDATE Devices SET id = ? WHERE ip = ?"), {secondId, ipOf(0)}) >= 0);
+        QVERIFY(db.exeSQL(QStringLiteral("UPDATE Devices SET id = ? WHERE ip = ?"), {firstId, ipOf(1)}) >= 0);
+        db.close();
+
+        QSignalSpy left(&store, &DeviceStore::deviceLeft);
+        QSignalSpy renumbered(&store, &DeviceStore::devicesRenumbered);
+        QVERIFY(store.loadDevices());
+        QCOMPARE(Globa::getDev(secondId), first);
+        QCOMPARE(Globa::getDev(firstId), second);
+        QCOMPARE(Globa::getDev(thirdId + 100), third);
+        QVERIFY(!Globa::getDev(thirdId));
+        QCOMPARE(first->id.load(), secondId);
+        QCOMPARE(first->connState.load(), 0);
+        QCOMPARE(first->alarm[1].load(), 1);
+        QCOMPARE(second->online.load(), 1);
+        QCOMPARE(third->connState.load(), 1);
+        QCOMPARE(left.count(), 0);
+        QCOMPARE(renumbered.count(), 1);
+        QStringList moves;
+        for (const DeviceStore::Renumbered &move : renumbered.at(0).at(0).value<QVector<DeviceStore::Renumbered>>())
+            moves << QStringLiteral("%1>%2 %3").arg(move.from).arg(move.to).arg(move.ip);
+        moves.sort();
+        QStringList expected{QStringLiteral("%1>%2 %3").arg(firstId).arg(secondId).arg(ipOf(0)),
+                             QStringLiteral("%1>%2 %3").arg(secondId).arg(firstId).arg(ipOf(1)),
+                             QStringLiteral("%1>%2 %3").arg(thirdId).arg(thirdId + 100).arg(ipOf(2))};
+        expected.sort();
+        QCOMPARE(moves, expected);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+    }
+
+    // A device goes only into an area the tree shows: not one without a row, not one whose parent chain
+    // ends nowhere or goes round. Neither an add nor a move writes anything then.
+    void onlyIntoShownAreas_data()
+    {
+        QTest::addColumn<int>("area");
+        QTest::newRow("no such area") << 55;
+        QTest::newRow("parent missing") << 60;
+        QTest::newRow("parents in a cycle") << 61;
+    }
+    void onlyIntoShownAreas()
+    {
+        QFETCH(int, area);
+        QVERIFY(vtest::withDatabase(Globa::areaDevDbPath, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(60,77,'orphan','',0,0)"));
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(61,62,'round','',0,0)"));
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(62,61,'about','',0,0)"));
+            q.exec(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(63,1,'shown','',0,0)"));
+        }));
+        DeviceStore &store = DeviceStore::instance();
+        QSignalSpy added(&store, &DeviceStore::deviceAdded);
+        QCOMPARE(store.addDevice(ipOf(1), QStringLiteral("d"), QString::number(area), QStringLiteral("0108"), 1),
+                 int(DeviceStore::NoArea));
+        QCOMPARE(added.count(), 0);
+        QCOMPARE(devtest::deviceRows(), 0);
+        QCOMPARE(store.addDevice(ipOf(1), QStringLiteral("d"), QStringLiteral("63"), QStringLiteral("0108"), 1),
+                 int(DeviceStore::Done));
+        const auto rec = Globa::getDevByIp(ipOf(1));
+        QCOMPARE(store.changeDevice(rec->id, QStringLiteral("moved"), QString::number(area), QString(), 0),
+                 int(DeviceStore::NoArea));
+        QCOMPARE(rec->aid.load(), 63);
+        QCOMPARE(rec->name.get(), QStringLiteral("d"));
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 

@@ -3,6 +3,7 @@
 #include "devmgr_fixture.h"
 
 #include "core/state/inputlimit.h"
+#include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
@@ -12,10 +13,13 @@
 #include "sqlitetool.h"
 #include "zqutil/outputmessage.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QProcess>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -154,6 +158,65 @@ QString sparseFile(const QString &path, const QByteArray &head, qint64 size)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(head) != head.size() || !f.resize(size))
         return QString();
     return path;
+}
+
+// Holds the import thread where it reaches each point in turn ("area:<name>" when it made that area,
+// "device:<ip>" when it stored that device) until the test lets it go on, so the test acts between two
+// steps of the import, without timing luck.
+class ImportGate : public QObject
+{
+public:
+    explicit ImportGate(const QStringList &points)
+        : m_points(points)
+    {
+        connect(
+            &AreaStore::instance(), &AreaStore::areaAdded, this,
+            [this](int, int, const QString &name) { reached(QStringLiteral("area:") + name); }, Qt::DirectConnection);
+        connect(
+            &DeviceStore::instance(), &DeviceStore::deviceAdded, this,
+            [this](int id) {
+                if (const auto rec = Globa::getDev(id))
+                    reached(QStringLiteral("device:") + rec->ip.get());
+            },
+            Qt::DirectConnection);
+    }
+    ~ImportGate() override
+    {
+        disconnect(&AreaStore::instance(), nullptr, this, nullptr);
+        disconnect(&DeviceStore::instance(), nullptr, this, nullptr);
+        m_go.release(m_points.size());
+    }
+    // Waits until the import holds at the next point.
+    bool held() { return m_held.tryAcquire(1, 60000); }
+    void goOn() { m_go.release(); }
+
+private:
+    void reached(const QString &point)
+    {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            return;
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_next >= m_points.size() || m_points.at(m_next) != point)
+                return;
+            ++m_next;
+        }
+        m_held.release();
+        m_go.acquire();
+    }
+
+    const QStringList m_points;
+    QMutex m_mutex;
+    int m_next = 0;
+    QSemaphore m_held;
+    QSemaphore m_go;
+};
+
+// Devices stored under an area id that has no row.
+int devicesWithoutArea()
+{
+    return devtest::scalarInt(Globa::areaDevDbPath,
+                              QStringLiteral("SELECT COUNT(*) FROM Devices WHERE aid NOT IN (SELECT id FROM Areas)"));
 }
 
 } // namespace
@@ -974,6 +1037,145 @@ private slots:
                      qPrintable(results.first().last().toString()));
             QVERIFY(!Globa::getDevByIp(QStringLiteral("172.16.0.3")));
         }
+    }
+
+    // The operator deletes an area from the tree while a workbook import fills it, the import held at an
+    // exact step. An area that holds a device or an area the import stored stays, also before the tree
+    // shows what is in it; an area deleted before its first device sends the devices to the root area,
+    // and the box says so. No device is left under an area the tree does not show.
+    void areaDeletedWhileTheImportFillsIt_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QStringList>("points");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        const QString refused = QStringLiteral("Warning|Please make sure this area is empty.");
+        QTest::newRow("deleted before its first device")
+            << "Ostrel.Floor1" << QStringList{"area:Floor1"} << QString()
+            << "\n3 devices put in the root area: their area was deleted during the import."
+            << "Ostrel";
+        QTest::newRow("holding a device the tree does not show yet")
+            << "Ostrel.Floor1" << QStringList{"area:Floor1", "device:10.40.0.1"} << refused << QString()
+            << "Ostrel.Floor1";
+        QTest::newRow("holding an area the tree does not show yet")
+            << "Ostrel.Floor1.Room2" << QStringList{"area:Floor1", "area:Room2"} << refused << QString()
+            << "Ostrel.Floor1.Room2";
+    }
+    void areaDeletedWhileTheImportFillsIt()
+    {
+        QFETCH(QString, area);
+        QFETCH(QStringList, points);
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        const QString path = vtest::tempRoot() + QStringLiteral("/filling.xlsx");
+        QVERIFY(devtest::writeDeviceWorkbook(path,
+                                             {{"10.40.0.1", "one", "UPS-MIB", area, 1},
+                                              {"10.40.0.2", "two", "UPS-MIB", area, 1},
+                                              {"10.40.0.3", "three", "UPS-MIB", area, 1}}));
+        vtest::LogRecorder log(false);
+        vtest::BoxRecorder boxes(vtest::BoxRecorder::DefaultButton);
+        QSignalSpy spy(importer.get(), &ImportDeviceThread::toNoticeImportResult);
+        ImportGate gate(points);
+        importer->setFilePath(path);
+        importer->start();
+
+        // Held where it made Floor1: the tree shows the area, and the import goes on to the last point.
+        QVERIFY(gate.held());
+        QCoreApplication::processEvents();
+        QTreeWidgetItem *floor = tree->getAreaByFullName(QStringLiteral("Ostrel.Floor1"));
+        QVERIFY(floor);
+        for (int i = 1; i < points.size(); ++i) {
+            gate.goOn();
+            QVERIFY(gate.held());
+        }
+        // The operator's delete, with the tree as far as it got.
+        QCOMPARE(floor->childCount(), 0);
+        tree->tree()->setCurrentItem(floor);
+        tree->onMenuTriggered(tree->findChild<QAction *>(QStringLiteral("deleteAreaAction")));
+        QCOMPARE(boxes.texts().join(QLatin1Char(';')), box);
+        gate.goOn();
+        QVERIFY(importer->wait(60000));
+        QCoreApplication::processEvents();
+
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0), (QVariantList{0, QStringLiteral("Total import 3 device!") + text}));
+        QCOMPARE(devicesWithoutArea(), 0);
+        QCOMPARE(storedDevices(),
+                 (QStringList{"10.40.0.1|one|0108|1|" + stored, "10.40.0.2|two|0108|1|" + stored,
+                              "10.40.0.3|three|0108|1|" + stored}));
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(log.matching(QStringLiteral("their area deleted during the import")).size(), text.isEmpty() ? 0 : 1);
+        // What the window does with the result: every device has its item in the tree.
+        QVERIFY(tree->loadFromSQL());
+        tree->loadDevToArea();
+        int items = 0;
+        for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
+            items += (*it)->text(1) == QLatin1String("Dev");
+        QCOMPARE(items, 3);
+    }
+
+    // A device database whose devices stand in areas the tree would not show (no such area, a parent
+    // chain that ends nowhere or goes round) brings them into the root area, and the box says so; the
+    // devices of shown areas stay where they are.
+    void databaseDevicesWithoutShownArea()
+    {
+        vtest::LogRecorder log(false);
+        const QString path = file(QStringLiteral("areas_not_shown.db"));
+        QCOMPARE(runImport(path),
+                 result(0,
+                        QStringLiteral("Import finished!\n3 devices put in the root area: the file holds no area the "
+                                       "tree can show for them.")));
+        QVERIFY(tree->loadFromSQL());
+        QCOMPARE(storedDevices(),
+                 (QStringList{"172.16.5.1|in hall|0108|1|Ostrel.Hall", "172.16.5.2|no area|0108|1|Ostrel",
+                              "172.16.5.3|orphan area|0108|1|Ostrel", "172.16.5.4|cycle|0108|1|Ostrel"}));
+        QCOMPARE(devicesWithoutArea(), 0);
+        QCOMPARE(log.matching(QStringLiteral("device import of")),
+                 QStringList{QStringLiteral("device import of %1: 3 devices put in the root area, their area not "
+                                            "shown (first device 2)")
+                                 .arg(path)});
+    }
+
+    // A full list (1000 devices) still takes the rows of addresses it holds: they change their devices
+    // and count, and only a row that would add a device is over the limit.
+    void fullListTakesItsOwnAddresses()
+    {
+        QVERIFY(vtest::withDatabase(Globa::areaDevDbPath, [](QSqlDatabase &db) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("BEGIN"));
+            q.prepare(QStringLiteral("INSERT INTO Devices(aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                                     "VALUES(1,0,0,?,?,'','','0108',1)"));
+            for (int i = 0; i < DeviceStore::MaxDevices; ++i) {
+                q.addBindValue(QStringLiteral("10.50.%1.%2").arg(i / 200).arg(i % 200 + 1));
+                q.addBindValue(QStringLiteral("listed %1").arg(i));
+                q.exec();
+            }
+            q.exec(QStringLiteral("COMMIT"));
+        }));
+        manager->loadDevices();
+        QCOMPARE(Globa::devCount(), DeviceStore::MaxDevices);
+        vtest::LogRecorder log(false);
+        const QString path = vtest::tempRoot() + QStringLiteral("/full.xlsx");
+        QVERIFY(devtest::writeDeviceWorkbook(path,
+                                             {{"10.50.0.1", "first renamed", "UPS-MIB", "Ostrel.Floor1", 1},
+                                              {"10.60.0.1", "one too many", "UPS-MIB", "Ostrel.Floor2", 1},
+                                              {"10.50.4.200", "last renamed", "HF UPS", "", 3}}));
+        QCOMPARE(runImport(path), result(0, QStringLiteral("Total import 2 device!") + notTaken(1)));
+        QCOMPARE(Globa::devCount(), DeviceStore::MaxDevices);
+        QVERIFY(!Globa::getDevByIp(QStringLiteral("10.60.0.1")));
+        const QStringList devices = storedDevices();
+        QCOMPARE(devices.first(), QStringLiteral("10.50.0.1|first renamed|0108|1|Ostrel.Floor1"));
+        QCOMPARE(devices.last(), QStringLiteral("10.50.4.200|last renamed|0111|3|Ostrel"));
+        QCOMPARE(devices.at(1), QStringLiteral("10.50.0.2|listed 1|0108|1|Ostrel"));
+        // The row over the limit made no area.
+        QCOMPARE(areaRows(), (QStringList{"1|0|Ostrel", "2|1|Floor1"}));
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(
+            log.matching(QStringLiteral("device import of")),
+            QStringList{
+                QStringLiteral("device import of %1: 1 rows over the limit of 1000 devices (first row 3)").arg(path)});
     }
 
     // Stopping a database import before the swap leaves the current file as it was; stopping a workbook

@@ -375,6 +375,46 @@ private slots:
         QCOMPARE(two->online.load(), 0);
     }
 
+    // A reloaded list that holds a device at its address under another id (an imported device database):
+    // the unit built for the new id goes on from the old id's unit, its pending alarms under the new
+    // sub-device ids and its link state, and the record keeps its live part. The old unit's late reports
+    // are booked to an id without a record, so they no longer change what the new unit knows.
+    void bulkReloadFollowsTheAddressToAnotherId()
+    {
+        auto one = addRecord(1, QStringLiteral("10.0.0.1"));
+        const Modules m = makeModuleDir({snmpPlugin});
+        MainControllor ctl;
+        ctl.init();
+        const IDeviceUnitPtr old1 = GlobalDevUnits::getDeviceUnit(QStringLiteral("1"));
+        QVERIFY(old1);
+        old1->setLinkState(0);
+        old1->subDevStatus(IDeviceUnit::makeSubDevId(QStringLiteral("1"), IDeviceUnit::UpsDevice, 1))->addAlarm(2);
+        old1->subDevStatus(IDeviceUnit::makeSubDevId(QStringLiteral("1"), IDeviceUnit::SensorDevice, 3))->addAlarm(4);
+        one->connState = 0;
+        one->alarm[1] = 1;
+        Globa::removeDev(1);
+        one->id = 7;
+        Globa::addDev(one);
+
+        ctl.loadGlobalDev();
+        const IDeviceUnitPtr new7 = GlobalDevUnits::getDeviceUnit(QStringLiteral("7"));
+        QVERIFY(new7);
+        QVERIFY(!GlobalDevUnits::getDeviceUnit(QStringLiteral("1")));
+        QCOMPARE(new7->linkState(), 0);
+        QCOMPARE(new7->subUnits().keys().size(), 3);
+        QVERIFY(
+            new7->subDevStatus(IDeviceUnit::makeSubDevId(QStringLiteral("7"), IDeviceUnit::UpsDevice, 1))->hasAlarm(2));
+        QVERIFY(new7->subDevStatus(IDeviceUnit::makeSubDevId(QStringLiteral("7"), IDeviceUnit::SensorDevice, 3))
+                    ->hasAlarm(4));
+        QCOMPARE(one->connState.load(), 0);
+        QCOMPARE(one->alarm[1].load(), 1);
+        old1->setLinkState(1);
+        old1->subDevStatus(IDeviceUnit::makeSubDevId(QStringLiteral("1"), IDeviceUnit::UpsDevice, 1))->deleteAlarm(2);
+        QCOMPARE(new7->linkState(), 0);
+        QVERIFY(
+            new7->subDevStatus(IDeviceUnit::makeSubDevId(QStringLiteral("7"), IDeviceUnit::UpsDevice, 1))->hasAlarm(2));
+    }
+
     // The bulk load never replaces a registered unit: a new unit whose key is registered is dropped.
     void bulkLoadKeepsRegisteredUnits()
     {
