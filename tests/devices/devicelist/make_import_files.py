@@ -187,6 +187,10 @@ GOOD_ROWS = [(3, 1, 5, 6, "172.16.0.3", "it's three", "rack 1", "ops", "0106", 4
              (12, 7, 0, 0, "172.16.0.12", "twelve", "", "", "0111", None)]
 database("good.db", [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS)
 database("big.db", [AREAS, ROOT, SUB, DEVICES_SQL], GOOD_ROWS, padding=48)
+# The root area in a cycle: nothing of the file could be shown.
+database("root_in_cycle.db", [AREAS, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(1,2,'Ostrel','',0,0);",
+                              "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(2,1,'Hall','',0,0);", DEVICES_SQL],
+         [(1, 1, 0, 0, "172.16.6.1", "in the root", "", "", "0108", 1)])
 # Devices in areas the tree would not show: none by that id, one below a missing parent, one in a cycle.
 database("areas_not_shown.db", [AREAS, ROOT, "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(7,1,'Hall','',0,0);",
                                 "INSERT INTO Areas(id,pid,name,map,px,py) VALUES(8,77,'Orphan','',0,0);",

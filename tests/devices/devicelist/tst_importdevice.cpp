@@ -447,6 +447,8 @@ private slots:
                                                << "device 5: name holds the control character U+0000";
         QTest::newRow("area name stored as a BLOB") << "blob_area_name.db"
                                                     << "area 7: name holds the control character U+0000";
+        QTest::newRow("the root area in a cycle") << "root_in_cycle.db"
+                                                  << "its root area 1 lies below no top-level area";
         QTest::newRow("an address that would reorder the line") << "bidi_ip.db"
                                                                 << "device 5: address \"10.0.0.1U+202E\" refused";
         QTest::newRow("not a zip") << "not_a_zip.xlsx"
