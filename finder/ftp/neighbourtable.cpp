@@ -1,6 +1,8 @@
 #include "neighbourtable.h"
 
+#include <QByteArray>
 #include <QHostAddress>
+#include <QList>
 
 #include <cstring>
 #include <functional>
