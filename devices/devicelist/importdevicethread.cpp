@@ -611,7 +611,7 @@ void ImportDeviceThread::importDatabase(const QString &path)
     if (placed) {
         qWarning().noquote() << QStringLiteral("device import of %1: %2 devices put in the root area, their area "
                                                "not shown (first device %3)")
-                                    .arg(path)
+                                    .arg(escaped(path))
                                     .arg(placed)
                                     .arg(firstPlaced);
         text += QLatin1Char('\n')
