@@ -1,6 +1,9 @@
 #include "core/state/inputlimit.h"
 
+#include "core/state/common.h"
+
 #include <QRegExp>
+#include <QStringList>
 
 namespace {
 // One character of a name; the length is bounded apart.
@@ -119,4 +122,20 @@ bool InputLimit::isValidText(const QString &text)
         return true;
     QRegExp rx(QString::fromLatin1(textPattern), Qt::CaseSensitive, QRegExp::RegExp);
     return rx.exactMatch(text);
+}
+
+QString InputLimit::plainAddress(const QString &text)
+{
+    if (!matchesIpv4Pattern(text))
+        return QString();
+    // The pattern's digits are any decimal digits (Arabic-Indic, full-width), not only ASCII ones.
+    QStringList octets;
+    for (const QString &octet : text.split(QLatin1Char('.'))) {
+        int value = 0;
+        for (const QChar c : octet)
+            value = value * 10 + c.digitValue();
+        octets << QString::number(value);
+    }
+    const QString plain = octets.join(QLatin1Char('.'));
+    return matchesIpv4Pattern(plain) ? plain : QString();
 }

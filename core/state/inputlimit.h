@@ -43,5 +43,12 @@ public:
     static bool isValidText(const QString &text);
     static bool isValidText(QLineEdit *edit);
 
+    // A device address as it is stored, matched and polled: each octet the decimal number it reads as,
+    // in ASCII digits without a leading zero ("10.4.0.02" gives "10.4.0.2"), so one address is one
+    // device whatever its spelling, and the SNMP library, which reads a leading zero as octal, polls the
+    // address the operator meant. Empty when the text is no device address: the address pattern refuses
+    // it, or refuses its plain form (a last octet "00" reads as 0).
+    static QString plainAddress(const QString &text);
+
     InputLimit() = delete;
 };

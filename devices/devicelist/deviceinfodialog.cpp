@@ -7,6 +7,7 @@
 #include "core/state/inputlimit.h"
 #include "msgboxes/msgbox.h"
 
+#include <QDebug>
 #include <QRegExpValidator>
 
 namespace {
@@ -114,7 +115,8 @@ void DeviceInfoDialog::on_pbn_ok_clicked()
         refuse(tr("Please input ip!"), ui->le_ip);
         return;
     }
-    if (!matchesIpv4Pattern(ipText)) {
+    const QString plainIp = InputLimit::plainAddress(ipText);
+    if (plainIp.isEmpty()) {
         refuse(tr("IP pattern is invalid!"), ui->le_ip);
         return;
     }
@@ -130,7 +132,9 @@ void DeviceInfoDialog::on_pbn_ok_clicked()
         refuse(tr("Name not accepted: %1").arg(fault.shown), ui->le_name);
         return;
     }
-    ip = ipText;
+    if (plainIp != ipText)
+        qInfo().noquote() << QStringLiteral("Device Info: address \"%1\" taken as %2").arg(ipText, plainIp);
+    ip = plainIp;
     name = nameText;
     addCount = ui->sb_add->isVisibleTo(this) ? ui->sb_add->value() : 1;
     const QString code = codeOf(ui->box_protocol->currentText());

@@ -2,6 +2,7 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/myconfirmbox.h"
 #include "devices/monitoring/zodarovudeviv.h"
@@ -104,9 +105,14 @@ int DeviceManager::addDeviceRecord(const QString &ip, const QString &name, const
     return addDevice(ip, name, aid, mibCode, batNum, false);
 }
 
-int DeviceManager::addDevice(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
+int DeviceManager::addDevice(const QString &given, const QString &name, const QString &aid, const QString &mibCode,
                              int batNum, bool quiet)
 {
+    // Every spelling of an address is one device: it is stored in its plain form.
+    const QString plain = InputLimit::plainAddress(given);
+    const QString ip = plain.isEmpty() ? given : plain;
+    if (ip != given)
+        qInfo().noquote() << QStringLiteral("add device: address \"%1\" taken as %2").arg(given, ip);
     const int result = DeviceStore::instance().addDevice(ip, name, aid, mibCode, batNum);
     if (result == Done) {
         ++addedCount;

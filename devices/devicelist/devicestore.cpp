@@ -2,10 +2,12 @@
 
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "core/state/mydatabase.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/monitoring/zodarovudeviv.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -52,6 +54,55 @@ int beginInShownArea(MyDatabase &db, int areaId)
         return DeviceStore::Done;
     db.exeSQL(QStringLiteral("ROLLBACK"));
     return shown == 0 ? DeviceStore::NoArea : DeviceStore::NothingDone;
+}
+
+// A list stored by a build that kept addresses as typed may hold "10.0.0.02", or it beside "10.0.0.2":
+// each address is stored in its plain form, and a row at an address an earlier row holds is the same UPS
+// stored twice and is removed (rows come in id order, so the first added stays), so no UPS is polled or
+// paged twice and no hidden row keeps an area from being deleted. The model gets the plain forms; the ids
+// of the removed rows are returned. When the file cannot be written the list still loads one device per
+// address in plain form, and the next load tries again.
+QSet<int> storePlainAddresses(QStandardItemModel &model, int rows)
+{
+    QSet<int> removed;
+    QHash<QString, int> holder;
+    QVector<QPair<int, QString>> rewritten;
+    for (int r = 0; r < rows; ++r) {
+        const int id = model.index(r, 0).data(Qt::DisplayRole).toInt();
+        const QString stored = model.index(r, 2).data(Qt::DisplayRole).toString();
+        const QString plain = InputLimit::plainAddress(stored);
+        if (plain.isEmpty())
+            continue;
+        if (holder.contains(plain)) {
+            removed.insert(id);
+            qWarning().noquote() << QStringLiteral("device list: device %1 at \"%2\" removed, device %3 holds %4")
+                                        .arg(QString::number(id), stored, QString::number(holder.value(plain)), plain);
+            continue;
+        }
+        holder.insert(plain, id);
+        if (plain == stored)
+            continue;
+        model.setData(model.index(r, 2), plain, Qt::DisplayRole);
+        rewritten.append(qMakePair(id, plain));
+        qInfo().noquote()
+            << QStringLiteral("device list: device %1 address \"%2\" stored as %3").arg(QString::number(id), stored, plain);
+    }
+    if (rewritten.isEmpty() && removed.isEmpty())
+        return removed;
+    MyDatabase db(Globa::areaDevDbPath);
+    bool written = db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) >= 0;
+    for (const auto &row : qAsConst(rewritten))
+        written = written && db.exeSQL(QStringLiteral("UPDATE Devices SET ip = ? WHERE id = ?"), {row.second, row.first}) >= 0;
+    for (const int id : qAsConst(removed))
+        written = written && db.exeSQL(QStringLiteral("DELETE FROM Devices WHERE id = ?"), {id}) >= 0;
+    written = written && db.exeSQL(QStringLiteral("COMMIT")) >= 0;
+    if (!written) {
+        const QString error = db.lastError();
+        db.exeSQL(QStringLiteral("ROLLBACK"));
+        qWarning().noquote() << QStringLiteral("device list: addresses not stored in their plain form: %1").arg(error);
+    }
+    db.close();
+    return removed;
 }
 
 } // namespace
@@ -270,6 +321,7 @@ bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed, QVecto
     }
     if (rows < 0)
         return false;
+    const QSet<int> removed = storePlainAddresses(model, rows);
     const QMap<int, std::shared_ptr<_UPS>> previous = Globa::devices().snapshot();
     // A device that stays at its address keeps its record and with it what it reported and which alarms
     // stand, so a reload neither raises them again nor forgets them; also when the list gives it another
@@ -282,6 +334,8 @@ bool DeviceStore::loadDevicesLocked(QList<QPair<int, QString>> &departed, QVecto
     for (int r = 0; r < rows; ++r) {
         const auto text = [&](int column) { return model.index(r, column).data(Qt::DisplayRole).toString(); };
         const int id = text(0).toInt();
+        if (removed.contains(id))
+            continue;
         const QString ip = text(2);
         std::shared_ptr<_UPS> rec = previousAt.take(ip);
         const bool stays = bool(rec);

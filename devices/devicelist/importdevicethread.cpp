@@ -391,11 +391,14 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
             return why(QT_TRANSLATE_NOOP("ImportDeviceThread", "device id %1 not usable"),
                        {printable(storedText(query.value(0)))});
         const QVariant ipCell = query.value(4);
-        const QString ip = storedText(ipCell);
-        if (ipCell.isNull() || !matchesIpv4Pattern(ip))
+        const QString given = storedText(ipCell);
+        const QString ip = InputLimit::plainAddress(given);
+        if (ipCell.isNull() || ip.isEmpty())
             return Reason::joined(
                 deviceRow(id.toInt()),
-                why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address \"%1\" refused"), {printable(ip)}));
+                why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address \"%1\" refused"), {printable(given)}));
+        if (ip != given && !rows->plainAddresses++)
+            rows->firstPlainAddress = QStringLiteral("device %1: \"%2\" as %3").arg(QString::number(id.toInt()), escaped(given), ip);
         if (addresses.contains(ip))
             return Reason::joined(deviceRow(id.toInt()),
                                   why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address %1 twice"), {ip}));
@@ -607,6 +610,9 @@ void ImportDeviceThread::importDatabase(const QString &path)
                              .arg(escaped(path))
                              .arg(rows.areas.size())
                              .arg(rows.devices.size());
+    if (rows.plainAddresses)
+        qInfo().noquote() << QStringLiteral("device import of %1: %2 addresses taken in their plain form (first %3)")
+                                 .arg(escaped(path), QString::number(rows.plainAddresses), rows.firstPlainAddress);
     QString text = tr("Import finished!");
     if (placed) {
         qWarning().noquote() << QStringLiteral("device import of %1: %2 devices put in the root area, their area "
@@ -666,22 +672,25 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     const QMap<QString, QString> protocols = Globa::protocolMap;
 
     int count = 0;
-    RowTally badAddresses, overLimit, notWritten, movedToRoot, areaDeleted;
+    RowTally badAddresses, rewritten, overLimit, notWritten, movedToRoot, areaDeleted;
     CauseTallies badNames;
     QHash<QString, std::shared_ptr<_UPS>> fullList;
     int end = 2;
     for (int row = 2;; ++row) {
         if (stopping())
             return;
-        const QString ip = cellText(sheet, row, ipColumn).trimmed();
-        if (ip.isEmpty()) {
+        const QString given = cellText(sheet, row, ipColumn).trimmed();
+        if (given.isEmpty()) {
             end = row;
             break;
         }
-        if (!matchesIpv4Pattern(ip)) {
+        const QString ip = InputLimit::plainAddress(given);
+        if (ip.isEmpty()) {
             badAddresses.add(row);
             continue;
         }
+        if (ip != given)
+            rewritten.add(row, QStringLiteral("\"%1\" as %2").arg(escaped(given), ip));
 
         QString name = cellText(sheet, row, nameColumn);
         const Reason fault = InputLimit::importFault(name);
@@ -750,6 +759,7 @@ void ImportDeviceThread::importWorkbook(const QString &path)
 
     const QString logged = QStringLiteral("device import of ") + escaped(path) + QStringLiteral(": ");
     badAddresses.log(logged, QStringLiteral("%1 rows refused for their addresses (first %2)"));
+    rewritten.log(logged, QStringLiteral("%1 addresses taken in their plain form (first %2)"));
     badNames.log(logged, QStringLiteral("%1 rows refused for their names (first %2)"));
     overLimit.log(logged,
                   QStringLiteral("%1 rows over the limit of %3 devices (first %2)")

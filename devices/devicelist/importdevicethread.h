@@ -34,10 +34,13 @@ public:
     struct DeviceRows {
         QVector<QVariantList> areas;   // id, pid, name, map, px, py
         QVector<QVariantList> devices; // id, aid, px, py, ip, name, loca, admin, mibCode, batNum
+        // Addresses taken in their plain form: how many, and the first ("device 7: "10.0.0.02" as 10.0.0.2").
+        int plainAddresses = 0;
+        QString firstPlainAddress;
     };
     // Reads the rows of a device database file: real tables Devices and Areas with the columns the
     // program reads (an older file without batNum reads as having none), every device address a valid
-    // one, none twice, at most the device limit, names the import takes (a value stored as a BLOB read as
+    // one, taken in its plain form, none twice in that form, at most the device limit, names the import takes (a value stored as a BLOB read as
     // the text it holds; stored bytes that are not UTF-8 refuse the file). Why the file is refused (the
     // first fault, with its row's id), or empty.
     static Reason readDeviceDatabase(const QString &path, DeviceRows *rows);

@@ -3,6 +3,7 @@
 #include "configframe/configframe.h"
 #include "core/state/common.h"
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/search/mypcaplistenthread.h"
 #include "msgboxes/msgbox.h"
@@ -126,12 +127,15 @@ void NetFinder::TransactionDone(QStringList entries)
         const int colon = entry.indexOf(QLatin1Char(':'));
         if (colon < 0 || entry.left(colon) != QLatin1String("ip"))
             continue;
-        const QString ip = entry.mid(colon + 1);
+        const QString given = entry.mid(colon + 1);
         // A card that has no address yet answers 0.0.0.0: counted, but nothing to monitor.
-        if (!matchesIpv4Pattern(ip)) {
-            qInfo().noquote() << QStringLiteral("search: card without a usable address [%1] not added").arg(ip);
+        const QString ip = InputLimit::plainAddress(given);
+        if (ip.isEmpty()) {
+            qInfo().noquote() << QStringLiteral("search: card without a usable address [%1] not added").arg(given);
             continue;
         }
+        if (ip != given)
+            qInfo().noquote() << QStringLiteral("search: address \"%1\" taken as %2").arg(given, ip);
         if (m_deviceManager) {
             m_deviceManager->enqueueDevice(ip);
             ++m_queuedCount;

@@ -321,7 +321,7 @@ SnmpPoller::Device *SnmpPoller::createDevice(const IDeviceUnitPtr &unit)
     d->unit = unit;
     d->key = unit->unitKey();
     d->devId = unit->unitDevId();
-    d->ip = unit->unitIp();
+    d->ip = plainIpv4(unit->unitIp()); // the form traps come from and the session is opened to
     d->host = unit->unitHost();
     d->cfg = AgentConfig::fromHost(d->host, d->ip, unit->unitPort());
     // A unit rebuilt for the same device (new settings) starts from the link its predecessor announced.

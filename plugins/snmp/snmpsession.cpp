@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtDebug>
 
@@ -34,6 +35,27 @@ UsmUser UsmUser::fromMap(const QVariantMap &map)
     return u;
 }
 
+QString plainIpv4(const QString &ip)
+{
+    const QStringList octets = ip.split(QLatin1Char('.'));
+    if (octets.size() != 4)
+        return ip;
+    QStringList plain;
+    for (const QString &octet : octets) {
+        int value = 0;
+        for (const QChar c : octet) {
+            const int digit = c.isDigit() ? c.digitValue() : -1;
+            if (digit < 0 || octet.size() > 3)
+                return ip;
+            value = value * 10 + digit;
+        }
+        if (octet.isEmpty() || value > 255)
+            return ip;
+        plain << QString::number(value);
+    }
+    return plain.join(QLatin1Char('.'));
+}
+
 AgentConfig AgentConfig::fromHost(const PersistPtr &host, const QString &ip, quint16 port)
 {
     AgentConfig c;
@@ -54,6 +76,7 @@ AgentConfig AgentConfig::fromHost(const PersistPtr &host, const QString &ip, qui
         c.securityLevel = mode == QLatin1String("authpriv") ? 2 : mode == QLatin1String("authnopriv") ? 1 : 0;
         c.contextName = h->engineName;
     }
+    c.ip = plainIpv4(c.ip);
     // Settings never loaded give zeros: fall back to the usual defaults rather than to no waiting at all.
     if (c.version < 1 || c.version > 3)
         c.version = 2;

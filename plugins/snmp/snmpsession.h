@@ -23,6 +23,10 @@ struct UsmUser {
 };
 using UsmUsers = QHash<QString, UsmUser>;
 
+// A dotted IPv4 address in plain decimal, "10.0.0.08" as "10.0.0.8": net-snmp reads an octet with a
+// leading zero as octal ("08" as nothing, "010" as 8). Any other text comes back as it is.
+QString plainIpv4(const QString &ip);
+
 // How one agent is reached, taken from the unit's host entity.
 struct AgentConfig {
     QString ip;

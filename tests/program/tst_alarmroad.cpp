@@ -87,7 +87,7 @@ class TestAlarmRoad : public QObject
     int imports = 0;
 
     // The roads that build the device's unit again while its address stays.
-    enum Rebuild { SnmpSettings, UpdateDevice, Workbook, DeviceDatabase, DeviceDatabaseOtherId };
+    enum Rebuild { SnmpSettings, UpdateDevice, Workbook, DeviceDatabase, DeviceDatabaseOtherId, DeviceDatabaseOtherSpelling };
 
     static AlarmSoundHandle *sound() { return AlarmSoundHandle::GetInstance(); }
     static AlarmPopHandle *pop() { return AlarmPopHandle::GetInstance(); }
@@ -182,7 +182,9 @@ class TestAlarmRoad : public QObject
         } else {
             QFile::remove(file);
             QVERIFY(QFile::copy(Globa::areaDevDbPath, file));
-            const QString renumber = road == DeviceDatabaseOtherId ? QStringLiteral(", id = id + 100") : QString();
+            const QString renumber = road == DeviceDatabaseOtherId ? QStringLiteral(", id = id + 100")
+                : road == DeviceDatabaseOtherSpelling    ? QStringLiteral(", id = id + 100, ip = '127.0.0.01'")
+                                                         : QString();
             QVERIFY(vtest::sqlite3(file, QStringLiteral("UPDATE Devices SET name = '%1'%2;").arg(name, renumber)).ok);
         }
         vtest::BoxRecorder boxes;
@@ -190,8 +192,11 @@ class TestAlarmRoad : public QObject
         action("importDeviceAction")->trigger();
         const QString result = workbook ? QStringLiteral("Total import 1 device!") : QStringLiteral("Import finished!");
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{QStringLiteral("Vardello|") + result}, 60000);
+        QVERIFY(Globa::getDevByIp(kIp));
         QCOMPARE(Globa::getDevByIp(kIp)->name.get(), name);
-        QCOMPARE(Globa::getDevByIp(kIp)->id.load(), road == DeviceDatabaseOtherId ? id + 100 : id);
+        QCOMPARE(Globa::getDevByIp(kIp)->id.load(), road == DeviceDatabaseOtherId || road == DeviceDatabaseOtherSpelling ? id + 100 : id);
+        QCOMPARE(Globa::devCount(), 1);
+        QCOMPARE(vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices")), QList<QStringList>{{kIp}});
         vtest::LogRecorder log;
         QVERIFY(pollRounds(log, 3));
     }
@@ -209,6 +214,7 @@ class TestAlarmRoad : public QObject
         case Workbook:
         case DeviceDatabase:
         case DeviceDatabaseOtherId:
+        case DeviceDatabaseOtherSpelling:
             importTheDevice(Rebuild(road));
             break;
         }
@@ -632,6 +638,10 @@ private slots:
     // on another console, or one made before the device was deleted and added again): the live state
     // follows the address.
     void databaseUnderAnotherIdKeepsAStandingAlarm() { keepsAStandingAlarm(DeviceDatabaseOtherId); }
+
+    // The same through a device database that holds the UPS under another id and another spelling of its
+    // address ("127.0.0.01"): one address is one device, paged once and cleared once.
+    void databaseUnderAnotherSpellingKeepsAStandingAlarm() { keepsAStandingAlarm(DeviceDatabaseOtherSpelling); }
 
     // The agent silent until "Agent Communication Lost" stands, then new settings, Device > Update Device
     // with nothing changed, or an import that holds the UPS at its address under a new name: it is not

@@ -4,6 +4,7 @@
 
 #include "core/state/inputlimit.h"
 #include "devices/devicelist/areastore.h"
+#include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
@@ -17,10 +18,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMutex>
 #include <QProcess>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlQuery>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -113,6 +117,8 @@ QMap<QString, QByteArray> otherDataFiles()
     files.remove(QStringLiteral("area_device.db.bak"));
     return files;
 }
+
+enum AddressRoad { AddDialog, RangeDialog, SearchQueue, Workbook, Database, StoredList };
 
 // The names of the files created in a folder (not below it) while the object lives.
 class CreatedFiles
@@ -1182,6 +1188,126 @@ private slots:
 
     // Stopping a database import before the swap leaves the current file as it was; stopping a workbook
     // import ends it before the next row. Neither reports, and table and map stay in step.
+    // Every road that takes an address, with a listed UPS at 127.0.98.8: another spelling of it is that
+    // device (its record, live state and standing alarms carried), every address is stored, matched and
+    // polled in plain decimal, and the log tells each rewrite. "{file}" stands for the imported file.
+    void oneAddressWhateverItsSpelling_data()
+    {
+        QTest::addColumn<int>("road");
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<QStringList>("stored"); // "id|ip" in id order
+        QTest::addColumn<QStringList>("logged");
+        QTest::addColumn<QStringList>("boxes");
+        const QStringList none;
+        const QString taken = QStringLiteral("address \"%1\" taken as %2");
+        QTest::newRow("Add Device") << int(AddDialog) << QStringList{"127.0.98.08"} << QStringList{"1|127.0.98.8"}
+                                    << QStringList{"Device Info: " + taken.arg("127.0.98.08", "127.0.98.8")}
+                                    << QStringList{"Vardello|Device exist!"};
+        QTest::newRow("Add Device, a new address") << int(AddDialog) << QStringList{"127.0.98.09"}
+                                                   << QStringList{"1|127.0.98.8", "2|127.0.98.9"}
+                                                   << QStringList{"Device Info: " + taken.arg("127.0.98.09", "127.0.98.9")} << none;
+        QTest::newRow("range add") << int(RangeDialog) << QStringList{"127.0.98.07"}
+                                   << QStringList{"1|127.0.98.8", "2|127.0.98.7", "3|127.0.98.9"}
+                                   << QStringList{"Device Info: " + taken.arg("127.0.98.07", "127.0.98.7")}
+                                   << QStringList{"Adding Devices|Added Devices: 2 successful, 1 existed"};
+        QTest::newRow("search queue") << int(SearchQueue) << QStringList{"127.0.98.08", "127.0.98.09"}
+                                      << QStringList{"1|127.0.98.8", "2|127.0.98.9"}
+                                      << QStringList{"add device: " + taken.arg("127.0.98.08", "127.0.98.8"),
+                                                     "add device: " + taken.arg("127.0.98.09", "127.0.98.9")}
+                                      << none;
+        QTest::newRow("workbook") << int(Workbook) << QStringList{"127.0.98.08", "127.0.98.09"}
+                                  << QStringList{"1|127.0.98.8", "2|127.0.98.9"}
+                                  << QStringList{"device import of {file}: 2 addresses taken in their plain form (first "
+                                                 "row 2: \"127.0.98.08\" as 127.0.98.8)"}
+                                  << none;
+        QTest::newRow("device database under new ids")
+            << int(Database) << QStringList{"127.0.98.08", "127.0.98.09"} << QStringList{"7|127.0.98.8", "8|127.0.98.9"}
+            << QStringList{"device import of {file}: 2 addresses taken in their plain form (first device 7: "
+                           "\"127.0.98.08\" as 127.0.98.8)"}
+            << none;
+        QTest::newRow("device database with both spellings")
+            << int(Database) << QStringList{"127.0.98.8", "127.0.98.08"} << QStringList{"1|127.0.98.8"}
+            << QStringList{"device import refused {file}: device 8: address 127.0.98.8 twice"} << none;
+        QTest::newRow("list stored by an older build")
+            << int(StoredList) << QStringList{"127.0.98.08", "127.0.98.09"} << QStringList{"1|127.0.98.8", "3|127.0.98.9"}
+            << QStringList{"device list: device 2 at \"127.0.98.08\" removed, device 1 holds 127.0.98.8",
+                           "device list: device 3 address \"127.0.98.09\" stored as 127.0.98.9"}
+            << none;
+    }
+    void oneAddressWhateverItsSpelling()
+    {
+        QFETCH(int, road);
+        QFETCH(QStringList, given);
+        QFETCH(QStringList, stored);
+        QFETCH(QStringList, logged);
+        QFETCH(QStringList, boxes);
+        const QString listed = QStringLiteral("127.0.98.8");
+        QCOMPARE(manager->addDeviceRecord(listed, "listed", "1", "0108", 1), 0);
+        const std::shared_ptr<_UPS> record = Globa::getDevByIp(listed);
+        QVERIFY(record);
+        vtest::LogRecorder log(false);
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
+        QString path;
+        switch (road) {
+        case AddDialog:
+        case RangeDialog:
+            vtest::onNextModal<DeviceInfoDialog>([&given, road](DeviceInfoDialog *d) {
+                vtest::child<QLineEdit>(d, "le_ip")->setText(given.first());
+                vtest::child<QLineEdit>(d, "le_name")->setText(QStringLiteral("typed"));
+                vtest::child<QSpinBox>(d, "sb_add")->setValue(road == RangeDialog ? 3 : 1);
+                vtest::child<QPushButton>(d, "pbn_ok")->click();
+            });
+            manager->AddDev(1);
+            break;
+        case SearchQueue:
+            for (const QString &ip : given)
+                manager->enqueueDevice(ip);
+            QTRY_VERIFY(!Globa::batchAdding);
+            break;
+        case Workbook:
+            path = vtest::tempRoot() + QStringLiteral("/spellings.xlsx");
+            QVERIFY(devtest::writeDeviceWorkbook(path, {{given.at(0), "a", "UPS-MIB", "", 1},
+                                                        {given.at(1), "b", "UPS-MIB", "", 1}}));
+            QCOMPARE(runImport(path).size(), 1);
+            break;
+        case Database: {
+            path = vtest::tempRoot() + QStringLiteral("/spellings.db");
+            QFile::remove(path);
+            Globa::runScript(path, Globa::areaDeviceSchema());
+            MyDatabase db(path);
+            for (int i = 0; i < given.size(); ++i)
+                QCOMPARE(db.exeSQL(QStringLiteral("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                                                  "VALUES(?,1,0,0,?,'n','','','0108',1)"),
+                                   {7 + i, given.at(i)}),
+                         1);
+            db.close();
+            QCOMPARE(runImport(path).size(), 1);
+            break;
+        }
+        case StoredList: {
+            MyDatabase db(Globa::areaDevDbPath);
+            for (int i = 0; i < given.size(); ++i)
+                QCOMPARE(db.exeSQL(QStringLiteral("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) "
+                                                  "VALUES(?,1,0,0,?,'n','','','0108',1)"),
+                                   {2 + i, given.at(i)}),
+                         1);
+            db.close();
+            manager->loadDevices();
+            break;
+        }
+        }
+
+        QStringList rows;
+        for (const QStringList &row : queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,ip FROM Devices ORDER BY id")))
+            rows << row.join(QLatin1Char('|'));
+        QCOMPARE(rows, stored);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
+        QCOMPARE(Globa::getDevByIp(listed).get(), record.get());
+        for (const QString &line : logged)
+            QCOMPARE(log.matching(QString(line).replace(QLatin1String("{file}"), path)).size(), 1);
+        QCOMPARE(recorder.texts(), boxes);
+    }
+
     void stopDuringImport()
     {
         QCOMPARE(manager->addDeviceRecord("10.13.0.1", "kept", "1", "0108", 1), 0);

@@ -174,6 +174,26 @@ private slots:
         QCOMPARE(m_collector.findReport(dev, after), -1);
     }
 
+    // An address spelt with a leading zero is polled at the decimal address it reads as: the SNMP library
+    // alone would read "08" as a bad octal number and reach nothing.
+    void leadingZeroPollsTheDecimalAddress()
+    {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        SnmpdRunner agent(folder.path());
+        agent.writeState(fullUpsState());
+        const quint16 port = freeUdpPort();
+        QVERIFY2(agent.start({QStringLiteral("127.0.0.8:%1").arg(port)}), qPrintable(agent.log()));
+        const int from = m_collector.reports.size();
+        PersistPtr host = m_module.makeHost(2, QStringLiteral("127.0.0.08"), port);
+        dynamic_cast<EMonitorHost *>(host.get())->community = QStringLiteral("kestra");
+        IDeviceUnitPtr unit = attach(host);
+        QVERIFY(unit);
+        const PersistList report = m_collector.waitReport(unit->unitDevId(), from, 15000);
+        QVERIFY2(!report.isEmpty(), qPrintable(m_log->lines().join(QLatin1Char('\n'))));
+        QCOMPARE(entityOf<EMonitorHost>(report)->status.value(), QStringLiteral("01"));
+    }
+
     void alarmsRaisedAndCleared()
     {
         AgentState state = fullUpsState();
