@@ -84,15 +84,16 @@ QSet<int> storePlainAddresses(QStandardItemModel &model, int rows)
             continue;
         model.setData(model.index(r, 2), plain, Qt::DisplayRole);
         rewritten.append(qMakePair(id, plain));
-        qInfo().noquote()
-            << QStringLiteral("device list: device %1 address \"%2\" stored as %3").arg(QString::number(id), stored, plain);
+        qInfo().noquote() << QStringLiteral("device list: device %1 address \"%2\" stored as %3")
+                                 .arg(QString::number(id), stored, plain);
     }
     if (rewritten.isEmpty() && removed.isEmpty())
         return removed;
     MyDatabase db(Globa::areaDevDbPath);
     bool written = db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) >= 0;
     for (const auto &row : qAsConst(rewritten))
-        written = written && db.exeSQL(QStringLiteral("UPDATE Devices SET ip = ? WHERE id = ?"), {row.second, row.first}) >= 0;
+        written = written
+            && db.exeSQL(QStringLiteral("UPDATE Devices SET ip = ? WHERE id = ?"), {row.second, row.first}) >= 0;
     for (const int id : qAsConst(removed))
         written = written && db.exeSQL(QStringLiteral("DELETE FROM Devices WHERE id = ?"), {id}) >= 0;
     written = written && db.exeSQL(QStringLiteral("COMMIT")) >= 0;

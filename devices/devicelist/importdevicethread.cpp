@@ -398,7 +398,8 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
                 deviceRow(id.toInt()),
                 why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address \"%1\" refused"), {printable(given)}));
         if (ip != given && !rows->plainAddresses++)
-            rows->firstPlainAddress = QStringLiteral("device %1: \"%2\" as %3").arg(QString::number(id.toInt()), escaped(given), ip);
+            rows->firstPlainAddress
+                = QStringLiteral("device %1: \"%2\" as %3").arg(QString::number(id.toInt()), escaped(given), ip);
         if (addresses.contains(ip))
             return Reason::joined(deviceRow(id.toInt()),
                                   why(QT_TRANSLATE_NOOP("ImportDeviceThread", "address %1 twice"), {ip}));

@@ -40,9 +40,9 @@ public:
     };
     // Reads the rows of a device database file: real tables Devices and Areas with the columns the
     // program reads (an older file without batNum reads as having none), every device address a valid
-    // one, taken in its plain form, none twice in that form, at most the device limit, names the import takes (a value stored as a BLOB read as
-    // the text it holds; stored bytes that are not UTF-8 refuse the file). Why the file is refused (the
-    // first fault, with its row's id), or empty.
+    // one, taken in its plain form, none twice in that form, at most the device limit, names the import
+    // takes (a value stored as a BLOB read as the text it holds; stored bytes that are not UTF-8 refuse
+    // the file). Why the file is refused (the first fault, with its row's id), or empty.
     static Reason readDeviceDatabase(const QString &path, DeviceRows *rows);
     // Makes a device database at path, a new or empty file, from rows alone with our own schema.
     static QString buildDeviceDatabase(const QString &path, const DeviceRows &rows);

@@ -43,7 +43,8 @@ bool SnmpUnitFactory::acceptsHost(const PersistPtr &host)
     if (!h || h->hostKey.value().isEmpty())
         return false;
     QHostAddress address;
-    if (!address.setAddress(h->ip.value()) || address.protocol() != QAbstractSocket::IPv4Protocol)
+    // Qt, too, reads an octet with a leading zero as octal.
+    if (!address.setAddress(snmpmod::plainIpv4(h->ip.value())) || address.protocol() != QAbstractSocket::IPv4Protocol)
         return false;
     const QString code = h->devCode.value().trimmed();
     return code.isEmpty() || code == upsMibCode;

@@ -6,11 +6,11 @@
 // as a user would, confirms it in the list and takes it off the sound. The settings dialog switches the
 // sound and the pop-up at once. Every road that builds the device's unit again with its address unchanged
 // (a change of the SNMP settings, Device > Update Device, Device > Import Device with a workbook or a device
-// database that holds it, under its id or another) neither raises a standing alarm again nor drops one that
-// holds, "Agent Communication Lost" included, and the alarm clears once when its cause ends, each sent once;
-// a muted or confirmed alarm stays so through Update Device. A device deleted,
-// or left out of an imported device list, takes its standing alarms out of the list, the pop-up and the
-// sound, with no row in Events.
+// database that holds it, under its id or another, its address spelt as listed or otherwise) neither raises
+// a standing alarm again nor drops one that holds, "Agent Communication Lost" included, and the alarm
+// clears once when its cause ends, each sent once; a muted or confirmed alarm stays so through Update
+// Device. A device deleted, or left out of an imported device list, takes its standing alarms out of the
+// list, the pop-up and the sound, with no row in Events.
 
 #include "../notify/mailtestkit.h"
 #include "../notify/modemrig.h"
@@ -87,7 +87,14 @@ class TestAlarmRoad : public QObject
     int imports = 0;
 
     // The roads that build the device's unit again while its address stays.
-    enum Rebuild { SnmpSettings, UpdateDevice, Workbook, DeviceDatabase, DeviceDatabaseOtherId, DeviceDatabaseOtherSpelling };
+    enum Rebuild {
+        SnmpSettings,
+        UpdateDevice,
+        Workbook,
+        DeviceDatabase,
+        DeviceDatabaseOtherId,
+        DeviceDatabaseOtherSpelling
+    };
 
     static AlarmSoundHandle *sound() { return AlarmSoundHandle::GetInstance(); }
     static AlarmPopHandle *pop() { return AlarmPopHandle::GetInstance(); }
@@ -183,8 +190,8 @@ class TestAlarmRoad : public QObject
             QFile::remove(file);
             QVERIFY(QFile::copy(Globa::areaDevDbPath, file));
             const QString renumber = road == DeviceDatabaseOtherId ? QStringLiteral(", id = id + 100")
-                : road == DeviceDatabaseOtherSpelling    ? QStringLiteral(", id = id + 100, ip = '127.0.0.01'")
-                                                         : QString();
+                : road == DeviceDatabaseOtherSpelling ? QStringLiteral(", id = id + 100, ip = '127.0.0.01'")
+                                                      : QString();
             QVERIFY(vtest::sqlite3(file, QStringLiteral("UPDATE Devices SET name = '%1'%2;").arg(name, renumber)).ok);
         }
         vtest::BoxRecorder boxes;
@@ -194,9 +201,11 @@ class TestAlarmRoad : public QObject
         QTRY_COMPARE_WITH_TIMEOUT(boxes.texts(), QStringList{QStringLiteral("Vardello|") + result}, 60000);
         QVERIFY(Globa::getDevByIp(kIp));
         QCOMPARE(Globa::getDevByIp(kIp)->name.get(), name);
-        QCOMPARE(Globa::getDevByIp(kIp)->id.load(), road == DeviceDatabaseOtherId || road == DeviceDatabaseOtherSpelling ? id + 100 : id);
+        QCOMPARE(Globa::getDevByIp(kIp)->id.load(),
+                 road == DeviceDatabaseOtherId || road == DeviceDatabaseOtherSpelling ? id + 100 : id);
         QCOMPARE(Globa::devCount(), 1);
-        QCOMPARE(vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices")), QList<QStringList>{{kIp}});
+        QCOMPARE(vtest::queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT ip FROM Devices")),
+                 QList<QStringList>{{kIp}});
         vtest::LogRecorder log;
         QVERIFY(pollRounds(log, 3));
     }

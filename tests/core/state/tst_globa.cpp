@@ -301,20 +301,31 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("plain");
-        QTest::newRow("plain stays") << "127.0.0.2" << "127.0.0.2";
-        QTest::newRow("leading zero last") << "127.0.0.02" << "127.0.0.2";
-        QTest::newRow("08 is eight") << "127.0.98.08" << "127.0.98.8";
-        QTest::newRow("09 is nine") << "10.09.0.1" << "10.9.0.1";
-        QTest::newRow("every octet") << "10.00.07.01" << "10.0.7.1";
-        QTest::newRow("three-digit octets stay") << "192.168.100.254" << "192.168.100.254";
-        QTest::newRow("arabic-indic digits") << QString(QStringLiteral("10.0.0.") + QChar(0x0660) + QChar(0x0665)) << "10.0.0.5";
+        QTest::newRow("plain stays") << "127.0.0.2"
+                                     << "127.0.0.2";
+        QTest::newRow("leading zero last") << "127.0.0.02"
+                                           << "127.0.0.2";
+        QTest::newRow("08 is eight") << "127.0.98.08"
+                                     << "127.0.98.8";
+        QTest::newRow("09 is nine") << "10.09.0.1"
+                                    << "10.9.0.1";
+        QTest::newRow("every octet") << "10.00.07.01"
+                                     << "10.0.7.1";
+        QTest::newRow("three-digit octets stay") << "192.168.100.254"
+                                                 << "192.168.100.254";
+        QTest::newRow("arabic-indic digits")
+            << QString(QStringLiteral("10.0.0.") + QChar(0x0660) + QChar(0x0665)) << "10.0.0.5";
         QTest::newRow("one arabic-indic digit last") << QString(QStringLiteral("10.0.0.") + QChar(0x0665)) << "";
-        QTest::newRow("full-width digits") << QString(QStringLiteral("10.0.") + QChar(0xFF11) + QChar(0xFF12) + QStringLiteral(".1"))
-                                          << "10.0.12.1";
-        QTest::newRow("last octet 00 reads as 0") << "10.0.0.00" << "";
-        QTest::newRow("three-digit leading zero refused") << "10.0.0.010" << "";
-        QTest::newRow("no address") << "10.0.0" << "";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("full-width digits")
+            << QString(QStringLiteral("10.0.") + QChar(0xFF11) + QChar(0xFF12) + QStringLiteral(".1")) << "10.0.12.1";
+        QTest::newRow("last octet 00 reads as 0") << "10.0.0.00"
+                                                  << "";
+        QTest::newRow("three-digit leading zero refused") << "10.0.0.010"
+                                                          << "";
+        QTest::newRow("no address") << "10.0.0"
+                                    << "";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void plainAddress()
     {

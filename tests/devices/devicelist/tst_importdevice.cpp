@@ -1203,9 +1203,9 @@ private slots:
         QTest::newRow("Add Device") << int(AddDialog) << QStringList{"127.0.98.08"} << QStringList{"1|127.0.98.8"}
                                     << QStringList{"Device Info: " + taken.arg("127.0.98.08", "127.0.98.8")}
                                     << QStringList{"Vardello|Device exist!"};
-        QTest::newRow("Add Device, a new address") << int(AddDialog) << QStringList{"127.0.98.09"}
-                                                   << QStringList{"1|127.0.98.8", "2|127.0.98.9"}
-                                                   << QStringList{"Device Info: " + taken.arg("127.0.98.09", "127.0.98.9")} << none;
+        QTest::newRow("Add Device, a new address")
+            << int(AddDialog) << QStringList{"127.0.98.09"} << QStringList{"1|127.0.98.8", "2|127.0.98.9"}
+            << QStringList{"Device Info: " + taken.arg("127.0.98.09", "127.0.98.9")} << none;
         QTest::newRow("range add") << int(RangeDialog) << QStringList{"127.0.98.07"}
                                    << QStringList{"1|127.0.98.8", "2|127.0.98.7", "3|127.0.98.9"}
                                    << QStringList{"Device Info: " + taken.arg("127.0.98.07", "127.0.98.7")}
@@ -1215,11 +1215,11 @@ private slots:
                                       << QStringList{"add device: " + taken.arg("127.0.98.08", "127.0.98.8"),
                                                      "add device: " + taken.arg("127.0.98.09", "127.0.98.9")}
                                       << none;
-        QTest::newRow("workbook") << int(Workbook) << QStringList{"127.0.98.08", "127.0.98.09"}
-                                  << QStringList{"1|127.0.98.8", "2|127.0.98.9"}
-                                  << QStringList{"device import of {file}: 2 addresses taken in their plain form (first "
-                                                 "row 2: \"127.0.98.08\" as 127.0.98.8)"}
-                                  << none;
+        QTest::newRow("workbook")
+            << int(Workbook) << QStringList{"127.0.98.08", "127.0.98.09"} << QStringList{"1|127.0.98.8", "2|127.0.98.9"}
+            << QStringList{"device import of {file}: 2 addresses taken in their plain form (first "
+                           "row 2: \"127.0.98.08\" as 127.0.98.8)"}
+            << none;
         QTest::newRow("device database under new ids")
             << int(Database) << QStringList{"127.0.98.08", "127.0.98.09"} << QStringList{"7|127.0.98.8", "8|127.0.98.9"}
             << QStringList{"device import of {file}: 2 addresses taken in their plain form (first device 7: "
@@ -1229,7 +1229,8 @@ private slots:
             << int(Database) << QStringList{"127.0.98.8", "127.0.98.08"} << QStringList{"1|127.0.98.8"}
             << QStringList{"device import refused {file}: device 8: address 127.0.98.8 twice"} << none;
         QTest::newRow("list stored by an older build")
-            << int(StoredList) << QStringList{"127.0.98.08", "127.0.98.09"} << QStringList{"1|127.0.98.8", "3|127.0.98.9"}
+            << int(StoredList) << QStringList{"127.0.98.08", "127.0.98.09"}
+            << QStringList{"1|127.0.98.8", "3|127.0.98.9"}
             << QStringList{"device list: device 2 at \"127.0.98.08\" removed, device 1 holds 127.0.98.8",
                            "device list: device 3 address \"127.0.98.09\" stored as 127.0.98.9"}
             << none;
@@ -1266,8 +1267,8 @@ private slots:
             break;
         case Workbook:
             path = vtest::tempRoot() + QStringLiteral("/spellings.xlsx");
-            QVERIFY(devtest::writeDeviceWorkbook(path, {{given.at(0), "a", "UPS-MIB", "", 1},
-                                                        {given.at(1), "b", "UPS-MIB", "", 1}}));
+            QVERIFY(devtest::writeDeviceWorkbook(
+                path, {{given.at(0), "a", "UPS-MIB", "", 1}, {given.at(1), "b", "UPS-MIB", "", 1}}));
             QCOMPARE(runImport(path).size(), 1);
             break;
         case Database: {
@@ -1298,7 +1299,8 @@ private slots:
         }
 
         QStringList rows;
-        for (const QStringList &row : queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,ip FROM Devices ORDER BY id")))
+        for (const QStringList &row :
+             queryRows(Globa::areaDevDbPath, QStringLiteral("SELECT id,ip FROM Devices ORDER BY id")))
             rows << row.join(QLatin1Char('|'));
         QCOMPARE(rows, stored);
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
