@@ -20,22 +20,6 @@ sql() { sqlite3 -cmd '.timeout 5000' "$data/area_device.db" "$1"; }
 stored() { sql "SELECT id||' '||ip||' '||name FROM Devices ORDER BY id" | sed 's/^/   /'; }
 logged() { grep -h -e "taken as" -e "plain form" -e "device list:" "$data/Real/log/"*.log | sed 's/^/   /' || true; }
 
-add_device() {
-    xdotool windowfocus --sync "$main"
-    xdotool key alt+d
-    sleep 0.4
-    xdotool key Up Up Up Up Return # Update Device is off while no device is selected
-    local dialog
-    dialog=$(window '^Device Info$')
-    [ -n "$dialog" ] || fail "no device dialog"
-    xdotool windowfocus --sync "$dialog"
-    type_into "$1"
-    xdotool key Tab
-    type_into "$2"
-    shot "$3"
-    xdotool key Return
-}
-
 /usr/bin/python3 - "$files" <<'PY'
 import sys, openpyxl
 wb = openpyxl.Workbook(); ws = wb.active; ws.title = "Device"

@@ -78,23 +78,6 @@ shot 07-tree-after-import
 grep "rows refused" "$data/Real/log/"*.log | sed 's/^.*\[warning\]/   /'
 sqlite3 "$data/area_device.db" "SELECT ip, name, length(name) FROM Devices ORDER BY id" | sed 's/^/   /'
 
-# Device > Add Device: the address and the name typed in, OK pressed.
-add_device() {
-    xdotool windowfocus --sync "$main"
-    xdotool key alt+d
-    sleep 0.4
-    xdotool key Up Up Up Up Return # Update Device is off while no device is selected
-    local dialog
-    dialog=$(window '^Device Info$')
-    [ -n "$dialog" ] || fail "no device dialog"
-    xdotool windowfocus --sync "$dialog"
-    type_into "$1"
-    xdotool key Tab
-    type_into "$2"
-    shot "$3"
-    xdotool key Return
-}
-
 step "Add Device: a name with U+202E refused, one with U+200F taken, exported and imported back"
 add_device 10.8.0.1 "UPS-$(printf '\u202E')gpj.exe" 08-override-typed
 # The refusal shares the dialog's title and opens above it: the last window of that title.

@@ -91,6 +91,22 @@ menu_file() {
     shot "$5"
     xdotool key Return
 }
+# Device > Add Device: the address and the name typed in, OK pressed (screenshot $3).
+add_device() {
+    xdotool windowfocus --sync "$main"
+    xdotool key alt+d
+    sleep 0.4
+    xdotool key Up Up Up Up Return # Update Device is off while no device is selected
+    local dialog
+    dialog=$(window '^Device Info$')
+    [ -n "$dialog" ] || fail "no device dialog"
+    xdotool windowfocus --sync "$dialog"
+    type_into "$1"
+    xdotool key Tab
+    type_into "$2"
+    shot "$3"
+    xdotool key Return
+}
 # Ends every process in the named network namespaces and deletes them.
 drop_namespaces() {
     local ns pid
