@@ -40,7 +40,8 @@ bool renameOver(const QString &from, const QString &to)
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
-const QString kLoadDevicesSql = QStringLiteral("SELECT id,aid,ip,name,admin,loca,px,py,mibCode,batNum FROM Devices ");
+const QString kLoadDevicesSql
+    = QStringLiteral("SELECT id,aid,ip,name,admin,loca,px,py,mibCode,batNum FROM Devices ORDER BY id");
 
 // Opens a write transaction on db in which the area is known to be shown in the tree: Done, NoArea (the
 // transaction ended) or NothingDone when a statement failed. An area delete runs the same way, so it
@@ -58,7 +59,7 @@ int beginInShownArea(MyDatabase &db, int areaId)
 
 // A list stored by a build that kept addresses as typed may hold "10.0.0.02", or it beside "10.0.0.2":
 // each address is stored in its plain form, and a row at an address an earlier row holds is the same UPS
-// stored twice and is removed (rows come in id order, so the first added stays), so no UPS is polled or
+// stored twice and is removed (rows are read in id order: the first added stays), so no UPS is polled or
 // paged twice and no hidden row keeps an area from being deleted. The model gets the plain forms; the ids
 // of the removed rows are returned. When the file cannot be written the list still loads one device per
 // address in plain form, and the next load tries again.

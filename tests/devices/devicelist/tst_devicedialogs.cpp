@@ -64,14 +64,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("box");
         QTest::addColumn<QString>("focus");
-        QTest::newRow("empty ip") << "" << "ups" << "Please input ip!" << "le_ip";
-        QTest::newRow("network address") << "192.168.1.0" << "ups" << "IP pattern is invalid!" << "le_ip";
-        QTest::newRow("first octet 0") << "0.10.10.10" << "ups" << "IP pattern is invalid!" << "le_ip";
-        QTest::newRow("multicast") << "224.1.1.1" << "ups" << "IP pattern is invalid!" << "le_ip";
-        QTest::newRow("unfinished") << "10.1.1" << "ups" << "IP pattern is invalid!" << "le_ip";
-        QTest::newRow("empty name") << "10.1.1.1" << "" << "Please input name" << "le_name";
-        QTest::newRow("last unicast") << "223.1.1.1" << "ups" << "" << "";
-        QTest::newRow("leading zeros") << "10.00.00.01" << "ups" << "" << "";
+        QTest::addColumn<QString>("taken"); // the address the dialog hands on, in its plain form
+        QTest::newRow("empty ip") << "" << "ups" << "Please input ip!" << "le_ip" << "";
+        QTest::newRow("network address") << "192.168.1.0" << "ups" << "IP pattern is invalid!" << "le_ip" << "";
+        QTest::newRow("first octet 0") << "0.10.10.10" << "ups" << "IP pattern is invalid!" << "le_ip" << "";
+        QTest::newRow("multicast") << "224.1.1.1" << "ups" << "IP pattern is invalid!" << "le_ip" << "";
+        QTest::newRow("unfinished") << "10.1.1" << "ups" << "IP pattern is invalid!" << "le_ip" << "";
+        QTest::newRow("empty name") << "10.1.1.1" << "" << "Please input name" << "le_name" << "";
+        QTest::newRow("last unicast") << "223.1.1.1" << "ups" << "" << "" << "223.1.1.1";
+        QTest::newRow("leading zeros") << "10.00.00.01" << "ups" << "" << "" << "10.0.0.1";
+        QTest::newRow("08 is eight") << "10.0.0.08" << "ups" << "" << "" << "10.0.0.8";
+        QTest::newRow("last octet 00 reads as 0") << "10.0.0.00" << "ups" << "IP pattern is invalid!" << "le_ip" << "";
     }
     void okChecks()
     {
@@ -79,6 +82,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, box);
         QFETCH(QString, focus);
+        QFETCH(QString, taken);
         vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         DeviceInfoDialog d;
         d.show();
@@ -89,7 +93,7 @@ private slots:
         if (box.isEmpty()) {
             QCOMPARE(recorder.texts(), QStringList());
             QCOMPARE(d.result(), int(QDialog::Accepted));
-            QCOMPARE(d.ip, ip);
+            QCOMPARE(d.ip, taken);
             QCOMPARE(d.name, name);
         } else {
             QCOMPARE(recorder.texts(), QStringList{QStringLiteral("Device Info|") + box});

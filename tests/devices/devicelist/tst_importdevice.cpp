@@ -304,7 +304,7 @@ private slots:
         QTest::newRow("addresses outside the pattern skipped")
             << "skip_rows.xlsx"
             << "Total import 2 device!" + notTaken(7, kLogFolder)
-            << QStringList{"192.168.1.7|spaced|0108|1|Ostrel", "10.00.00.01|zeros|0108|1|Ostrel"};
+            << QStringList{"192.168.1.7|spaced|0108|1|Ostrel", "10.0.0.1|zeros|0108|1|Ostrel"};
         QTest::newRow("battery rule") << "battery.xlsx" << "Total import 9 device!"
                                       << QStringList{"10.2.0.1|10.2.0.1|0106|6|Ostrel", "10.2.0.2|10.2.0.2|0106|6|Ostrel",
                                                      "10.2.0.3|10.2.0.3|0107|6|Ostrel", "10.2.0.4|10.2.0.4|0111|6|Ostrel",
