@@ -1,6 +1,7 @@
 #include "mainwindow/mapsettingdlg.h"
 
 #include "core/state/globa.h"
+#include "core/state/inputlimit.h"
 #include "mainwindow/mappictures.h"
 #include "msgboxes/msgbox.h"
 
@@ -101,8 +102,9 @@ void mapSettingDlg::on_pushButton_2_clicked()
         m_job = nullptr;
         setChecking(false);
         if (copy->picture.isNull()) {
-            qWarning().noquote()
-                << QStringLiteral("map setting of area %1 refused %2: %3").arg(areaId).arg(source, copy->reason);
+            qWarning().noquote() << QStringLiteral("map setting of area %1 refused %2: %3")
+                                        .arg(areaId)
+                                        .arg(InputLimit::escaped(source), InputLimit::escaped(copy->reason));
             msgCritical(this, tr("Warning"), tr("Map setting failed."), QMessageBox::Ok, QMessageBox::NoButton);
             return;
         }

@@ -78,7 +78,11 @@ void MapShowForm::pictureFailed(const QString &path, const QString &reason)
 
 void MapShowForm::notShown(const QString &path, const QString &reason) const
 {
-    qWarning().noquote() << QStringLiteral("map picture %1 of area %2 not shown: %3").arg(path).arg(areaId).arg(reason);
+    // The path is the stored map text, which an imported file may have chosen: written as the import writes it.
+    qWarning().noquote() << QStringLiteral("map picture %1 of area %2 not shown: %3")
+                                .arg(InputLimit::escaped(path))
+                                .arg(areaId)
+                                .arg(InputLimit::escaped(reason));
 }
 
 void MapShowForm::showDecoded()

@@ -2,6 +2,7 @@
 
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "zqutil/outputmessage.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -118,7 +119,9 @@ SmtpLogThread::SmtpLogThread()
 
 void SmtpLogThread::addTransaction(QString text)
 {
-    enqueue({text});
+    // The server's replies are of its choosing: one row per text, with no escape sequence or line break
+    // of its making left to act in a reader of the log.
+    enqueue({zq::oneLine(text)});
 }
 
 SnmpLogThread::SnmpLogThread()

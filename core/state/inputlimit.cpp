@@ -45,6 +45,23 @@ QString InputLimit::codePointText(uint c)
     return QStringLiteral("U+") + QString::number(c, 16).toUpper().rightJustified(4, QLatin1Char('0'));
 }
 
+QString InputLimit::escaped(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (int at = 0, units = 1; at < text.size(); at += units) {
+        units = unitsAt(text, at);
+        const uint c = codePointAt(text, at, units);
+        const QChar::Category category = QChar::category(c);
+        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
+            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
+            out += codePointText(c);
+        else
+            out += text.midRef(at, units);
+    }
+    return out;
+}
+
 QString InputLimit::shownName(const QString &name)
 {
     // No more units than the bound, so no more characters either.

@@ -21,6 +21,10 @@ public:
     static QString shownName(const QString &name);
     // A character as its code, "U+202E": how a refusal names a character that cannot be shown.
     static QString codePointText(uint c);
+    // A text of a file's or a peer's choosing as a log line or box may show it: every control or format
+    // character (a NUL, a line feed, a direction override) written as its code, so nothing in it breaks
+    // or reorders the line.
+    static QString escaped(const QString &text);
     // Characters as a reader counts them: a character outside the basic plane is one, not two.
     static int characterCount(const QString &name);
     // Why a device or area name would show other than it reads, or not at all (empty when it would not):

@@ -69,25 +69,8 @@ QVariant textCell(const QVariant &cell)
     return cell.isNull() ? QVariant(QString()) : QVariant(storedText(cell));
 }
 
-// A text of the file's or its name's choosing as a log line or box may show it: every control or format
-// character (a NUL, a line feed, a direction override) written as its code, so nothing in it breaks or
-// reorders the line.
-QString escaped(const QString &text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (int at = 0, units = 1; at < text.size(); at += units) {
-        units = text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
-        const uint c = units == 2 ? QChar::surrogateToUcs4(text.at(at), text.at(at + 1)) : text.at(at).unicode();
-        const QChar::Category category = QChar::category(c);
-        if (category == QChar::Other_Control || category == QChar::Other_Format || category == QChar::Other_Surrogate
-            || category == QChar::Separator_Line || category == QChar::Separator_Paragraph)
-            out += InputLimit::codePointText(c);
-        else
-            out += text.midRef(at, units);
-    }
-    return out;
-}
+// Texts of the file's or its name's choosing, as every line and box of the import shows them.
+constexpr auto escaped = &InputLimit::escaped;
 
 // A stored value, cut as names are, then escaped.
 QString printable(const QString &text)
@@ -143,14 +126,21 @@ QString notUtf8(const QByteArray &bytes)
     return QString();
 }
 
-// Why a row's name is refused ("area 3: name of 80 characters, ..."), or empty when an import takes it.
-// `raw` is the name's stored bytes: SQLite and Qt read bytes that are not UTF-8 as U+FFFD without a word.
-Reason refusedName(bool area, int id, const QString &name, const QByteArray &raw)
+// Why a stored text is refused for its bytes (`fault` takes them as %1), or empty when they are UTF-8.
+// `raw` is the text's stored bytes: SQLite and Qt read bytes that are not UTF-8 as U+FFFD without a word.
+Reason refusedBytes(const char *fault, const QByteArray &raw)
 {
     const QString badBytes = notUtf8(raw);
-    const Reason fault = badBytes.isEmpty()
-        ? InputLimit::importFault(name)
-        : why(QT_TRANSLATE_NOOP("ImportDeviceThread", "name holds bytes that are not UTF-8 (%1)"), {badBytes});
+    return badBytes.isEmpty() ? Reason() : why(fault, {badBytes});
+}
+
+// Why a row's name is refused ("area 3: name of 80 characters, ..."), or empty when an import takes it.
+Reason refusedName(bool area, int id, const QString &name, const QByteArray &raw)
+{
+    Reason fault
+        = refusedBytes(QT_TRANSLATE_NOOP("ImportDeviceThread", "name holds bytes that are not UTF-8 (%1)"), raw);
+    if (fault.isEmpty())
+        fault = InputLimit::importFault(name);
     if (fault.isEmpty())
         return fault;
     return Reason::joined(
@@ -375,9 +365,10 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
 
     // The rules of a workbook row hold for every device: the address pattern, one device per address,
     // at most the device limit.
-    if (!query.exec(QStringLiteral(
-                        "SELECT id,aid,px,py,ip,name,loca,admin,mibCode,%1,CAST(name AS BLOB) FROM Devices ORDER BY id")
-                        .arg(batNum)))
+    if (!query.exec(
+            QStringLiteral("SELECT id,aid,px,py,ip,name,loca,admin,mibCode,%1,CAST(name AS BLOB),CAST(loca AS BLOB),"
+                           "CAST(admin AS BLOB) FROM Devices ORDER BY id")
+                .arg(batNum)))
         return unread("Devices");
     QSet<int> deviceIds;
     QSet<QString> addresses;
@@ -411,6 +402,15 @@ Reason ImportDeviceThread::readDeviceDatabase(const QString &path, DeviceRows *r
         const Reason badName = refusedName(false, id.toInt(), name.toString(), rawName(5, 10));
         if (!badName.isEmpty())
             return badName;
+        // Location and administrator are kept as stored, so their bytes are checked as a name's are.
+        const std::pair<int, const char *> keptTexts[]
+            = {{6, QT_TRANSLATE_NOOP("ImportDeviceThread", "location holds bytes that are not UTF-8 (%1)")},
+               {7, QT_TRANSLATE_NOOP("ImportDeviceThread", "administrator holds bytes that are not UTF-8 (%1)")}};
+        for (const auto &text : keptTexts) {
+            const Reason badText = refusedBytes(text.second, rawName(text.first, text.first + 5));
+            if (!badText.isEmpty())
+                return Reason::joined(deviceRow(id.toInt()), badText);
+        }
         deviceIds.insert(id.toInt());
         addresses.insert(ip);
         rows->devices.append({id, aid, px, py, ip, name, textCell(query.value(6)), textCell(query.value(7)),
@@ -644,7 +644,8 @@ void ImportDeviceThread::importWorkbook(const QString &path)
             return;
         }
         const Reason unread
-            = why(QT_TRANSLATE_NOOP("ImportDeviceThread", "the file is no workbook that can be read: %1"), {fault});
+            = why(QT_TRANSLATE_NOOP("ImportDeviceThread", "the file is no workbook that can be read: %1"),
+                  {escaped(doc.shownErrorString())});
         refuse(path, {fault, unread.shown});
         return;
     }

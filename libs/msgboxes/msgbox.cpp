@@ -1,6 +1,7 @@
 #include "msgboxes/msgbox.h"
 
 #include <QDebug>
+#include <QDialogButtonBox>
 #include <QObject>
 #include <QPushButton>
 
@@ -36,6 +37,19 @@ int answerFromEnvironment(QMessageBox &box, const QByteArray &wanted)
             answer = QMessageBox::Ok;
     }
     return answer;
+}
+
+// A box no wider than a short text ("Import finished!") leaves its title bar no room: the window manager's
+// icon and buttons cut the title to its first letter. The button row of every box is at least as wide as
+// the title, drawn bold as title bars often draw it, and room for an icon and three buttons of about two
+// lines' height each.
+void roomForTitle(QMessageBox &box)
+{
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const QFontMetrics metrics(titleFont);
+    if (auto *buttons = box.findChild<QDialogButtonBox *>())
+        buttons->setMinimumWidth(metrics.horizontalAdvance(box.windowTitle()) + 8 * metrics.height());
 }
 
 int showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
@@ -75,6 +89,7 @@ void msgBoxButtonTexts(QMessageBox::StandardButtons buttons, QMessageBox *box)
 
 int runMessageBox(QMessageBox &box)
 {
+    roomForTitle(box);
     MessageBoxAnswerer answerer;
     {
         std::lock_guard<std::mutex> lock(answererMutex);

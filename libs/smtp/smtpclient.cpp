@@ -61,6 +61,10 @@ struct SmtpClient::Session {
     bool noopSent = false;
     bool noopAnswered = false;
     QByteArray partialIn;
+    QByteArray replyRow; // a reply line cut by a bare line feed, waiting for its CR LF
+
+    // Relays the held reply line, if any, as one row.
+    void relayReply(SmtpClient *client);
 
     // Login kept for sendMail.
     QByteArray user;
@@ -115,6 +119,13 @@ void SmtpClient::relay(const QString &line)
     emit toSQL(text);
 }
 
+void SmtpClient::Session::relayReply(SmtpClient *client)
+{
+    if (!replyRow.isEmpty())
+        client->relay(QStringLiteral("S: ") + QString::fromUtf8(replyRow));
+    replyRow.clear();
+}
+
 int SmtpClient::Session::onDebug(CURL *, curl_infotype type, char *data, size_t size, void *self)
 {
     auto *client = static_cast<SmtpClient *>(self);
@@ -132,11 +143,20 @@ int SmtpClient::Session::onDebug(CURL *, curl_infotype type, char *data, size_t 
         }
     }
     const QList<QByteArray> lines = chunk.split('\n');
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
+    for (int at = 0; at < lines.size(); ++at) {
+        QByteArray line = lines.at(at);
+        const bool lineEnd = line.endsWith('\r');
+        if (lineEnd)
             line.chop(1);
-        if (line.isEmpty())
+        if (line.isEmpty()) {
+            // What follows the chunk's last line feed is no line.
+            if (type == CURLINFO_HEADER_IN && !s->replyRow.isEmpty() && at + 1 < lines.size()) {
+                s->replyRow += '\n';
+                if (lineEnd)
+                    s->relayReply(client);
+            }
             continue;
+        }
         if (type == CURLINFO_TEXT) {
             // TLS record tracing, certificate details and connection-cache bookkeeping are noise in a mail log.
             if (line.startsWith("TLSv") || line.startsWith(' ') || line.startsWith("ALPN")
@@ -180,7 +200,12 @@ int SmtpClient::Session::onDebug(CURL *, curl_infotype type, char *data, size_t 
                 if (s->noopSent)
                     s->noopAnswered = true;
             }
-            client->relay(QStringLiteral("S: ") + QString::fromUtf8(line));
+            // SMTP ends a line with CR LF: a bare line feed inside a reply continues its row, so the server
+            // cannot start a row of its own making. A final reply line ends the row as it ends libcurl's
+            // reading of the response.
+            s->replyRow += s->replyRow.isEmpty() ? line : '\n' + line;
+            if (lineEnd || isFinalReply(line))
+                s->relayReply(client);
         }
     }
     return 0;
@@ -296,6 +321,7 @@ void SmtpClient::closeConnection()
         d->curl = nullptr;
     }
     d->partialIn.clear();
+    d->replyRow.clear();
     d->inAuth = false;
     m_connected = false;
     m_loggedIn = false;
@@ -365,9 +391,11 @@ bool SmtpClient::perform(bool withLogin, const char *what)
 
     s->error[0] = '\0';
     s->partialIn.clear();
+    s->replyRow.clear();
     s->noopSent = s->noopAnswered = false;
     s->inAuth = s->authAccepted = false;
     const CURLcode rc = curl_easy_perform(c);
+    s->relayReply(this);
     if (rc != CURLE_OK && m_aborted)
         relay(QStringLiteral("* %1 failed: abandoned at quit").arg(QLatin1String(what)));
     else if (rc != CURLE_OK)

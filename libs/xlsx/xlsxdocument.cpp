@@ -34,14 +34,14 @@ public:
     // Reads a part whole; false with `error` set when it cannot be read.
     bool readPart(const QString &name, QByteArray *data);
     // False with `error` naming the part and why.
-    bool refused(const QString &part, const QString &why);
+    bool refused(const QString &part, const detail::Fault &why);
 
     Document *q;
     QVector<AbstractSheet *> sheets; // owned through QObject parenthood
     bool loaded = false;
     std::unique_ptr<detail::ZipReader> zip; // kept open while sheets wait to be parsed
     QVector<QString> sharedStrings;
-    QString error;
+    detail::Fault error;
 };
 
 bool DocumentPrivate::readPart(const QString &name, QByteArray *data)
@@ -52,9 +52,9 @@ bool DocumentPrivate::readPart(const QString &name, QByteArray *data)
     return false;
 }
 
-bool DocumentPrivate::refused(const QString &part, const QString &why)
+bool DocumentPrivate::refused(const QString &part, const detail::Fault &why)
 {
-    error = part + QStringLiteral(", ") + why;
+    error = detail::Fault::of(QT_TRANSLATE_NOOP("QXlsx", "%1, %2"), detail::Fault::as(part), why);
     return false;
 }
 
@@ -63,13 +63,13 @@ bool DocumentPrivate::load(const QString &path)
     using detail::ZipReader;
     zip.reset(new ZipReader(path));
     if (!zip->isOpen()) {
-        error = QStringLiteral("not a zip file");
+        error = detail::Fault::of(QT_TRANSLATE_NOOP("QXlsx", "not a zip file"));
         return false;
     }
 
     QByteArray data;
     QVector<detail::Relationship> rels;
-    QString why;
+    detail::Fault why;
     const QString packageRels = QStringLiteral("_rels/.rels");
     if (!readPart(packageRels, &data))
         return false;
@@ -84,7 +84,7 @@ bool DocumentPrivate::load(const QString &path)
     }
     QVector<detail::SheetEntry> entries;
     if (workbookPart.isEmpty())
-        return refused(packageRels, QStringLiteral("no workbook named"));
+        return refused(packageRels, detail::Fault::of(QT_TRANSLATE_NOOP("QXlsx", "no workbook named")));
     if (!readPart(workbookPart, &data))
         return false;
     if (!detail::parseWorkbook(data, &entries, &why))
@@ -109,7 +109,8 @@ bool DocumentPrivate::load(const QString &path)
         auto rel = std::find_if(rels.cbegin(), rels.cend(),
                                 [&](const detail::Relationship &r) { return r.id == entry.relId; });
         if (rel == rels.cend() || rel->external || entry.name.isEmpty())
-            return refused(workbookPart, QStringLiteral("a sheet without a name or part"));
+            return refused(workbookPart,
+                           detail::Fault::of(QT_TRANSLATE_NOOP("QXlsx", "a sheet without a name or part")));
         AbstractSheet *sheet;
         if (endsWith(rel->type, "/worksheet"))
             sheet = new Worksheet(entry.name, q);
@@ -120,7 +121,7 @@ bool DocumentPrivate::load(const QString &path)
         else if (endsWith(rel->type, "/xlMacrosheet"))
             sheet = new AbstractSheet(entry.name, AbstractSheet::ST_MacroSheet, q);
         else
-            return refused(workbookPart, QStringLiteral("a sheet of an unknown kind"));
+            return refused(workbookPart, detail::Fault::of(QT_TRANSLATE_NOOP("QXlsx", "a sheet of an unknown kind")));
         sheet->d->partName = rel->target;
         sheet->d->load = detail::SheetData::Load::Pending;
         sheets.append(sheet);
@@ -133,7 +134,7 @@ bool DocumentPrivate::loadWorksheet(AbstractSheet *sheet)
     detail::SheetData &s = *sheet->d;
     if (s.load == detail::SheetData::Load::Pending && s.type == AbstractSheet::ST_WorkSheet) {
         QByteArray data;
-        QString why;
+        detail::Fault why;
         const bool ok = zip && readPart(s.partName, &data)
             && (detail::parseWorksheet(data, sharedStrings, &s.cells, &why) || refused(s.partName, why));
         s.load = ok ? detail::SheetData::Load::Ready : detail::SheetData::Load::Broken;
@@ -169,7 +170,12 @@ bool Document::isLoadPackage() const
 
 QString Document::errorString() const
 {
-    return d->error;
+    return d->error.logged;
+}
+
+QString Document::shownErrorString() const
+{
+    return d->error.shown;
 }
 
 bool Document::addSheet(const QString &name)

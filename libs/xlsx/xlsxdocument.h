@@ -29,6 +29,8 @@ public:
     // Why the file was not read as a workbook, or why a sheet asked for could not be read ("xl/... ,
     // line 3: ..."); empty when nothing failed.
     QString errorString() const;
+    // The same in the interface's language (context "QXlsx"), for the operator.
+    QString shownErrorString() const;
 
     // Adds an empty worksheet. Refused for a name a spreadsheet does not accept (empty, longer than 31
     // characters, holding []:*?/\, starting or ending with an apostrophe) or already used (ignoring case).

@@ -42,8 +42,8 @@ void rotate(const QString &path)
     QFile::rename(path, path + QStringLiteral(".1"));
 }
 
-// One message is one line: a control character in it (a line feed in a box's text, a carriage return
-// in a name from a file) is written as its code, so no text can start a line of its own choosing.
+} // namespace
+
 QString oneLine(const QString &message)
 {
     QString out;
@@ -57,8 +57,6 @@ QString oneLine(const QString &message)
     }
     return out;
 }
-
-} // namespace
 
 QString logFilePath()
 {

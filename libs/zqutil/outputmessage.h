@@ -13,6 +13,11 @@ void outputMessage(QtMsgType type, const QMessageLogContext &context, const QStr
 constexpr qint64 logRotateBytes = 4 * 1024 * 1024;
 constexpr int logKeptFiles = 3;
 
+// One message is one line: a control character in it (a line feed in a box's text, a carriage return
+// in a name from a file, an escape sequence from a peer) or a line or paragraph separator is written as
+// its code, so no text can start a line of its own choosing. The handler writes every message so.
+QString oneLine(const QString &message);
+
 // The file the handler currently writes to (empty while there is no base folder).
 QString logFilePath();
 

@@ -129,6 +129,49 @@ private slots:
         QVERIFY(seen.flags.testFlag(Qt::MSWindowsFixedSizeDialogHint));
     }
 
+    // A short text makes a narrow box: it still leaves its title bar room for the whole title beside
+    // the window manager's icon and three buttons (about two lines' height each), whoever built the box.
+    void shortBoxesLeaveTheTitleRoom_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("prepared");
+        QTest::newRow("import finished") << "Vardello" << QString::fromUtf8("导入完成！") << false;
+        QTest::newRow("one letter") << "Vardello"
+                                    << "t" << false;
+        QTest::newRow("long title") << "Vardello firmware update of the network card"
+                                    << "OK." << false;
+        QTest::newRow("prepared box") << "Quillby"
+                                      << "t" << true;
+    }
+    void shortBoxesLeaveTheTitleRoom()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(bool, prepared);
+        int width = 0, needed = 0;
+        setMessageBoxAnswerer([&](QMessageBox &box) {
+            box.show();
+            if (QTest::qWaitForWindowExposed(&box)) {
+                width = box.width();
+                QFont bold = box.font();
+                bold.setBold(true);
+                const QFontMetrics metrics(bold);
+                needed = metrics.horizontalAdvance(title) + 4 * 2 * metrics.height();
+            }
+            box.hide();
+            return int(QMessageBox::Ok);
+        });
+        if (prepared) {
+            QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Ok);
+            runMessageBox(box);
+        } else {
+            msgInformation(nullptr, title, text);
+        }
+        QVERIFY(needed > 0);
+        QVERIFY2(width >= needed, qPrintable(QStringLiteral("%1 px wide, %2 needed").arg(width).arg(needed)));
+    }
+
     void okAndCancelTexts()
     {
         QMessageBox box(QMessageBox::Information, QString(), QString(), QMessageBox::Ok | QMessageBox::Cancel);

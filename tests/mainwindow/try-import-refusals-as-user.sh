@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Tries Device > Import Device with hostile files the way a new user would meet them, on a virtual X
 # display, keeping screenshots of every box: workbooks refused whole (not a zip, a part inflating past
-# the bound, a document type declaration, a part named with a line feed), a device database whose damage
-# SQLite names with a column holding a line feed, names stored as bytes that are not UTF-8 (as text and as
-# a BLOB), an address and a name the import refuses, a workbook of names refused for several causes, and
-# files whose own names hold a line feed, picked in the file dialog's list; then reads the log: no line
-# of the files' making, one line per cause of refused names.
+# the bound, a document type declaration, a part named with a line feed, a part missing), a device
+# database whose damage SQLite names with a column holding a line feed, names, a location and an
+# administrator stored as bytes that are not UTF-8 (as text and as a BLOB), an address and a name the
+# import refuses, a workbook of names refused for several causes, files whose own names hold a line feed,
+# picked in the file dialog's list, and the success box with its size; then reads the log: no line of
+# the files' making, one line per cause of refused names.
 # Usage: TRY_LANG=zh_CN.UTF-8 tests/mainwindow/try-import-refusals-as-user.sh [build dir] [screenshot dir]
 # (TRY_LANG defaults to en_US.UTF-8; zh_TW.UTF-8 gives the third language.)
 set -euo pipefail
@@ -34,6 +35,19 @@ cp "$files/good.db" "$chosen/text_not_utf8.db"
 sqlite3 "$chosen/text_not_utf8.db" "UPDATE Devices SET name = CAST(X'555053C0AF' AS TEXT) WHERE id = 3"
 cp "$files/good.db" "$chosen/blob_not_utf8.db"
 sqlite3 "$chosen/blob_not_utf8.db" "UPDATE Areas SET name = X'48616C6CEDA080' WHERE id = 7"
+# A location stored as text and an administrator stored as a BLOB whose bytes are not UTF-8.
+cp "$files/good.db" "$chosen/location_not_utf8.db"
+sqlite3 "$chosen/location_not_utf8.db" "UPDATE Devices SET loca = CAST(X'526F6F6DFF' AS TEXT) WHERE id = 3"
+cp "$files/good.db" "$chosen/admin_not_utf8.db"
+sqlite3 "$chosen/admin_not_utf8.db" "UPDATE Devices SET admin = X'416E6E61C0AF' WHERE id = 3"
+cp "$files/good.db" "$chosen/success.db"
+# A workbook whose sheet part is missing.
+/usr/bin/python3 - "$source_dir/tests/support" "$chosen/missing_part.xlsx" <<'PY'
+import sys
+sys.path.insert(0, sys.argv[1])
+from workbooks import package
+package(sys.argv[2], [("Device", "xl/worksheets/sheet1.xml", "")], omit=("xl/worksheets/sheet1.xml",))
+PY
 # Files whose own names hold a line feed.
 cp "$files/not_a_zip.xlsx" "$chosen/list
 $forged.xlsx"
@@ -101,11 +115,14 @@ import_file not_a_zip.xlsx 01-not-a-zip
 import_file zip_bomb.xlsx 02-zip-bomb
 import_file dtd.xlsx 03-dtd
 import_file part_line_feed.xlsx 04-part-named-with-a-line-feed
+import_file missing_part.xlsx 04b-part-missing
 import_file verdict_line_feed.db 05-damaged-names-a-column-with-a-line-feed
 import_file text_not_utf8.db 06-name-text-not-utf8
 import_file blob_not_utf8.db 07-area-name-blob-not-utf8
 import_file bidi_ip.db 08-address-refused
 import_file long_device_name.db 09-name-too-long
+import_file location_not_utf8.db 09b-location-not-utf8
+import_file admin_not_utf8.db 09c-administrator-blob-not-utf8
 
 step "a workbook of names refused for several causes"
 import_file unsafe_names.xlsx 10-names-refused
@@ -115,6 +132,16 @@ step "files named with a line feed, picked from the list"
 import_listed list 12-workbook-named-with-a-line-feed xlsx
 import_listed good 13-database-named-with-a-line-feed
 shot 14-tree-after-database
+
+step "the success box, wide enough for its title"
+open_import
+type_into "$chosen/success.db"
+xdotool key Return
+box=$(find_box Vardello "$BOX_WAIT")
+[ -n "$box" ] || fail "no success box"
+eval "$(xdotool getwindowgeometry --shell "$box")"
+echo "   success box ${WIDTH}x${HEIGHT}"
+answer_box Vardello 14b-success
 xdotool windowfocus --sync "$main"
 xdotool key alt+s Up Return
 answer_box Vardello 15-quit

@@ -7,6 +7,7 @@
 #include "core/state/globa.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
+#include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mappictures.h"
 #include "mainwindow/mapshowform.h"
@@ -344,6 +345,24 @@ private slots:
         QCOMPARE(map->iconLabels().size(), 3);
         for (QCustLabel *l : map->iconLabels())
             QVERIFY(QRect(QPoint(), map->size()).contains(l->pos()));
+    }
+
+    // A map text chosen by an imported file names no picture: the log line writes its control and format
+    // characters as codes, as the import writes the file's texts, so it neither reorders nor breaks.
+    void unshownPictureLoggedEscaped()
+    {
+        const QString chosen = QStringLiteral("x\u202Egnp.exe\n[2026-12-15 11:11:11.111] [warning] FAKE.jpg");
+        QVERIFY(AreaStore::instance().setAreaMap(room, Globa::mapDir + chosen));
+        vtest::LogRecorder log(false);
+        auto map = makeMap(room);
+        const QStringList lines = log.matching(QStringLiteral("not shown"));
+        QCOMPARE(lines.size(), 1);
+        const QString shown = QStringLiteral("map picture %1xU+202Egnp.exeU+000A[2026-12-15 11:11:11.111] [warning] "
+                                             "FAKE.jpg of area %2 not shown: ")
+                                  .arg(Globa::mapDir)
+                                  .arg(room);
+        QVERIFY2(lines.first().startsWith(shown), qPrintable(lines.first()));
+        QVERIFY(!lines.first().contains(QChar(0x202E)));
     }
 };
 

@@ -6,12 +6,16 @@
 
 #include "logrecorder.h"
 #include "notify/emailthread.h"
+#include "notify/logwriterthread.h"
 #include "notify/sendemail.h"
 #include "smtp/emailaddress.h"
 #include "smtp/smtpclient.h"
+#include "sqlitetool.h"
+#include "storetest.h"
 #include "testsupport.h"
 
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QtTest>
 
 #include <memory>
@@ -257,6 +261,47 @@ private slots:
                 return;
         }
         qputenv(SmtpClient::caFileVariable(), m_server->caFile().toLocal8Bit());
+    }
+
+    // A server whose replies carry ESC/OSC sequences, BEL, C1 controls, U+2028/U+2029 and bare line
+    // feeds: the mail goes, and the SMTP log holds each reply line as one row, every control and line
+    // breaking character written as its code, no row beginning where the server's line feed put it.
+    void hostileRepliesStoredAsOneRowEach()
+    {
+        devtest::freshData();
+        QVERIFY(startServer(SmtpTestServer::HostileReplies));
+        applySettings("127.0.0.1", port(), {{"ops@example.test", "4"}});
+        {
+            SmtpLogThread writer;
+            SendEmail mail(true);
+            shortTimeouts(mail);
+            connect(&mail, &SendEmail::signalRealSmtpData, &writer, &SmtpLogThread::addTransaction);
+            vtest::LogRecorder log(false);
+            mail.sendAlarmMail(task(4));
+            QCOMPARE(failures(log), QStringList());
+        }
+        QCOMPARE(m_server->messages().size(), 1);
+        const vtest::Sqlite3Run read
+            = vtest::sqlite3(Globa::smtpLogDbPath, "SELECT logevent FROM Logs ORDER BY rowid;", {"-json"});
+        QVERIFY2(read.ok, read.err.constData());
+        QStringList stored;
+        for (const QJsonValue &row : QJsonDocument::fromJson(read.out).array())
+            stored << row.toObject()["logevent"].toString();
+        const QString fake = QStringLiteral("[2026-12-15 11:11:11.111] [warning] FAKE-line");
+        for (const QString &row : qAsConst(stored)) {
+            for (const QChar c : row)
+                QVERIFY2(c.category() != QChar::Other_Control && c.category() != QChar::Separator_Line
+                             && c.category() != QChar::Separator_Paragraph,
+                         qPrintable(QStringLiteral("U+%1 stored raw in: %2").arg(c.unicode(), 4, 16).arg(row)));
+            QVERIFY2(!row.contains(fake) || row.startsWith("S: 250-"), qPrintable(row));
+        }
+        QVERIFY2(stored.contains("S: 220 smtp.test U+001B]0;ownedU+0007U+001B[2JU+001B[31mreadyU+009B0m"),
+                 qPrintable(stored.join('\n')));
+        // The rows of one "250 OK": the line cut by a bare line feed, the one cut by two, the final line.
+        const QString cut = "S: 250-U+001B[1;31mALERTU+0007U+2028secondU+2029thirdU+000A" + fake;
+        const int at = stored.indexOf(cut);
+        QVERIFY2(at >= 0, qPrintable(stored.join('\n')));
+        QCOMPARE(stored.mid(at, 3), (QStringList{cut, "S: 250-S: " + fake + "U+000AU+000A", "S: 250 OK"}));
     }
 
     void alarmMailAsRead()

@@ -165,7 +165,8 @@ private slots:
         QCOMPARE(Globa::snmpLogDbPath, Globa::dataDir + "Real/realsnmplog.db");
         const QJsonArray m = rows(Globa::smtpLogDbPath, "SELECT logevent FROM Logs;");
         QCOMPARE(m.size(), 1);
-        QCOMPARE(m.first().toObject()["logevent"].toString(), text);
+        // A server's text is stored as one line, its line break written as codes.
+        QCOMPARE(m.first().toObject()["logevent"].toString(), QString("250 OK, it's '<b>'U+000DU+000Anext"));
         const QJsonArray s = rows(Globa::snmpLogDbPath, "SELECT logevent,ip,type FROM Logs;");
         QCOMPARE(s.size(), 1);
         QCOMPARE(s.first().toObject()["logevent"].toString(), text);

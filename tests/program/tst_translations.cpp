@@ -9,6 +9,7 @@
 #include "notify/smslogrows.h"
 #include "testsupport.h"
 #include "translationfiles.h"
+#include "xlsx/xlsxdocument.h"
 
 #include <QDir>
 #include <QFile>
@@ -334,12 +335,30 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("zh_CN") << ":/language/lang_cn.qm"
                                << QStringList{"设备编号 5：名称有 65 个字符，超过上限 64 个字符",
-                                              "区域编号 7：名称含有方向控制符 U+202E", "设备编号 5：地址“x”无效",
-                                              "名称无效：名称没有可见字符"};
+                                              "区域编号 7：名称含有方向控制符 U+202E",
+                                              "设备编号 5：地址“x”无效",
+                                              "名称无效：名称没有可见字符",
+                                              "设备编号 5：位置含有非 UTF-8 字节（FF）",
+                                              "设备编号 5：管理员含有非 UTF-8 字节（C0 AF）",
+                                              "区域编号 x 无效",
+                                              "设备编号 x 无效",
+                                              "70000000 字节，超过 67108864 字节",
+                                              "连同 -wal 共 70000000 字节，超过 67108864 字节",
+                                              "文件的根区域（区域编号 1）不在任何顶层区域之下",
+                                              "2 台设备已放入根区域：它们所属的区域无法在区域树中显示。"};
         QTest::newRow("zh_TW") << ":/language/lang_cn_tw.qm"
                                << QStringList{"裝置編號 5：名稱有 65 個字元，超過上限 64 個字元",
-                                              "區域編號 7：名稱含有方向控制字元 U+202E", "裝置編號 5：位址「x」無效",
-                                              "名稱無效：名稱沒有可見字元"};
+                                              "區域編號 7：名稱含有方向控制字元 U+202E",
+                                              "裝置編號 5：位址「x」無效",
+                                              "名稱無效：名稱沒有可見字元",
+                                              "裝置編號 5：位置含有非 UTF-8 位元組（FF）",
+                                              "裝置編號 5：管理員含有非 UTF-8 位元組（C0 AF）",
+                                              "區域編號 x 無效",
+                                              "裝置編號 x 無效",
+                                              "70000000 位元組，超過 67108864 位元組",
+                                              "連同 -wal 共 70000000 位元組，超過 67108864 位元組",
+                                              "檔案的根區域（區域編號 1）不在任何頂層區域之下",
+                                              "2 台裝置已放入根區域：它們所屬的區域無法在樹狀圖中顯示。"};
     }
     void importRefusalsRead()
     {
@@ -350,15 +369,101 @@ private slots:
         QVERIFY(translator.load(qm));
         QCoreApplication::installTranslator(&translator);
         const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
-        const Reason device = Reason::of("ImportDeviceThread", "device %1", {QStringLiteral("5")});
-        const Reason area = Reason::of("ImportDeviceThread", "area %1", {QStringLiteral("7")});
+        const auto import = [](const char *text, const QStringList &args = {}) {
+            return Reason::of("ImportDeviceThread", text, args);
+        };
+        const Reason device = import("device %1", {QStringLiteral("5")});
+        const Reason area = import("area %1", {QStringLiteral("7")});
+        const QStringList bytes{QStringLiteral("70000000"), QStringLiteral("67108864")};
         const QStringList shown{
             Reason::joined(device, InputLimit::importFault(QString(65, QLatin1Char('N')))).shown,
             Reason::joined(area, InputLimit::nameFault(QStringLiteral("a\u202Eb"))).shown,
-            Reason::joined(device, Reason::of("ImportDeviceThread", "address \"%1\" refused", {QStringLiteral("x")}))
-                .shown,
+            Reason::joined(device, import("address \"%1\" refused", {QStringLiteral("x")})).shown,
             QCoreApplication::translate("newItemDialog", "Name not accepted: %1")
-                .arg(InputLimit::nameFault(QStringLiteral("\u200B")).shown)};
+                .arg(InputLimit::nameFault(QStringLiteral("\u200B")).shown),
+            Reason::joined(device, import("location holds bytes that are not UTF-8 (%1)", {QStringLiteral("FF")}))
+                .shown,
+            Reason::joined(device,
+                           import("administrator holds bytes that are not UTF-8 (%1)", {QStringLiteral("C0 AF")}))
+                .shown,
+            import("area id %1 not usable", {QStringLiteral("x")}).shown,
+            import("device id %1 not usable", {QStringLiteral("x")}).shown,
+            import("%1 bytes, more than %2", bytes).shown,
+            import("%1 bytes with its -wal, more than %2", bytes).shown,
+            import("its root area 1 lies below no top-level area").shown,
+            QCoreApplication::translate("ImportDeviceThread",
+                                        "%1 devices put in the root area: the file holds no area the tree can show "
+                                        "for them.")
+                .arg(2)};
+        QCOMPARE(shown, expected);
+    }
+
+    // A workbook refused whole tells why in the interface's language: the reader's own reasons are
+    // translated, part names stay as the file has them. The workbooks are made by Python's zipfile.
+    void workbookRefusalsRead_data()
+    {
+        QTest::addColumn<QString>("qm");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("zh_CN") << ":/language/lang_cn.qm"
+                               << QStringList{
+                                      "该文件不是可读取的工作簿：不是 zip 文件",
+                                      "该文件不是可读取的工作簿：xl/worksheets/sheet1.xml 解压后超过 "
+                                      "67108864 字节",
+                                      "该文件不是可读取的工作簿：xl/worksheets/sheet1.xml：第 1 行：含有文档类型声明",
+                                      "该文件不是可读取的工作簿：缺少 xl/worksheets/sheet1.xml",
+                                      "该文件不是可读取的工作簿：xl/worksheets/sheet1.xml：第 1 行：根元素不是 "
+                                      "<worksheet>"};
+        QTest::newRow("zh_TW") << ":/language/lang_cn_tw.qm"
+                               << QStringList{
+                                      "該檔案不是可讀取的活頁簿：不是 zip 檔案",
+                                      "該檔案不是可讀取的活頁簿：xl/worksheets/sheet1.xml 解壓縮後超過 "
+                                      "67108864 位元組",
+                                      "該檔案不是可讀取的活頁簿：xl/worksheets/sheet1.xml：第 1 行：含有文件類型宣告",
+                                      "該檔案不是可讀取的活頁簿：缺少 xl/worksheets/sheet1.xml",
+                                      "該檔案不是可讀取的活頁簿：xl/worksheets/sheet1.xml：第 1 行：根元素不是 "
+                                      "<worksheet>"};
+    }
+    void workbookRefusalsRead()
+    {
+        QFETCH(QString, qm);
+        QFETCH(QStringList, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString script = QStringLiteral(R"py(
+import sys
+sys.path.insert(0, sys.argv[1])
+from workbooks import MAIN, package
+out, sheet = sys.argv[2], "xl/worksheets/sheet1.xml"
+head = '<?xml version="1.0"?>'
+package(out + "/bomb.xlsx", [("Device", sheet, head + '<worksheet xmlns="%s"><sheetData>' % MAIN
+                                               + " " * (65 << 20) + "</sheetData></worksheet>")])
+package(out + "/dtd.xlsx", [("Device", sheet, head + '<!DOCTYPE worksheet [<!ENTITY a "x">]><worksheet/>')])
+package(out + "/missing.xlsx", [("Device", sheet, "")], omit=(sheet,))
+package(out + "/root.xlsx", [("Device", sheet, head + "<sheet/>")])
+)py");
+        QProcess python;
+        python.setProcessChannelMode(QProcess::MergedChannels);
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {QStringLiteral("-c"), script, QStringLiteral(VARDELLO_SOURCE_DIR "/tests/support"), dir.path()});
+        QVERIFY(python.waitForFinished(120000));
+        QVERIFY2(python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0, python.readAll().constData());
+        QFile notZip(dir.filePath(QStringLiteral("not_a_zip.xlsx")));
+        QVERIFY(notZip.open(QIODevice::WriteOnly) && notZip.write("PK but no zip") > 0);
+        notZip.close();
+
+        Q_INIT_RESOURCE(vardello_lang);
+        QTranslator translator;
+        QVERIFY(translator.load(qm));
+        QCoreApplication::installTranslator(&translator);
+        const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+        QStringList shown;
+        for (const char *name : {"not_a_zip.xlsx", "bomb.xlsx", "dtd.xlsx", "missing.xlsx", "root.xlsx"}) {
+            const QXlsx::Document doc(dir.filePath(QLatin1String(name)));
+            QVERIFY2(!doc.sheet(QStringLiteral("Device")), name);
+            shown << Reason::of("ImportDeviceThread", "the file is no workbook that can be read: %1",
+                                {doc.shownErrorString()})
+                         .shown;
+        }
         QCOMPARE(shown, expected);
     }
 

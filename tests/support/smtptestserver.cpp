@@ -55,6 +55,8 @@ const char *modeName(SmtpTestServer::Mode mode)
         return "stall-data";
     case SmtpTestServer::Silent:
         return "silent";
+    case SmtpTestServer::HostileReplies:
+        return "hostile-replies";
     }
     return "plain";
 }

@@ -29,7 +29,19 @@ class SmtpTestServer
 {
 public:
     // AuthStartTls: login required, offered over plain TCP and after STARTTLS alike.
-    enum Mode { Plain, StartTls, Tls, Auth, AuthStartTls, RefuseRcpt, RefuseData, DropData, StallData, Silent };
+    enum Mode {
+        Plain,
+        StartTls,
+        Tls,
+        Auth,
+        AuthStartTls,
+        RefuseRcpt,
+        RefuseData,
+        DropData,
+        StallData,
+        Silent,
+        HostileReplies
+    };
 
     // folder: where certificates, spool and the server's log go (created when missing).
     explicit SmtpTestServer(const QString &folder);

@@ -58,11 +58,21 @@ use_installation() {
     export VARDELLO_APPDATA=$root/$1 XDG_CONFIG_HOME=$root/$1/config
     data=$VARDELLO_APPDATA/Brenmoor/Vardello
 }
+# The window titled exactly $1, waited for up to $2 seconds; empty when none came. A window that goes
+# away while xdotool looks at it ends a search with an X error: it looks again.
+find_box() {
+    local box="" end=$((SECONDS + $2))
+    while [ -z "$box" ] && [ "$SECONDS" -lt "$end" ]; do
+        box=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1) || true
+        [ -n "$box" ] || sleep 0.25
+    done
+    echo "$box"
+}
 # Confirms the message box of that title within $3 seconds (default $BOX_WAIT, else 20), after a
 # screenshot; fails, with a screenshot, without one.
 answer_box() {
     local box
-    box=$(timeout "${3:-${BOX_WAIT:-20}}" xdotool search --sync --onlyvisible --name "^$1\$" | head -1) || true
+    box=$(find_box "$1" "${3:-${BOX_WAIT:-20}}")
     [ -n "$box" ] || { shot "$2-missing"; fail "no box titled $1"; }
     shot "$2"
     xdotool windowfocus --sync "$box"; xdotool key Return

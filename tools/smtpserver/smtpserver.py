@@ -14,6 +14,10 @@ Modes:
   drop-data   the connection is closed after the first line of the message data
   silent      accepts TCP connections but never greets
   stall-data  takes the message data but never answers it
+  hostile-replies
+              takes every message, but its greeting and every "250 OK" carry what a terminal or a log
+              reader would act on: ESC/OSC sequences, BEL, U+2028, C1 controls, and a bare line feed
+              followed by a line that looks like a log line
 
 Each accepted message is written to <spool>/NNNN.eml (the data exactly as received) with
 <spool>/NNNN.json beside it holding the envelope (mail_from, rcpt_tos, authenticated user, and tls:
@@ -113,6 +117,22 @@ class DroppingSMTP(SMTP):
         self.transport.close()
 
 
+class HostileSMTP(SMTP):
+    """Greeting and "250 OK" replies carrying terminal controls, separators and a bare line feed."""
+
+    FAKE = "[2026-12-15 11:11:11.111] [warning] FAKE-line"
+
+    async def push(self, status):
+        if isinstance(status, str) and status.startswith("220 "):
+            status = "220 smtp.test \x1b]0;owned\x07\x1b[2J\x1b[31mready\x9b0m"
+        elif isinstance(status, str) and status.startswith("250 OK"):
+            status = ("250-\x1b[1;31mALERT\x07\u2028second\u2029third\n" + self.FAKE + "\r\n"
+                      "250-S: " + self.FAKE + "\n\n\r\n" + status)
+        response = status.encode("utf-8") if isinstance(status, str) else status
+        self._writer.write(response + b"\r\n")
+        await self._writer.drain()
+
+
 class ModeController(Controller):
     """Listens on a socket bound here, so port 0 gives a free port that nobody can take in between."""
 
@@ -177,7 +197,7 @@ def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--mode", default="plain",
                    choices=["plain", "starttls", "tls", "auth", "refuse-rcpt", "refuse-data", "drop-data", "stall-data",
-                            "silent"])
+                            "silent", "hostile-replies"])
     p.add_argument("--host", default="127.0.0.1")
     p.add_argument("--port", type=int, required=True)
     p.add_argument("--spool", help="folder for stored messages")
@@ -208,7 +228,7 @@ def main():
         kwargs["authenticator"] = Authenticator(a.user, a.password, a.spool)
         kwargs["auth_required"] = True
         kwargs["auth_require_tls"] = False
-    smtp_class = DroppingSMTP if a.mode == "drop-data" else SMTP
+    smtp_class = {"drop-data": DroppingSMTP, "hostile-replies": HostileSMTP}.get(a.mode, SMTP)
 
     controller = ModeController(SpoolHandler(a.spool, a.mode), smtp_class, **kwargs)
     controller.start()

@@ -12,28 +12,31 @@ namespace detail {
 namespace {
 
 // Why the part is refused: the reader's own error where it has one, else `what`; false.
-bool refuse(const QXmlStreamReader &xml, QString *why, const QString &what)
+bool refuse(const QXmlStreamReader &xml, Fault *why, const Fault &what)
 {
-    *why = QStringLiteral("line %1: %2").arg(xml.lineNumber()).arg(xml.hasError() ? xml.errorString() : what);
+    *why = Fault::of(QT_TRANSLATE_NOOP("QXlsx", "line %1: %2"), Fault::as(QString::number(xml.lineNumber())),
+                     xml.hasError() ? Fault::as(xml.errorString()) : what);
     return false;
 }
 
 // Moves to the root element and checks its name. Parts never carry a DTD; refusing one keeps entity
 // declarations (and their expansion) out of the reader.
-bool enterRoot(QXmlStreamReader &xml, QLatin1String root, QString *why)
+bool enterRoot(QXmlStreamReader &xml, QLatin1String root, Fault *why)
 {
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
-            return refuse(xml, why, QStringLiteral("a document type declaration"));
+            return refuse(xml, why, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "a document type declaration")));
         case QXmlStreamReader::StartElement:
             return xml.name() == root
-                || refuse(xml, why, QStringLiteral("the root element is not <%1>").arg(QString(root)));
+                || refuse(
+                       xml, why,
+                       Fault::of(QT_TRANSLATE_NOOP("QXlsx", "the root element is not <%1>"), Fault::as(QString(root))));
         default:
             break;
         }
     }
-    return refuse(xml, why, QStringLiteral("no root element"));
+    return refuse(xml, why, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "no root element")));
 }
 
 // Moves to the next child element of that name, skipping any other; false at the end of the parent.
@@ -48,11 +51,11 @@ bool nextChild(QXmlStreamReader &xml, QLatin1String name)
 }
 
 // Reads to the end of the document, which must be well formed.
-bool finish(QXmlStreamReader &xml, QString *why)
+bool finish(QXmlStreamReader &xml, Fault *why)
 {
     while (!xml.atEnd())
         xml.readNext();
-    return !xml.hasError() || refuse(xml, why, QString());
+    return !xml.hasError() || refuse(xml, why, Fault());
 }
 
 // Reads the text of a string item (<si> or <is>, the reader standing on its start): the plain <t>, or
@@ -175,7 +178,7 @@ QString relationshipsPartFor(const QString &partName)
     return partName.left(slash + 1) + QLatin1String("_rels/") + partName.mid(slash + 1) + QLatin1String(".rels");
 }
 
-bool parseRelationships(const QByteArray &data, const QString &sourcePart, QVector<Relationship> *out, QString *why)
+bool parseRelationships(const QByteArray &data, const QString &sourcePart, QVector<Relationship> *out, Fault *why)
 {
     out->clear();
     QXmlStreamReader xml(data);
@@ -202,7 +205,7 @@ bool parseRelationships(const QByteArray &data, const QString &sourcePart, QVect
     return finish(xml, why);
 }
 
-bool parseWorkbook(const QByteArray &data, QVector<SheetEntry> *out, QString *why)
+bool parseWorkbook(const QByteArray &data, QVector<SheetEntry> *out, Fault *why)
 {
     out->clear();
     QXmlStreamReader xml(data);
@@ -224,7 +227,7 @@ bool parseWorkbook(const QByteArray &data, QVector<SheetEntry> *out, QString *wh
     return finish(xml, why);
 }
 
-bool parseSharedStrings(const QByteArray &data, QVector<QString> *out, QString *why)
+bool parseSharedStrings(const QByteArray &data, QVector<QString> *out, Fault *why)
 {
     out->clear();
     QXmlStreamReader xml(data);
@@ -233,13 +236,13 @@ bool parseSharedStrings(const QByteArray &data, QVector<QString> *out, QString *
     while (nextChild(xml, QLatin1String("si"))) {
         QString text;
         if (!readStringItem(xml, &text))
-            return refuse(xml, why, QStringLiteral("a string item ends early"));
+            return refuse(xml, why, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "a string item ends early")));
         out->append(text);
     }
     return finish(xml, why);
 }
 
-bool parseWorksheet(const QByteArray &data, const QVector<QString> &sharedStrings, SheetCells *cells, QString *why)
+bool parseWorksheet(const QByteArray &data, const QVector<QString> &sharedStrings, SheetCells *cells, Fault *why)
 {
     cells->values.clear();
     QXmlStreamReader xml(data);
@@ -252,14 +255,14 @@ bool parseWorksheet(const QByteArray &data, const QVector<QString> &sharedString
             const QStringRef r = xml.attributes().value(QLatin1String("r"));
             if (r.isNull()) {
                 if (++row > MaxRows)
-                    return refuse(xml, why, QStringLiteral("a row past the last"));
+                    return refuse(xml, why, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "a row past the last")));
             } else if (!parseRowNumber(r, &row)) {
-                return refuse(xml, why, QStringLiteral("a row number that cannot be read"));
+                return refuse(xml, why, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "a row number that cannot be read")));
             }
             int column = 0;
             while (nextChild(xml, QLatin1String("c"))) {
                 if (!readCell(xml, sharedStrings, row, &column, cells))
-                    return refuse(xml, why, QStringLiteral("a cell that cannot be read"));
+                    return refuse(xml, why, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "a cell that cannot be read")));
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "xlsxcells.h"
+#include "xlsxfault.h"
 
 #include <QByteArray>
 #include <QString>
@@ -30,10 +31,10 @@ QString relationshipsPartFor(const QString &partName);
 
 // Each parser puts why it refused the part into *why ("line 3: ...").
 // Relationships of the part sourcePart, targets resolved to part names.
-bool parseRelationships(const QByteArray &xml, const QString &sourcePart, QVector<Relationship> *out, QString *why);
-bool parseWorkbook(const QByteArray &xml, QVector<SheetEntry> *out, QString *why);
-bool parseSharedStrings(const QByteArray &xml, QVector<QString> *out, QString *why);
-bool parseWorksheet(const QByteArray &xml, const QVector<QString> &sharedStrings, SheetCells *cells, QString *why);
+bool parseRelationships(const QByteArray &xml, const QString &sourcePart, QVector<Relationship> *out, Fault *why);
+bool parseWorkbook(const QByteArray &xml, QVector<SheetEntry> *out, Fault *why);
+bool parseSharedStrings(const QByteArray &xml, QVector<QString> *out, Fault *why);
+bool parseWorksheet(const QByteArray &xml, const QVector<QString> &sharedStrings, SheetCells *cells, Fault *why);
 
 } // namespace detail
 } // namespace QXlsx

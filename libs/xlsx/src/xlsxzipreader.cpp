@@ -23,7 +23,7 @@ ZipReader::~ZipReader()
         unzClose(m_zip);
 }
 
-ZipReader::Status ZipReader::fail(Status status, const QString &why)
+ZipReader::Status ZipReader::fail(Status status, const Fault &why)
 {
     m_error = why;
     return status;
@@ -32,20 +32,21 @@ ZipReader::Status ZipReader::fail(Status status, const QString &why)
 ZipReader::Status ZipReader::read(const QString &name, qint64 limit, QByteArray *out)
 {
     out->clear();
-    m_error.clear();
+    m_error = Fault();
     if (!m_zip)
-        return fail(Status::Broken, QStringLiteral("not a zip file"));
+        return fail(Status::Broken, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "not a zip file")));
     constexpr int caseInsensitive = 2;
     if (unzLocateFile(m_zip, name.toUtf8().constData(), caseInsensitive) != UNZ_OK)
-        return fail(Status::Missing, QStringLiteral("%1 is missing").arg(name));
+        return fail(Status::Missing, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "%1 is missing"), Fault::as(name)));
     unz_file_info64 info;
-    const QString damaged = QStringLiteral("%1 is damaged").arg(name);
-    const QString tooLarge = QStringLiteral("%1 inflates to more than %2 bytes").arg(name).arg(limit);
+    const Fault damaged = Fault::of(QT_TRANSLATE_NOOP("QXlsx", "%1 is damaged"), Fault::as(name));
+    const Fault tooLarge = Fault::of(QT_TRANSLATE_NOOP("QXlsx", "%1 inflates to more than %2 bytes"), Fault::as(name),
+                                     Fault::as(QString::number(limit)));
     if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return fail(Status::Broken, damaged);
     // Encrypted entries are not part of a workbook; the stated size is only a hint, the loop enforces the limit.
     if (info.flag & 1)
-        return fail(Status::Broken, QStringLiteral("%1 is encrypted").arg(name));
+        return fail(Status::Broken, Fault::of(QT_TRANSLATE_NOOP("QXlsx", "%1 is encrypted"), Fault::as(name)));
     if (info.uncompressed_size > quint64(limit))
         return fail(Status::Broken, tooLarge);
     if (unzOpenCurrentFile(m_zip) != UNZ_OK)

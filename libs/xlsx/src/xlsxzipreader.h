@@ -1,5 +1,7 @@
 #pragma once
 
+#include "xlsxfault.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,13 +24,13 @@ public:
     // Entry names are matched ignoring ASCII case, as package part names are.
     Status read(const QString &name, qint64 limit, QByteArray *out);
     // Why the last read did not give Ok.
-    QString lastError() const { return m_error; }
+    Fault lastError() const { return m_error; }
 
 private:
-    Status fail(Status status, const QString &why);
+    Status fail(Status status, const Fault &why);
 
     void *m_zip = nullptr;
-    QString m_error;
+    Fault m_error;
 };
 
 } // namespace detail

@@ -592,7 +592,7 @@ Event Description</source>
     </message>
     <message>
         <source>area id %1 not usable</source>
-        <translation>区域编号 %1 不可用</translation>
+        <translation>区域编号 %1 无效</translation>
     </message>
     <message>
         <source>a number field holds text</source>
@@ -604,7 +604,7 @@ Event Description</source>
     </message>
     <message>
         <source>device id %1 not usable</source>
-        <translation>设备编号 %1 不可用</translation>
+        <translation>设备编号 %1 无效</translation>
     </message>
     <message>
         <source>address &quot;%1&quot; refused</source>
@@ -624,11 +624,11 @@ Event Description</source>
     </message>
     <message>
         <source>%1 bytes, more than %2</source>
-        <translation>%1 字节，超过 %2</translation>
+        <translation>%1 字节，超过 %2 字节</translation>
     </message>
     <message>
         <source>%1 bytes with its -wal, more than %2</source>
-        <translation>连同 -wal 共 %1 字节，超过 %2</translation>
+        <translation>连同 -wal 共 %1 字节，超过 %2 字节</translation>
     </message>
     <message>
         <source>a write to it was interrupted (its -journal is pending)</source>
@@ -664,15 +664,23 @@ Event Description</source>
     </message>
     <message>
         <source>its root area 1 lies below no top-level area</source>
-        <translation>其根区域 1 不在任何顶层区域之下</translation>
+        <translation>文件的根区域（区域编号 1）不在任何顶层区域之下</translation>
     </message>
     <message>
         <source>%1 devices put in the root area: the file holds no area the tree can show for them.</source>
-        <translation>%1 台设备已放入根区域：文件中没有区域树可以为其显示的区域。</translation>
+        <translation>%1 台设备已放入根区域：它们所属的区域无法在区域树中显示。</translation>
     </message>
     <message>
         <source>%1 devices put in the root area: their area was deleted during the import.</source>
         <translation>%1 台设备已放入根区域：其所属区域在导入期间被删除。</translation>
+    </message>
+    <message>
+        <source>location holds bytes that are not UTF-8 (%1)</source>
+        <translation>位置含有非 UTF-8 字节（%1）</translation>
+    </message>
+    <message>
+        <source>administrator holds bytes that are not UTF-8 (%1)</source>
+        <translation>管理员含有非 UTF-8 字节（%1）</translation>
     </message>
 </context>
 <context>
@@ -1455,6 +1463,77 @@ Do you want to replace it?</source>
     <message>
         <source>The data folder %1 cannot be used: %2</source>
         <translation>数据文件夹 %1 无法使用：%2</translation>
+    </message>
+</context>
+<context>
+    <name>QXlsx</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>a document type declaration</source>
+        <translation>含有文档类型声明</translation>
+    </message>
+    <message>
+        <source>the root element is not &lt;%1&gt;</source>
+        <translation>根元素不是 &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>no root element</source>
+        <translation>没有根元素</translation>
+    </message>
+    <message>
+        <source>a string item ends early</source>
+        <translation>字符串项提前结束</translation>
+    </message>
+    <message>
+        <source>a row past the last</source>
+        <translation>行号超出最后一行</translation>
+    </message>
+    <message>
+        <source>a row number that cannot be read</source>
+        <translation>行号无法读取</translation>
+    </message>
+    <message>
+        <source>a cell that cannot be read</source>
+        <translation>单元格无法读取</translation>
+    </message>
+    <message>
+        <source>not a zip file</source>
+        <translation>不是 zip 文件</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>缺少 %1</translation>
+    </message>
+    <message>
+        <source>%1 is damaged</source>
+        <translation>%1 已损坏</translation>
+    </message>
+    <message>
+        <source>%1 inflates to more than %2 bytes</source>
+        <translation>%1 解压后超过 %2 字节</translation>
+    </message>
+    <message>
+        <source>%1 is encrypted</source>
+        <translation>%1 已加密</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>no workbook named</source>
+        <translation>未指明工作簿</translation>
+    </message>
+    <message>
+        <source>a sheet without a name or part</source>
+        <translation>有工作表没有名称或部件</translation>
+    </message>
+    <message>
+        <source>a sheet of an unknown kind</source>
+        <translation>有未知类型的工作表</translation>
     </message>
 </context>
 <context>

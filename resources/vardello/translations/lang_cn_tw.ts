@@ -592,7 +592,7 @@ Event Description</source>
     </message>
     <message>
         <source>area id %1 not usable</source>
-        <translation>區域編號 %1 不可用</translation>
+        <translation>區域編號 %1 無效</translation>
     </message>
     <message>
         <source>a number field holds text</source>
@@ -604,7 +604,7 @@ Event Description</source>
     </message>
     <message>
         <source>device id %1 not usable</source>
-        <translation>裝置編號 %1 不可用</translation>
+        <translation>裝置編號 %1 無效</translation>
     </message>
     <message>
         <source>address &quot;%1&quot; refused</source>
@@ -624,11 +624,11 @@ Event Description</source>
     </message>
     <message>
         <source>%1 bytes, more than %2</source>
-        <translation>%1 位元組，超過 %2</translation>
+        <translation>%1 位元組，超過 %2 位元組</translation>
     </message>
     <message>
         <source>%1 bytes with its -wal, more than %2</source>
-        <translation>連同 -wal 共 %1 位元組，超過 %2</translation>
+        <translation>連同 -wal 共 %1 位元組，超過 %2 位元組</translation>
     </message>
     <message>
         <source>a write to it was interrupted (its -journal is pending)</source>
@@ -664,15 +664,23 @@ Event Description</source>
     </message>
     <message>
         <source>its root area 1 lies below no top-level area</source>
-        <translation>其根區域 1 不在任何頂層區域之下</translation>
+        <translation>檔案的根區域（區域編號 1）不在任何頂層區域之下</translation>
     </message>
     <message>
         <source>%1 devices put in the root area: the file holds no area the tree can show for them.</source>
-        <translation>%1 台裝置已放入根區域：檔案中沒有樹狀圖可以為其顯示的區域。</translation>
+        <translation>%1 台裝置已放入根區域：它們所屬的區域無法在樹狀圖中顯示。</translation>
     </message>
     <message>
         <source>%1 devices put in the root area: their area was deleted during the import.</source>
         <translation>%1 台裝置已放入根區域：其所屬區域在匯入期間被刪除。</translation>
+    </message>
+    <message>
+        <source>location holds bytes that are not UTF-8 (%1)</source>
+        <translation>位置含有非 UTF-8 位元組（%1）</translation>
+    </message>
+    <message>
+        <source>administrator holds bytes that are not UTF-8 (%1)</source>
+        <translation>管理員含有非 UTF-8 位元組（%1）</translation>
     </message>
 </context>
 <context>
@@ -1455,6 +1463,77 @@ Do you want to replace it?</source>
     <message>
         <source>Battery State</source>
         <translation>電池狀態</translation>
+    </message>
+</context>
+<context>
+    <name>QXlsx</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>a document type declaration</source>
+        <translation>含有文件類型宣告</translation>
+    </message>
+    <message>
+        <source>the root element is not &lt;%1&gt;</source>
+        <translation>根元素不是 &lt;%1&gt;</translation>
+    </message>
+    <message>
+        <source>no root element</source>
+        <translation>沒有根元素</translation>
+    </message>
+    <message>
+        <source>a string item ends early</source>
+        <translation>字串項目提前結束</translation>
+    </message>
+    <message>
+        <source>a row past the last</source>
+        <translation>列號超出最後一列</translation>
+    </message>
+    <message>
+        <source>a row number that cannot be read</source>
+        <translation>列號無法讀取</translation>
+    </message>
+    <message>
+        <source>a cell that cannot be read</source>
+        <translation>儲存格無法讀取</translation>
+    </message>
+    <message>
+        <source>not a zip file</source>
+        <translation>不是 zip 檔案</translation>
+    </message>
+    <message>
+        <source>%1 is missing</source>
+        <translation>缺少 %1</translation>
+    </message>
+    <message>
+        <source>%1 is damaged</source>
+        <translation>%1 已損毀</translation>
+    </message>
+    <message>
+        <source>%1 inflates to more than %2 bytes</source>
+        <translation>%1 解壓縮後超過 %2 位元組</translation>
+    </message>
+    <message>
+        <source>%1 is encrypted</source>
+        <translation>%1 已加密</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>no workbook named</source>
+        <translation>未指明活頁簿</translation>
+    </message>
+    <message>
+        <source>a sheet without a name or part</source>
+        <translation>有工作表沒有名稱或組件</translation>
+    </message>
+    <message>
+        <source>a sheet of an unknown kind</source>
+        <translation>有未知類型的工作表</translation>
     </message>
 </context>
 <context>

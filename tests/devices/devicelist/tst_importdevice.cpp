@@ -873,11 +873,13 @@ private slots:
         QCOMPARE(Globa::getDev(5)->name.get(), QStringLiteral("UPS blob"));
     }
 
-    // A device or area name is taken from the bytes the file stores, as text or as a BLOB: bytes that are
-    // not UTF-8 refuse the file with the row and the bytes, where SQLite and Qt would read them as U+FFFD.
+    // A device or area name, a device's location and administrator are taken from the bytes the file
+    // stores, as text or as a BLOB: bytes that are not UTF-8 refuse the file with the row and the bytes,
+    // where SQLite and Qt would read them as U+FFFD.
     void storedNameBytes_data()
     {
         QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("storage");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("refusal"); // empty when the name is taken
@@ -895,20 +897,25 @@ private slots:
             {"a stray continuation byte", QByteArray("UPS \x80 one"), "80"},
             {"UTF-8 of two, three and four bytes", QByteArray("\xC3\x9Cn\xC3\xAF \xE2\x9C\x93 \xF0\x9F\x98\x80"), ""},
         };
-        for (const char *table : {"Devices", "Areas"}) {
-            const QString row = QLatin1String(table) == QLatin1String("Devices") ? QStringLiteral("Device 3: ")
-                                                                                 : QStringLiteral("Area 7: ");
+        const struct {
+            const char *table, *column, *row, *field;
+        } texts[] = {{"Devices", "name", "Device 3: ", "name"},
+                     {"Devices", "loca", "Device 3: ", "location"},
+                     {"Devices", "admin", "Device 3: ", "administrator"},
+                     {"Areas", "name", "Area 7: ", "name"}};
+        for (const auto &t : texts)
             for (const char *storage : {"TEXT", "BLOB"})
                 for (const auto &f : forms)
-                    QTest::addRow("%s %s, %s", table, storage, f.form)
-                        << table << storage << f.bytes
-                        << (*f.named ? row + QStringLiteral("name holds bytes that are not UTF-8 (%1)").arg(f.named)
+                    QTest::addRow("%s %s %s, %s", t.table, t.column, storage, f.form)
+                        << t.table << t.column << storage << f.bytes
+                        << (*f.named ? QStringLiteral("%1%2 holds bytes that are not UTF-8 (%3)")
+                                           .arg(QLatin1String(t.row), QLatin1String(t.field), QLatin1String(f.named))
                                      : QString());
-        }
     }
     void storedNameBytes()
     {
         QFETCH(QString, table);
+        QFETCH(QString, column);
         QFETCH(QString, storage);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, refusal);
@@ -920,11 +927,12 @@ private slots:
         QString stored;
         QVERIFY(vtest::withDatabase(database, [&](QSqlDatabase &db) {
             QSqlQuery q(db);
-            q.prepare(QStringLiteral("UPDATE %1 SET name = CAST(? AS %2) WHERE id = ?").arg(table, storage));
+            q.prepare(QStringLiteral("UPDATE %1 SET %2 = CAST(? AS %3) WHERE id = ?").arg(table, column, storage));
             q.addBindValue(bytes);
             q.addBindValue(id);
             q.exec();
-            q.exec(QStringLiteral("SELECT typeof(name) || ' ' || hex(name) FROM %1 WHERE id = %2").arg(table).arg(id));
+            q.exec(
+                QStringLiteral("SELECT typeof(%1) || ' ' || hex(%1) FROM %2 WHERE id = %3").arg(column, table).arg(id));
             if (q.next())
                 stored = q.value(0).toString();
         }));
@@ -936,7 +944,12 @@ private slots:
         const QList<QVariantList> results = runImport(database);
         if (refusal.isEmpty()) {
             QCOMPARE(results, result(0, QStringLiteral("Import finished!")));
-            if (table == QLatin1String("Devices"))
+            if (column != QLatin1String("name"))
+                QCOMPARE(vtest::sqlite3(Globa::areaDevDbPath,
+                                        QStringLiteral("SELECT hex(%1) FROM Devices WHERE id = 3;").arg(column))
+                             .out.trimmed(),
+                         bytes.toHex().toUpper());
+            else if (table == QLatin1String("Devices"))
                 QCOMPARE(Globa::getDev(3)->name.get(), QString::fromUtf8(bytes));
             else
                 QVERIFY(areaRows().contains(QStringLiteral("7|1|") + QString::fromUtf8(bytes)));
