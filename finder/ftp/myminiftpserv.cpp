@@ -4,15 +4,22 @@
 #include "finder/ftp/myminiftpclient.h"
 #include "finder/ftp/neighbourtable.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr int kRefusalsReported = 16;
+constexpr int kAcceptRetryMs = 200;
 
 } // namespace
 
 MyMiniFtpServ::MyMiniFtpServ(QObject *parent)
     : QTcpServer(parent)
 {
+    // At the open-file limit Qt stops accepting for good; the card must still get in once descriptors
+    // are free again.
+    connect(this, &QTcpServer::acceptError, this,
+            [this] { QTimer::singleShot(kAcceptRetryMs, this, &QTcpServer::resumeAccepting); });
 }
 
 void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)

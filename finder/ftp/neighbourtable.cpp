@@ -65,7 +65,7 @@ public:
 
     bool isOpen() const { return m_fd >= 0; }
     // Why the last question went unanswered (an errno value).
-    int failure() const { return m_failure; }
+    int failure() const { return m_fd < 0 ? m_openFailure : m_failure; }
 
     // Sends the request and hands every message of the answer to `take`; false when the kernel refused
     // it or the answer did not come whole.
