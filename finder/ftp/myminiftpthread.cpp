@@ -1,5 +1,7 @@
 #include "myminiftpthread.h"
 
+#include "configframe/configframe.h"
+#include "finder/ftp/arpwatch.h"
 #include "finder/ftp/ftproot.h"
 #include "finder/ftp/myminiftpserv.h"
 #include "finder/ftp/neighbourtable.h"
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 
+#include <memory>
 #include <optional>
 
 MyMiniFtpThread::MyMiniFtpThread(QObject *parent)
@@ -89,6 +92,22 @@ void MyMiniFtpThread::run()
             emit error(tr("The card's address %1 cannot be held at its hardware address: %2").arg(m_onlyPeer, why));
             return;
         }
+    }
+    // A device that claims the card's address gets no connection now, so the server never refuses it:
+    // its ARP frames are what tell the window it is there.
+    std::unique_ptr<ArpWatch> watch;
+    if (held && !held->adapter.isEmpty()) {
+        watch = std::make_unique<ArpWatch>(held->adapter, m_onlyPeer, m_onlyPeerHardware);
+        if (!watch->failure().isEmpty())
+            emit response(tr("Devices claiming the card's address cannot be watched: %1").arg(watch->failure()));
+        const QString card = m_onlyPeer;
+        const QString cardMac = ConfigFrame::macToText(m_onlyPeerHardware);
+        connect(watch.get(), &ArpWatch::claimed, this, [this, card, cardMac](const QByteArray &other) {
+            const QString otherMac = ConfigFrame::macToText(other);
+            emit response(tr("Hardware address %1 claims the card's address %2 (the card is %3); it is not answered")
+                              .arg(otherMac, card, cardMac));
+            emit cardAddressTaken(card, otherMac);
+        }, Qt::DirectConnection);
     }
     m_boundPort = server.serverPort();
     emit response(tr("Ftp Server Start"));

@@ -283,6 +283,14 @@ Please check up your network setting.</source>
         <translation>FTP 服务器未启动：%1</translation>
     </message>
     <message>
+        <source>Devices claiming the card&apos;s address cannot be watched: %1</source>
+        <translation>无法监视冒用该卡地址的设备：%1</translation>
+    </message>
+    <message>
+        <source>Hardware address %1 claims the card&apos;s address %2 (the card is %3); it is not answered</source>
+        <translation>硬件地址 %1 冒用该卡的地址 %2（该卡的硬件地址是 %3），不予应答</translation>
+    </message>
+    <message>
         <source>The card&apos;s address %1 cannot be held at its hardware address: %2</source>
         <translation>无法将该卡的地址 %1 固定到其硬件地址：%2</translation>
     </message>

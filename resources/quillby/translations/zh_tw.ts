@@ -283,6 +283,14 @@ Please check up your network setting.</source>
         <translation>FTP 伺服器未啟動：%1</translation>
     </message>
     <message>
+        <source>Devices claiming the card&apos;s address cannot be watched: %1</source>
+        <translation>無法監看冒用該卡位址的裝置：%1</translation>
+    </message>
+    <message>
+        <source>Hardware address %1 claims the card&apos;s address %2 (the card is %3); it is not answered</source>
+        <translation>硬體位址 %1 冒用該卡的位址 %2（該卡的硬體位址是 %3），不予回應</translation>
+    </message>
+    <message>
         <source>The card&apos;s address %1 cannot be held at its hardware address: %2</source>
         <translation>無法將該卡的位址 %1 固定到其硬體位址：%2</translation>
     </message>

@@ -258,7 +258,8 @@ private slots:
 
     // Where the finder's kernel knows the hardware address behind the peer's address (a directly attached
     // segment), a peer that is not the card's hardware gets no connection at whichever of the finder's
-    // addresses it connects to; a card behind a router cannot be told apart and still fetches.
+    // addresses it connects to, and the note names its hardware; a card behind a router cannot be told
+    // apart and still fetches.
     // Only the entry on the adapter that carries the finder's traffic to the peer counts: another
     // adapter's segment may hold a host, or a card left at its factory address, at the card's address.
     void hardwareAddressChecked_data()
@@ -329,8 +330,13 @@ private slots:
         QVERIFY(vtest::readFile(out).isEmpty());
         QVERIFY2(!output.contains("< 421"), output.constData());
         QVERIFY(m_server->responses.filter(QStringLiteral("Client connect at")).isEmpty());
-        QVERIFY(m_server->addressTaken.isEmpty());
         QVERIFY(m_server->progress.isEmpty());
+        // Its ARP frames for the card's address name it: the window learns who holds the address.
+        const QString note = QStringLiteral("Hardware address %1 claims the card's address %2 (the card is %3); it is "
+                                            "not answered")
+                                 .arg(ConfigFrame::macToText(connecting), kCard, ConfigFrame::macToText(cardMac));
+        QTRY_COMPARE(m_server->responses.count(note), 1);
+        QCOMPARE(m_server->addressTaken, QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(connecting)});
     }
 
     // A host beside the card took the card's address and, from frames that all carry its own hardware
@@ -377,6 +383,8 @@ private slots:
                  0);
         QCOMPARE(tried.trimmed(), QByteArray("greeted 0 bytes 0"));
         QVERIFY(m_server->progress.isEmpty());
+        QCOMPARE(m_server->addressTaken,
+                 QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(m_lab.neighbourMac())});
         QVERIFY(m_server->responses.filter(QStringLiteral("Client connect at")).isEmpty());
         // A poisoned card reaches nobody until it learns the finder's address anew.
         if (cardPoisoned)
