@@ -102,12 +102,12 @@ void MyMiniFtpThread::run()
             emit response(tr("Devices claiming the card's address cannot be watched: %1").arg(watch->failure()));
         const QString card = m_onlyPeer;
         const QString cardMac = ConfigFrame::macToText(m_onlyPeerHardware);
-        connect(watch.get(), &ArpWatch::claimed, this, [this, card, cardMac](const QByteArray &other) {
+        connect(watch.get(), &ArpWatch::claimed, watch.get(), [this, card, cardMac](const QByteArray &other) {
             const QString otherMac = ConfigFrame::macToText(other);
             emit response(tr("Hardware address %1 claims the card's address %2 (the card is %3); it is not answered")
                               .arg(otherMac, card, cardMac));
             emit cardAddressTaken(card, otherMac);
-        }, Qt::DirectConnection);
+        });
     }
     m_boundPort = server.serverPort();
     emit response(tr("Ftp Server Start"));

@@ -14,11 +14,11 @@
 #include <optional>
 
 #include <arpa/inet.h>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -353,7 +353,7 @@ Verdict judge(const QString &peer, quint16 peerPort, const QString &local, quint
     char name[IF_NAMESIZE] = {};
     verdict.reason = QStringLiteral("no entry held for it on %1")
                          .arg(if_indextoname(unsigned(route->adapter), name) ? QString::fromUtf8(name)
-                                                                               : QString::number(route->adapter));
+                                                                             : QString::number(route->adapter));
     return verdict;
 }
 

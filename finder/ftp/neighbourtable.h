@@ -33,8 +33,7 @@ struct Verdict {
 // the adapter that the kernel's route for the connection's own segments back to the peer leaves by
 // (protocol and ports named, so policy rules by them are followed). Read in the calling thread's network
 // namespace.
-Verdict judge(const QString &peer, quint16 peerPort, const QString &local, quint16 localPort,
-              const QByteArray &card);
+Verdict judge(const QString &peer, quint16 peerPort, const QString &local, quint16 localPort, const QByteArray &card);
 
 // An entry held for an update. No adapter: nothing was held (the card is behind a router).
 struct Hold {

@@ -376,11 +376,11 @@ private slots:
         QByteArray said;
         QVERIFY(QTest::qWaitFor([&] { return (said += flipper.readAll()).contains("flipping\n"); }, 20000));
         QByteArray tried;
-        QCOMPARE(NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("/usr/bin/python3"),
-                               {kProbe, QStringLiteral("tries"), server, QStringLiteral("tamrix-B"),
-                                QStringLiteral("24")},
-                               &tried),
-                 0);
+        QCOMPARE(
+            NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("/usr/bin/python3"),
+                          {kProbe, QStringLiteral("tries"), server, QStringLiteral("tamrix-B"), QStringLiteral("24")},
+                          &tried),
+            0);
         QCOMPARE(tried.trimmed(), QByteArray("greeted 0 bytes 0"));
         QVERIFY(m_server->progress.isEmpty());
         QCOMPARE(m_server->addressTaken,
@@ -467,8 +467,8 @@ private slots:
         const QByteArray output = card.readAll();
         QVERIFY2(output.contains("< 421 Only the card being updated may connect."), output.constData());
         QVERIFY2(!output.contains("< 220"), output.constData());
-        const QString note = QStringLiteral("Refused a connection from %1: the card's address could not be checked (")
-                                 .arg(kCard);
+        const QString note
+            = QStringLiteral("Refused a connection from %1: the card's address could not be checked (").arg(kCard);
         QTRY_VERIFY(!m_server->responses.filter(note).isEmpty());
         QVERIFY2(m_server->responses.filter(note).first().contains(QStringLiteral("open files")),
                  qPrintable(m_server->responses.filter(note).first()));
@@ -505,8 +505,7 @@ private slots:
                      qPrintable(error));
         QCOMPARE(entryOn(hostIf), after);
         startServer(kCard, m_lab.pairs().at(0).cardMac, true);
-        QCOMPARE(entryOn(hostIf),
-                 QStringLiteral("lladdr %1 PERMANENT").arg(macColons(m_lab.pairs().at(0).cardMac)));
+        QCOMPARE(entryOn(hostIf), QStringLiteral("lladdr %1 PERMANENT").arg(macColons(m_lab.pairs().at(0).cardMac)));
         QVERIFY(QFile::exists(NeighbourTable::recordPath()));
         QCOMPARE(QFileInfo(NeighbourTable::recordPath()).permissions() & 0x0077, QFile::Permissions());
         m_server.reset();
