@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kReplyWaitMs = 1000;
 constexpr int kBufferSize = 64 * 1024;
+constexpr int kDumpAttempts = 3;
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 class RouteSocket
@@ -83,6 +84,7 @@ public:
             return false;
         }
         QByteArray buffer(kBufferSize, '\0');
+        bool interrupted = false;
         for (;;) {
             const ssize_t got = ::recv(m_fd, buffer.data(), size_t(buffer.size()), MSG_TRUNC);
             if (got <= 0 || got > buffer.size()) {
@@ -95,8 +97,12 @@ public:
                  message = NLMSG_NEXT(message, left)) {
                 if (message->nlmsg_seq != m_sequence)
                     continue;
-                if (message->nlmsg_type == NLMSG_DONE)
-                    return true;
+                // The table changed while it was dumped: what came may miss entries.
+                interrupted = interrupted || (message->nlmsg_flags & NLM_F_DUMP_INTR);
+                if (message->nlmsg_type == NLMSG_DONE) {
+                    m_failure = interrupted ? EINTR : 0;
+                    return !interrupted;
+                }
                 if (message->nlmsg_type == NLMSG_ERROR) {
                     if (message->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr)))
                         return false;
@@ -204,7 +210,7 @@ std::optional<QList<Entry>> entriesOf(RouteSocket &socket, in_addr peer, int ada
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.neighbour.ndm_family = AF_INET;
     QList<Entry> found;
-    const bool whole = socket.ask(&request.header, [&](const nlmsghdr *message) {
+    const auto take = [&](const nlmsghdr *message) {
         if (message->nlmsg_type != RTM_NEWNEIGH || message->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg)))
             return;
         const auto *entry = static_cast<const ndmsg *>(NLMSG_DATA(message));
@@ -224,10 +230,16 @@ std::optional<QList<Entry>> entriesOf(RouteSocket &socket, in_addr peer, int ada
         }
         if (samePeer)
             found << e;
-    });
-    if (!whole)
-        return std::nullopt;
-    return found;
+    };
+    // A busy table may change during a dump; a few more tries before the peer counts as unchecked.
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        found.clear();
+        if (socket.ask(&request.header, take))
+            return found;
+        if (socket.failure() != EINTR)
+            break;
+    }
+    return std::nullopt;
 }
 
 // Writes (or, with `remove`, deletes) the entry `peer` -> `mac` on `adapter` in `state`, by the
