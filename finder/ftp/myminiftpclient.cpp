@@ -1,6 +1,6 @@
 #include "myminiftpclient.h"
 
-#include "finder/ftp/neighbourtable.h"
+#include "finder/ftp/myminiftpserv.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -298,10 +298,12 @@ void MyMiniFtpClient::DataServNewConn()
         QTcpSocket *socket = m_dataServer->nextPendingConnection();
         // Only the client that asked for the port gets its transfer.
         const QString peer = ftpAddressText(socket->peerAddress());
-        if (peer != m_peerText
-            || (!m_peerHardware.isEmpty()
-                && !NeighbourTable::otherHardwareAddress(peer, ftpAddressText(socket->localAddress()), m_peerHardware)
-                        .isEmpty())) {
+        QByteArray taken;
+        const QString refusal
+            = peer == m_peerText ? MyMiniFtpServ::hardwareRefusal(socket, m_peerHardware, &taken) : QString();
+        if (peer != m_peerText || !refusal.isEmpty()) {
+            if (!refusal.isEmpty())
+                emit response(refusal);
             socket->abort();
             socket->deleteLater();
             continue;

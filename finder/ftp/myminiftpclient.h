@@ -46,8 +46,8 @@ public:
     // Nothing in the folder can be stored, deleted or re-dated: the firmware a card fetches stays as chosen.
     void setReadOnly(bool on) { m_readOnly = on; }
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
-    // A data connection is refused when the kernel's neighbour table holds another hardware address than
-    // this one (6 bytes) for the peer; empty: not checked.
+    // A data connection is refused unless the kernel's neighbour table holds the peer at this hardware
+    // address (6 bytes) for the update (see MyMiniFtpServ::hardwareRefusal); empty: not checked.
     void setPeerHardware(const QByteArray &mac) { m_peerHardware = mac; }
     // For a firmware update; without one every download reports.
     void setUpdateFile(const FtpUpdateFile &file) { m_updateFile = file; }

@@ -4,15 +4,22 @@
 #include "finder/ftp/myminiftpclient.h"
 #include "finder/ftp/neighbourtable.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr int kRefusalsReported = 16;
+constexpr int kAcceptRetryMs = 200;
 
 } // namespace
 
 MyMiniFtpServ::MyMiniFtpServ(QObject *parent)
     : QTcpServer(parent)
 {
+    // At the open-file limit Qt stops accepting for good; the card must still get in once descriptors
+    // are free again.
+    connect(this, &QTcpServer::acceptError, this,
+            [this] { QTimer::singleShot(kAcceptRetryMs, this, &QTcpServer::resumeAccepting); });
 }
 
 void MyMiniFtpServ::incomingConnection(qintptr socketDescriptor)
@@ -69,16 +76,29 @@ QString MyMiniFtpServ::refusalOf(const MyMiniFtpClient *client, QByteArray *take
         return QString();
     if (peer != m_onlyPeer)
         return tr("Refused a connection from %1: only %2 may connect during the update").arg(peer, m_onlyPeer);
-    // A host on the card's segment that took the card's address: the kernel reached it at its own
-    // hardware address. A card behind a router has no entry of its own and cannot be checked.
-    const QByteArray other = m_onlyPeerHardware.isEmpty()
-        ? QByteArray()
-        : NeighbourTable::otherHardwareAddress(peer, ftpAddressText(client->localAddress()), m_onlyPeerHardware);
-    if (other.isEmpty())
+    return hardwareRefusal(client, m_onlyPeerHardware, taken);
+}
+
+QString MyMiniFtpServ::hardwareRefusal(const QTcpSocket *socket, const QByteArray &card, QByteArray *taken)
+{
+    if (card.isEmpty())
         return QString();
-    *taken = other;
-    return tr("Refused a connection from %1 at hardware address %2: the card is %3")
-        .arg(peer, ConfigFrame::macToText(other), ConfigFrame::macToText(m_onlyPeerHardware));
+    const QString peer = ftpAddressText(socket->peerAddress());
+    const NeighbourTable::Verdict verdict = NeighbourTable::judge(
+        peer, socket->peerPort(), ftpAddressText(socket->localAddress()), socket->localPort(), card);
+    switch (verdict.kind) {
+    case NeighbourTable::Verdict::Card:
+    // A card behind a router has no entry of its own and cannot be checked.
+    case NeighbourTable::Verdict::NotChecked:
+        return QString();
+    case NeighbourTable::Verdict::Other:
+        *taken = verdict.other;
+        return tr("Refused a connection from %1 at hardware address %2: the card is %3")
+            .arg(peer, ConfigFrame::macToText(verdict.other), ConfigFrame::macToText(card));
+    case NeighbourTable::Verdict::Unknown:
+        break;
+    }
+    return tr("Refused a connection from %1: the card's address could not be checked (%2)").arg(peer, verdict.reason);
 }
 
 bool MyMiniFtpServ::otherDownloadRunning() const

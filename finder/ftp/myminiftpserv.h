@@ -2,7 +2,8 @@
 // The listener of the finder's FTP server: ten client slots, the lowest free one taken first; the
 // eleventh connection is told so and closed. During a firmware update only the card gets a slot: a
 // connection from another address, or from the card's address with another hardware address behind it
-// in the kernel's neighbour table, is answered and closed before it can take one. Lives in the server
+// in the kernel's neighbour table, or one that cannot be checked, is answered and closed before it can
+// take one. Lives in the server
 // thread.
 
 #include "finder/ftp/myminiftpclient.h"
@@ -35,6 +36,9 @@ public:
     void setStallTimeout(int ms) { m_stallTimeoutMs = ms; }
     void closeAllClients();
     int clientCount() const { return m_clientCount; }
+    // Why a connection from the card's address is turned away by its hardware (6 bytes `card`), or when
+    // that cannot be checked; empty when it may be served. *taken: the other hardware address held there.
+    static QString hardwareRefusal(const QTcpSocket *socket, const QByteArray &card, QByteArray *taken);
 
 signals:
     void response(QString text);

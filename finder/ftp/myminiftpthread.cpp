@@ -1,14 +1,22 @@
 #include "myminiftpthread.h"
 
+#include "configframe/configframe.h"
+#include "finder/ftp/arpwatch.h"
 #include "finder/ftp/ftproot.h"
 #include "finder/ftp/myminiftpserv.h"
+#include "finder/ftp/neighbourtable.h"
 
 #include <QFileInfo>
 #include <QHostAddress>
 
+#include <memory>
+#include <optional>
+
 MyMiniFtpThread::MyMiniFtpThread(QObject *parent)
     : QThread(parent)
 {
+    // A run killed during an update left the card's entry held.
+    NeighbourTable::releaseLeftOver();
 }
 
 MyMiniFtpThread::~MyMiniFtpThread()
@@ -70,6 +78,37 @@ void MyMiniFtpThread::run()
     connect(&server, SIGNAL(cardAddressTaken(QString, QString)), this, SIGNAL(cardAddressTaken(QString, QString)));
     connect(&server, SIGNAL(clientConnected(QString, int, int)), this, SLOT(ClientConn(QString, int, int)));
     connect(&server, SIGNAL(clientDisconn(int, QString, int)), this, SLOT(ClientDisconn(int, QString, int)));
+    // Held before the card is asked to fetch: without it, a host beside the card that flips the finder's
+    // entry could complete a connection from the card's address. An update that cannot hold it does not
+    // start; the card would otherwise be served on a check that a neighbour can time.
+    std::optional<NeighbourTable::Hold> held;
+    bool ipv4 = false;
+    QHostAddress(m_onlyPeer).toIPv4Address(&ipv4);
+    if (!m_onlyPeerHardware.isEmpty() && ipv4) {
+        QString why;
+        held = NeighbourTable::hold(m_onlyPeer, m_onlyPeerHardware, server.serverPort(), &why);
+        if (!held) {
+            server.close();
+            emit error(tr("The card's address %1 cannot be held at its hardware address: %2").arg(m_onlyPeer, why));
+            return;
+        }
+    }
+    // A device that claims the card's address gets no connection now, so the server never refuses it:
+    // its ARP frames are what tell the window it is there.
+    std::unique_ptr<ArpWatch> watch;
+    if (held && !held->adapter.isEmpty()) {
+        watch = std::make_unique<ArpWatch>(held->adapter, m_onlyPeer, m_onlyPeerHardware);
+        if (!watch->failure().isEmpty())
+            emit response(tr("Devices claiming the card's address cannot be watched: %1").arg(watch->failure()));
+        const QString card = m_onlyPeer;
+        const QString cardMac = ConfigFrame::macToText(m_onlyPeerHardware);
+        connect(watch.get(), &ArpWatch::claimed, watch.get(), [this, card, cardMac](const QByteArray &other) {
+            const QString otherMac = ConfigFrame::macToText(other);
+            emit response(tr("Hardware address %1 claims the card's address %2 (the card is %3); it is not answered")
+                              .arg(otherMac, card, cardMac));
+            emit cardAddressTaken(card, otherMac);
+        });
+    }
     m_boundPort = server.serverPort();
     emit response(tr("Ftp Server Start"));
 
@@ -77,5 +116,8 @@ void MyMiniFtpThread::run()
 
     server.closeAllClients();
     server.close();
+    QString why;
+    if (held && !NeighbourTable::release(*held, &why))
+        emit error(tr("The neighbour entry of %1 on %2 cannot be put back: %3").arg(m_onlyPeer, held->adapter, why));
     emit response(tr("Ftp Server Stop"));
 }

@@ -20,8 +20,9 @@ public:
 
     // For a firmware update, from the next start: only connections from this address (IPv4 text) are
     // served, others are answered and closed at once. Empty: anyone may connect. With the card's hardware
-    // address (6 bytes), a peer at that address whom the kernel's neighbour table knows by another
-    // hardware address is turned away too; a peer behind a router has no entry there and is not checked.
+    // address (6 bytes), the kernel's entry for the card is held at it while the server runs (the server
+    // does not start when it cannot be), and a connection whose entry is another, or cannot be checked,
+    // is turned away too; a peer behind a router has no entry there and is not checked.
     void setOnlyPeer(const QString &address, const QByteArray &hardwareAddress = QByteArray())
     {
         m_onlyPeer = address;

@@ -1,9 +1,14 @@
 #include "neighbourtable.h"
 
+#include "platform/platform.h"
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QList>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -12,6 +17,8 @@
 #include <linux/neighbour.h>
 #include <linux/netlink.h>
 #include <linux/rtnetlink.h>
+#include <net/if.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -25,8 +32,8 @@ namespace {
 
 constexpr int kReplyWaitMs = 1000;
 constexpr int kBufferSize = 64 * 1024;
-// States whose entry holds a usable hardware address (what /proc/net/arp marks complete).
-constexpr int kResolved = NUD_PERMANENT | NUD_NOARP | NUD_REACHABLE | NUD_PROBE | NUD_STALE | NUD_DELAY;
+constexpr int kDumpAttempts = 3;
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 class RouteSocket
 {
@@ -34,14 +41,17 @@ public:
     RouteSocket()
     {
         m_fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_ROUTE);
-        if (m_fd < 0)
+        if (m_fd < 0) {
+            m_openFailure = errno;
             return;
+        }
         // The kernel answers at once; the server thread must never hang here whatever happens.
         const timeval wait{kReplyWaitMs / 1000, (kReplyWaitMs % 1000) * 1000};
         sockaddr_nl self{};
         self.nl_family = AF_NETLINK;
         if (::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0
             || ::bind(m_fd, reinterpret_cast<const sockaddr *>(&self), sizeof self) != 0) {
+            m_openFailure = errno;
             ::close(m_fd);
             m_fd = -1;
         }
@@ -54,37 +64,53 @@ public:
     RouteSocket(const RouteSocket &) = delete;
     RouteSocket &operator=(const RouteSocket &) = delete;
 
+    bool isOpen() const { return m_fd >= 0; }
+    // Why the last question went unanswered (an errno value).
+    int failure() const { return m_fd < 0 ? m_openFailure : m_failure; }
+
     // Sends the request and hands every message of the answer to `take`; false when the kernel refused
     // it or the answer did not come whole.
-    bool ask(nlmsghdr *request, const std::function<void(const nlmsghdr *)> &take)
+    bool ask(nlmsghdr *request, const std::function<void(const nlmsghdr *)> &take = {})
     {
+        m_failure = m_fd < 0 ? m_openFailure : EIO;
         if (m_fd < 0)
             return false;
         request->nlmsg_seq = ++m_sequence;
         sockaddr_nl kernel{};
         kernel.nl_family = AF_NETLINK;
         if (::sendto(m_fd, request, request->nlmsg_len, 0, reinterpret_cast<const sockaddr *>(&kernel), sizeof kernel)
-            != ssize_t(request->nlmsg_len))
+            != ssize_t(request->nlmsg_len)) {
+            m_failure = errno;
             return false;
+        }
         QByteArray buffer(kBufferSize, '\0');
+        bool interrupted = false;
         for (;;) {
             const ssize_t got = ::recv(m_fd, buffer.data(), size_t(buffer.size()), MSG_TRUNC);
-            if (got <= 0 || got > buffer.size())
+            if (got <= 0 || got > buffer.size()) {
+                m_failure = got < 0 ? errno : EMSGSIZE;
                 return false;
+            }
             bool more = false;
             int left = int(got);
             for (auto *message = reinterpret_cast<const nlmsghdr *>(buffer.constData()); NLMSG_OK(message, left);
                  message = NLMSG_NEXT(message, left)) {
                 if (message->nlmsg_seq != m_sequence)
                     continue;
-                if (message->nlmsg_type == NLMSG_DONE)
-                    return true;
+                // The table changed while it was dumped: what came may miss entries.
+                interrupted = interrupted || (message->nlmsg_flags & NLM_F_DUMP_INTR);
+                if (message->nlmsg_type == NLMSG_DONE) {
+                    m_failure = interrupted ? EINTR : 0;
+                    return !interrupted;
+                }
                 if (message->nlmsg_type == NLMSG_ERROR) {
                     if (message->nlmsg_len < NLMSG_LENGTH(sizeof(nlmsgerr)))
                         return false;
-                    return static_cast<const nlmsgerr *>(NLMSG_DATA(message))->error == 0;
+                    m_failure = -static_cast<const nlmsgerr *>(NLMSG_DATA(message))->error;
+                    return m_failure == 0;
                 }
-                take(message);
+                if (take)
+                    take(message);
                 more = more || (message->nlmsg_flags & NLM_F_MULTI);
             }
             if (!more)
@@ -94,6 +120,8 @@ public:
 
 private:
     int m_fd = -1;
+    int m_openFailure = 0;
+    int m_failure = 0;
     quint32 m_sequence = 0;
 };
 
@@ -114,12 +142,15 @@ struct Route {
     bool onTheWire = true; // not one of this machine's own addresses
 };
 
-std::optional<Route> routeTo(RouteSocket &socket, in_addr peer, std::optional<in_addr> local)
+// The kernel's route for TCP from `local`:`localPort` to `peer`:`peerPort` (ports 0: not named), as its
+// own segments to the peer take it: policy rules may choose by protocol and ports.
+std::optional<Route> routeTo(RouteSocket &socket, in_addr peer, std::optional<in_addr> local, quint16 localPort,
+                             quint16 peerPort)
 {
     struct {
         nlmsghdr header;
         rtmsg route;
-        char attributes[2 * RTA_SPACE(sizeof(in_addr))];
+        char attributes[2 * RTA_SPACE(sizeof(in_addr)) + RTA_SPACE(sizeof(quint8)) + 2 * RTA_SPACE(sizeof(quint16))];
     } request{};
     request.header.nlmsg_len = NLMSG_LENGTH(sizeof(rtmsg));
     request.header.nlmsg_type = RTM_GETROUTE;
@@ -130,6 +161,16 @@ std::optional<Route> routeTo(RouteSocket &socket, in_addr peer, std::optional<in
     if (local) {
         request.route.rtm_src_len = 32;
         addAttribute(request, RTA_SRC, &*local, sizeof *local);
+    }
+    const quint8 protocol = IPPROTO_TCP;
+    addAttribute(request, RTA_IP_PROTO, &protocol, sizeof protocol);
+    if (localPort != 0) {
+        const quint16 port = htons(localPort);
+        addAttribute(request, RTA_SPORT, &port, sizeof port);
+    }
+    if (peerPort != 0) {
+        const quint16 port = htons(peerPort);
+        addAttribute(request, RTA_DPORT, &port, sizeof port);
     }
     std::optional<Route> found;
     const bool answered = socket.ask(&request.header, [&found](const nlmsghdr *message) {
@@ -147,11 +188,18 @@ std::optional<Route> routeTo(RouteSocket &socket, in_addr peer, std::optional<in
         }
         found = r;
     });
-    return answered ? found : std::nullopt;
+    if (answered && !found)
+        return std::nullopt;
+    return answered && (found->adapter > 0 || !found->onTheWire) ? found : std::nullopt;
 }
 
-// The resolved hardware addresses the kernel holds for `peer`, on `adapter` only when given.
-QList<QByteArray> neighboursOf(RouteSocket &socket, in_addr peer, int adapter)
+struct Entry {
+    QByteArray mac; // empty while unresolved
+    int state = 0;
+};
+
+// The entries the kernel holds for `peer` on `adapter`; none when the dump failed or was cut short.
+std::optional<QList<Entry>> entriesOf(RouteSocket &socket, in_addr peer, int adapter)
 {
     struct {
         nlmsghdr header;
@@ -161,15 +209,16 @@ QList<QByteArray> neighboursOf(RouteSocket &socket, in_addr peer, int adapter)
     request.header.nlmsg_type = RTM_GETNEIGH;
     request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
     request.neighbour.ndm_family = AF_INET;
-    QList<QByteArray> found;
-    socket.ask(&request.header, [&](const nlmsghdr *message) {
+    QList<Entry> found;
+    const auto take = [&](const nlmsghdr *message) {
         if (message->nlmsg_type != RTM_NEWNEIGH || message->nlmsg_len < NLMSG_LENGTH(sizeof(ndmsg)))
             return;
         const auto *entry = static_cast<const ndmsg *>(NLMSG_DATA(message));
-        if ((adapter > 0 && entry->ndm_ifindex != adapter) || !(entry->ndm_state & kResolved))
+        if (entry->ndm_ifindex != adapter)
             return;
         bool samePeer = false;
-        QByteArray mac;
+        Entry e;
+        e.state = entry->ndm_state;
         int length = int(message->nlmsg_len - NLMSG_LENGTH(sizeof(ndmsg)));
         for (const rtattr *a
              = reinterpret_cast<const rtattr *>(reinterpret_cast<const char *>(entry) + NLMSG_ALIGN(sizeof(ndmsg)));
@@ -177,12 +226,41 @@ QList<QByteArray> neighboursOf(RouteSocket &socket, in_addr peer, int adapter)
             if (a->rta_type == NDA_DST && RTA_PAYLOAD(a) == sizeof(in_addr))
                 samePeer = std::memcmp(RTA_DATA(a), &peer, sizeof peer) == 0;
             else if (a->rta_type == NDA_LLADDR && RTA_PAYLOAD(a) == 6)
-                mac = QByteArray(static_cast<const char *>(RTA_DATA(a)), 6);
+                e.mac = QByteArray(static_cast<const char *>(RTA_DATA(a)), 6);
         }
-        if (samePeer && !mac.isEmpty())
-            found << mac;
-    });
-    return found;
+        if (samePeer)
+            found << e;
+    };
+    // A busy table may change during a dump; a few more tries before the peer counts as unchecked.
+    for (int attempt = 0; attempt < kDumpAttempts; ++attempt) {
+        found.clear();
+        if (socket.ask(&request.header, take))
+            return found;
+        if (socket.failure() != EINTR)
+            break;
+    }
+    return std::nullopt;
+}
+
+// Writes (or, with `remove`, deletes) the entry `peer` -> `mac` on `adapter` in `state`, by the
+// administrator's hand, which ARP cannot override while it is permanent.
+bool writeEntry(RouteSocket &socket, in_addr peer, int adapter, const QByteArray &mac, int state, bool remove)
+{
+    struct {
+        nlmsghdr header;
+        ndmsg neighbour;
+        char attributes[RTA_SPACE(sizeof(in_addr)) + RTA_SPACE(8)];
+    } request{};
+    request.header.nlmsg_len = NLMSG_LENGTH(sizeof(ndmsg));
+    request.header.nlmsg_type = remove ? RTM_DELNEIGH : RTM_NEWNEIGH;
+    request.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_ACK | (remove ? 0 : NLM_F_CREATE | NLM_F_REPLACE);
+    request.neighbour.ndm_family = AF_INET;
+    request.neighbour.ndm_ifindex = adapter;
+    request.neighbour.ndm_state = quint16(state);
+    addAttribute(request, NDA_DST, &peer, sizeof peer);
+    if (!remove)
+        addAttribute(request, NDA_LLADDR, mac.constData(), size_t(mac.size()));
+    return socket.ask(&request.header);
 }
 
 std::optional<in_addr> ipv4Of(const QString &text)
@@ -196,25 +274,208 @@ std::optional<in_addr> ipv4Of(const QString &text)
     return address;
 }
 
+QString errorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+constexpr int kHeld = NUD_PERMANENT | NUD_NOARP;
+
+QString folder()
+{
+    return platform::appDataDir() + QStringLiteral("/Brenmoor/Quillby");
+}
+
+// "adapter peer mac existed old-mac old-state": what to put back, one line.
+QByteArray recordOf(const NeighbourTable::Hold &hold)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6\n")
+        .arg(hold.adapter, hold.peer, QString::fromLatin1(hold.mac.toHex()))
+        .arg(int(hold.existed))
+        .arg(hold.oldMac.isEmpty() ? QStringLiteral("-") : QString::fromLatin1(hold.oldMac.toHex()))
+        .arg(hold.oldState)
+        .toUtf8();
+}
+
+std::optional<NeighbourTable::Hold> holdOf(const QByteArray &record)
+{
+    const QList<QByteArray> words = record.trimmed().split(' ');
+    if (words.size() != 6)
+        return std::nullopt;
+    NeighbourTable::Hold hold;
+    hold.adapter = QString::fromUtf8(words.at(0));
+    hold.peer = QString::fromLatin1(words.at(1));
+    hold.mac = QByteArray::fromHex(words.at(2));
+    hold.existed = words.at(3) == "1";
+    hold.oldMac = words.at(4) == "-" ? QByteArray() : QByteArray::fromHex(words.at(4));
+    bool ok = false;
+    hold.oldState = words.at(5).toInt(&ok);
+    if (!ok || hold.adapter.isEmpty() || hold.mac.size() != 6 || !ipv4Of(hold.peer)
+        || (!hold.oldMac.isEmpty() && hold.oldMac.size() != 6))
+        return std::nullopt;
+    return hold;
+}
+
 } // namespace
 
 namespace NeighbourTable {
 
-QByteArray otherHardwareAddress(const QString &peer, const QString &local, const QByteArray &expected)
+Verdict judge(const QString &peer, quint16 peerPort, const QString &local, quint16 localPort, const QByteArray &card)
 {
+    Verdict verdict;
     const std::optional<in_addr> peerAddress = ipv4Of(peer);
-    if (!peerAddress)
-        return QByteArray();
-    RouteSocket socket;
-    // Where the route cannot be asked, every adapter's entry counts: refusing is the safe side.
-    const std::optional<Route> route = routeTo(socket, *peerAddress, ipv4Of(local));
-    if (route && (!route->direct || !route->onTheWire))
-        return QByteArray();
-    for (const QByteArray &mac : neighboursOf(socket, *peerAddress, route ? route->adapter : 0)) {
-        if (mac != expected)
-            return mac;
+    if (!peerAddress) {
+        verdict.reason = QStringLiteral("not an IPv4 address");
+        return verdict;
     }
-    return QByteArray();
+    RouteSocket socket;
+    if (!socket.isOpen()) {
+        verdict.reason = errorText(socket.failure());
+        return verdict;
+    }
+    const std::optional<Route> route = routeTo(socket, *peerAddress, ipv4Of(local), localPort, peerPort);
+    if (!route) {
+        verdict.reason = QStringLiteral("no route: %1").arg(errorText(socket.failure()));
+        return verdict;
+    }
+    if (!route->direct || !route->onTheWire) {
+        verdict.kind = Verdict::NotChecked;
+        return verdict;
+    }
+    const std::optional<QList<Entry>> entries = entriesOf(socket, *peerAddress, route->adapter);
+    if (!entries) {
+        verdict.reason = QStringLiteral("no neighbour table: %1").arg(errorText(socket.failure()));
+        return verdict;
+    }
+    for (const Entry &entry : *entries) {
+        if (!entry.mac.isEmpty() && entry.mac != card) {
+            verdict.kind = Verdict::Other;
+            verdict.other = entry.mac;
+            return verdict;
+        }
+    }
+    // Only an entry held for the update says who completed the handshake: a learnt one may have named
+    // the card at this instant and another host a moment before.
+    for (const Entry &entry : *entries) {
+        if (entry.mac == card && (entry.state & kHeld)) {
+            verdict.kind = Verdict::Card;
+            return verdict;
+        }
+    }
+    char name[IF_NAMESIZE] = {};
+    verdict.reason = QStringLiteral("no entry held for it on %1")
+                         .arg(if_indextoname(unsigned(route->adapter), name) ? QString::fromUtf8(name)
+                                                                             : QString::number(route->adapter));
+    return verdict;
+}
+
+QString recordPath()
+{
+    return folder() + QStringLiteral("/neighbour-hold");
+}
+
+std::optional<Hold> hold(const QString &peer, const QByteArray &card, quint16 localPort, QString *error)
+{
+    releaseLeftOver();
+    const std::optional<in_addr> peerAddress = ipv4Of(peer);
+    RouteSocket socket;
+    if (!peerAddress || card.size() != 6) {
+        *error = QStringLiteral("%1 is no IPv4 address with a hardware address").arg(peer);
+        return std::nullopt;
+    }
+    if (!socket.isOpen()) {
+        *error = errorText(socket.failure());
+        return std::nullopt;
+    }
+    const std::optional<Route> route = routeTo(socket, *peerAddress, std::nullopt, localPort, 0);
+    if (!route) {
+        *error = QStringLiteral("no route to %1: %2").arg(peer, errorText(socket.failure()));
+        return std::nullopt;
+    }
+    Hold held;
+    held.peer = peer;
+    held.mac = card;
+    // Behind a router the kernel holds the router's address, not the card's: nothing to hold.
+    if (!route->direct || !route->onTheWire)
+        return held;
+    char name[IF_NAMESIZE] = {};
+    const std::optional<QList<Entry>> entries = entriesOf(socket, *peerAddress, route->adapter);
+    if (!if_indextoname(unsigned(route->adapter), name) || !entries) {
+        *error = QStringLiteral("the neighbour table cannot be read: %1").arg(errorText(socket.failure()));
+        return std::nullopt;
+    }
+    held.adapter = QString::fromUtf8(name);
+    for (const Entry &entry : *entries) {
+        held.existed = true;
+        held.oldMac = entry.mac;
+        held.oldState = entry.state;
+    }
+    // What to put back is on disk before the table changes: a run killed now leaves it for the next.
+    QFile record(recordPath());
+    if (!QDir().mkpath(folder()) || !QFile::setPermissions(folder(), kOwnerOnly)
+        || !record.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || !record.setPermissions(QFile::ReadOwner | QFile::WriteOwner) || record.write(recordOf(held)) < 0
+        || !record.flush()) {
+        *error = QStringLiteral("%1: %2").arg(recordPath(), record.errorString());
+        record.remove();
+        return std::nullopt;
+    }
+    record.close();
+    if (!writeEntry(socket, *peerAddress, route->adapter, card, NUD_PERMANENT, false)) {
+        *error = QStringLiteral("the entry cannot be set on %1: %2").arg(held.adapter, errorText(socket.failure()));
+        QFile::remove(recordPath());
+        return std::nullopt;
+    }
+    return held;
+}
+
+bool release(const Hold &held, QString *error)
+{
+    if (held.adapter.isEmpty())
+        return true;
+    const std::optional<in_addr> peerAddress = ipv4Of(held.peer);
+    const int adapter = int(if_nametoindex(held.adapter.toUtf8().constData()));
+    RouteSocket socket;
+    if (!peerAddress || adapter <= 0) {
+        // The adapter is gone, and its entries with it.
+        QFile::remove(recordPath());
+        return true;
+    }
+    const std::optional<QList<Entry>> entries = entriesOf(socket, *peerAddress, adapter);
+    if (!entries) {
+        *error = errorText(socket.failure());
+        return false;
+    }
+    bool ours = false;
+    for (const Entry &entry : *entries)
+        ours = ours || (entry.mac == held.mac && (entry.state & NUD_PERMANENT));
+    // An entry someone changed since is theirs now.
+    if (ours) {
+        const bool resolved = held.existed && held.oldMac.size() == 6;
+        // A learnt entry comes back stale: the kernel confirms it before it is used again.
+        const int state = (held.oldState & kHeld) ? held.oldState : NUD_STALE;
+        if (!writeEntry(socket, *peerAddress, adapter, held.oldMac, state, !resolved)) {
+            *error = errorText(socket.failure());
+            return false;
+        }
+    }
+    QFile::remove(recordPath());
+    return true;
+}
+
+void releaseLeftOver()
+{
+    QFile record(recordPath());
+    if (!record.open(QIODevice::ReadOnly))
+        return;
+    const std::optional<Hold> held = holdOf(record.read(4096));
+    record.close();
+    QString error;
+    if (!held)
+        QFile::remove(recordPath());
+    else if (!release(*held, &error))
+        qWarning("The neighbour entry held for %s on %s cannot be put back: %s", qPrintable(held->peer),
+                 qPrintable(held->adapter), qPrintable(error));
 }
 
 } // namespace NeighbourTable

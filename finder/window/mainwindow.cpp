@@ -104,6 +104,9 @@ MainWindow::MainWindow(QWidget *parent)
     connect(&m_transactions, &TransactionThread::response, this, &MainWindow::transactionResponse);
     connect(m_ftpThread, &MyMiniFtpThread::response, this, &MainWindow::processResponse);
     connect(m_ftpThread, &MyMiniFtpThread::error, this, &MainWindow::processError);
+    // A failed update serves nothing more, and the card's neighbour entry is put back; Upload starts the
+    // server again. Connected before the window's own failure handling, which waits on a box.
+    connect(m_ftpThread, &MyMiniFtpThread::transferFailed, this, [this] { m_ftpThread->stopServer(); });
 
     initCardTable();
     ui->tableV_card->setModel(m_model);

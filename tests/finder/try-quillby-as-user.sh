@@ -2,8 +2,9 @@
 # Tries Quillby the way a new user would, on a virtual X display, against a simulated card, and keeps
 # screenshots: the card list, the details, a static IP change, a reset, a firmware update whose card is
 # pulled from the network in the middle of its download while a stranger tries to replace the firmware,
-# a device beside the card that takes the card's address and is refused at each of the finder's addresses
-# (the update window says so, until the device has left and the card fetches after all), a
+# a device beside the card that takes the card's address and flips the finder's neighbour entry for it
+# with ARP frames, served nothing at any of the finder's addresses however often it tries (the update
+# window says so, until the device has left and the card fetches after all), a
 # firmware update that completes although a second adapter's segment claims the card's address and a
 # second download from the card's address breaks off during the card's slow fetch, a further download that
 # breaks off with the completion box open, the about box and a refused second start.
@@ -16,6 +17,7 @@ set -euo pipefail
 source "$(dirname "$0")/../support/xsession.sh" "$@"
 quillby=$build/bin/Quillby
 probe=$(cd "$(dirname "$0")" && pwd)/ftp/ftp_probe.py
+flip=$(cd "$(dirname "$0")" && pwd)/ftp/arp_flip.py
 [ "$(id -u)" = 0 ] || fail "needs root for the network namespaces"
 
 tag=qt$$
@@ -160,7 +162,7 @@ sleep 1
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
 shot 11-update-window-closed
 
-step "a device beside the card takes the card's address: refused at each of the finder's addresses, and the update window says so until the card fetches after all"
+step "a device beside the card takes the card's address and flips the finder's entry for it: served nothing at any of the finder's addresses, and the update window says so until the card fetches after all"
 ip -n "$cardns" link set "${tag}b" up
 # The pulled card's fetch would wait for its own time-out: it is gone for good.
 kill -9 "$card"; wait "$card" 2>/dev/null || true
@@ -177,16 +179,27 @@ ip -n "$cardns" route replace default via 10.213.60.1
 sleep 6
 open_update_with_firmware
 press_upload
-refused_curl "$neighbourns" -o /dev/null ftp://10.213.60.1/tamrix-A
+ip -n "$hostns" neigh show 10.213.60.2 dev "${tag}a" | grep -q "lladdr 00:1a:2b:00:00:01 PERMANENT" \
+    || fail "the card's entry is not held during the update"
+ip netns exec "$neighbourns" /usr/bin/python3 "$flip" "${tag}m" 10.213.60.2 00:1a:2b:00:00:01 10.213.60.1 \
+    >"$work/flip.log" 2>&1 &
+flipper=$!
+timeout 20 bash -c "until grep -q flipping '$work/flip.log'; do sleep 0.2; done" || fail "no ARP frames sent"
+tries() {
+    local said
+    said=$(ip netns exec "$neighbourns" /usr/bin/python3 "$probe" tries "$1" tamrix-A 24)
+    [ "$said" = "greeted 0 bytes 0" ] || fail "the device at the card's address got in at $1: $said"
+}
+tries 10.213.60.1
 taken_box=$(timeout 20 xdotool search --sync --onlyvisible --name '^Ftp$' | head -1 || true)
-[ -n "$taken_box" ] || fail "the update window said nothing of the refused address"
+[ -n "$taken_box" ] || fail "the update window said nothing of the device at the card's address"
 shot 12-address-taken-box
-refused_curl "$neighbourns" -o /dev/null ftp://10.213.61.1/tamrix-A
-echo "   refused at the finder's other address too"
-# The box stays up, as a user reads it; the device is taken off the network, the finder's kernel forgets
-# what it learnt of it, and the card fetches its file after all.
+tries 10.213.61.1
+echo "   served nothing at the finder's other address either"
+# The box stays up, as a user reads it; the device is taken off the network and the card fetches its file
+# after all.
+kill "$flipper"; wait "$flipper" 2>/dev/null || true
 ip netns del "$neighbourns"
-ip -n "$hostns" neigh flush dev "${tag}a"
 ip netns exec "$cardns" curl -sS --disable-epsv -u rovor:rovor -o "$work/fetched/by-card" \
     ftp://10.213.60.1/tamrix-A || fail "the card could not fetch once the address was free"
 cmp "$work/fetched/by-card" "$work/run/tamrix-A_2.0.1.bin" || fail "the card fetched another file"
@@ -202,6 +215,8 @@ xdotool windowfocus --sync "$done_box" 2>/dev/null || true
 xdotool key Return
 sleep 1
 xdotool search --onlyvisible --name '^Fireware Update$' >/dev/null && fail "the update window did not close"
+ip -n "$hostns" neigh show 10.213.60.2 dev "${tag}a" | grep -q PERMANENT && fail "the card's entry is still held"
+[ ! -e "$work/Brenmoor/Quillby/neighbour-hold" ] || fail "the record of the held entry is still there"
 
 step "a firmware update that completes: a second adapter's segment claims the card's address, and a second download from the card's address breaks off during the card's slow fetch"
 ip netns add "$otherns"

@@ -263,6 +263,10 @@ Please check up your network setting.</source>
         <source>Refused a connection from %1 at hardware address %2: the card is %3</source>
         <translation>已拒绝来自 %1（硬件地址 %2）的连接：该卡的硬件地址是 %3</translation>
     </message>
+    <message>
+        <source>Refused a connection from %1: the card&apos;s address could not be checked (%2)</source>
+        <translation>已拒绝来自 %1 的连接：无法核实该卡地址背后的硬件（%2）</translation>
+    </message>
 </context>
 <context>
     <name>MyMiniFtpThread</name>
@@ -277,6 +281,22 @@ Please check up your network setting.</source>
     <message>
         <source>Ftp Server not started: %1</source>
         <translation>FTP 服务器未启动：%1</translation>
+    </message>
+    <message>
+        <source>Devices claiming the card&apos;s address cannot be watched: %1</source>
+        <translation>无法监视冒用该卡地址的设备：%1</translation>
+    </message>
+    <message>
+        <source>Hardware address %1 claims the card&apos;s address %2 (the card is %3); it is not answered</source>
+        <translation>硬件地址 %1 冒用该卡的地址 %2（该卡的硬件地址是 %3），不予应答</translation>
+    </message>
+    <message>
+        <source>The card&apos;s address %1 cannot be held at its hardware address: %2</source>
+        <translation>无法将该卡的地址 %1 固定到其硬件地址：%2</translation>
+    </message>
+    <message>
+        <source>The neighbour entry of %1 on %2 cannot be put back: %3</source>
+        <translation>无法恢复 %2 上 %1 的邻居表项：%3</translation>
     </message>
     <message>
         <source>Ftp Server cannot listen on port %1: %2</source>

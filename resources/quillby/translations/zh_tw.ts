@@ -263,6 +263,10 @@ Please check up your network setting.</source>
         <source>Refused a connection from %1 at hardware address %2: the card is %3</source>
         <translation>已拒絕來自 %1（硬體位址 %2）的連線：該卡的硬體位址是 %3</translation>
     </message>
+    <message>
+        <source>Refused a connection from %1: the card&apos;s address could not be checked (%2)</source>
+        <translation>已拒絕來自 %1 的連線：無法核實該卡位址背後的硬體（%2）</translation>
+    </message>
 </context>
 <context>
     <name>MyMiniFtpThread</name>
@@ -277,6 +281,22 @@ Please check up your network setting.</source>
     <message>
         <source>Ftp Server not started: %1</source>
         <translation>FTP 伺服器未啟動：%1</translation>
+    </message>
+    <message>
+        <source>Devices claiming the card&apos;s address cannot be watched: %1</source>
+        <translation>無法監看冒用該卡位址的裝置：%1</translation>
+    </message>
+    <message>
+        <source>Hardware address %1 claims the card&apos;s address %2 (the card is %3); it is not answered</source>
+        <translation>硬體位址 %1 冒用該卡的位址 %2（該卡的硬體位址是 %3），不予回應</translation>
+    </message>
+    <message>
+        <source>The card&apos;s address %1 cannot be held at its hardware address: %2</source>
+        <translation>無法將該卡的位址 %1 固定到其硬體位址：%2</translation>
+    </message>
+    <message>
+        <source>The neighbour entry of %1 on %2 cannot be put back: %3</source>
+        <translation>無法還原 %2 上 %1 的鄰居表項目：%3</translation>
     </message>
     <message>
         <source>Ftp Server cannot listen on port %1: %2</source>

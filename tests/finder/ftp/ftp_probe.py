@@ -17,6 +17,11 @@
                                              "received <count>" and ends at once, its connections closed
                                              with data still unread.
 
+    ftp_probe.py tries <host> <name> <count>
+                                             tries <count> connections, four at a time, each given a
+                                             second to connect; where one is greeted it logs in and
+                                             fetches the file. Prints "greeted <n> bytes <total>".
+
 Every reply is printed on one line as "<connection> <reply>", the reply's CR LF left out.
 """
 import os
@@ -133,7 +138,43 @@ def slowfetch(host, name, rate):
     say(0, reply(conn))
 
 
-if sys.argv[1] == "commands":
+def one_try(host, name):
+    """Greeted (0 or 1) and the bytes of the file fetched on one connection."""
+    try:
+        conn = socket.create_connection((host, 21), timeout=1)
+    except OSError:
+        return 0, 0
+    conn.settimeout(5)
+    if not reply(conn).startswith("220"):
+        return 0, 0
+    got = 0
+    try:
+        for line in (b"USER rovor\r\n", b"PASS rovor\r\n", b"TYPE I\r\n", b"PASV\r\n"):
+            conn.sendall(line)
+            text = reply(conn)
+        numbers = [int(n) for n in re.search(r"\((\d+),(\d+),(\d+),(\d+),(\d+),(\d+)\)", text).groups()]
+        data = socket.create_connection((".".join(map(str, numbers[:4])), numbers[4] * 256 + numbers[5]), timeout=5)
+        conn.sendall(b"RETR " + name.encode("latin-1") + b"\r\n")
+        while True:
+            chunk = data.recv(65536)
+            if not chunk:
+                break
+            got += len(chunk)
+    except (OSError, AttributeError):
+        pass
+    return 1, got
+
+
+def tries(host, name, count):
+    import concurrent.futures
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(lambda _: one_try(host, name), range(count)))
+    print("greeted", sum(r[0] for r in results), "bytes", sum(r[1] for r in results), flush=True)
+
+
+if sys.argv[1] == "tries":
+    tries(sys.argv[2], sys.argv[3], int(sys.argv[4]))
+elif sys.argv[1] == "commands":
     commands(sys.argv[2], sys.argv[3:])
 elif sys.argv[1] == "partfetch":
     partfetch(sys.argv[2], sys.argv[3], int(sys.argv[4]))

@@ -8,6 +8,7 @@
 // the transfer as broken, never as complete, with what it really received. Needs root (skips without).
 
 #include "configframe/configframe.h"
+#include "finder/ftp/neighbourtable.h"
 #include "ftptestkit.h"
 #include "netlab.h"
 #include "testsupport.h"
@@ -18,6 +19,12 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +38,9 @@ const QString kStranger = QStringLiteral("10.213.21.2");
 const QString kRouted = QStringLiteral("10.213.30.5");
 const QByteArray kOtherMac = QByteArray::fromHex("020000000099");
 const QString kProbe = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/ftp_probe.py");
+const QString kFlip = QStringLiteral(VARDELLO_SOURCE_DIR "/tests/finder/ftp/arp_flip.py");
+// The policy rule and table that send the finder's TCP for the card out of its other adapter.
+const QString kTcpRule = QStringLiteral("61");
 
 QString url(const QString &name, const QString &server = kHost)
 {
@@ -39,7 +49,7 @@ QString url(const QString &name, const QString &server = kHost)
 
 QString macColons(const QByteArray &mac)
 {
-    return ConfigFrame::macToText(mac).replace(QLatin1Char('-'), QLatin1Char(':'));
+    return ConfigFrame::macToText(mac).replace(QLatin1Char('-'), QLatin1Char(':')).toLower();
 }
 
 } // namespace
@@ -65,6 +75,23 @@ class TestFtpUpdateGuard : public QObject
                                          QStringLiteral("-u"), QStringLiteral("rovor:rovor")}
                                  + arguments,
                              output);
+    }
+
+    // The finder's entry for the card on its adapter `adapter`: "lladdr <mac> <STATE>", empty for none.
+    QString entryOn(const QString &adapter) const
+    {
+        QByteArray out;
+        NetLab::runIn(m_lab.hostNs(), QStringLiteral("ip"), {"neigh", "show", kCard, "dev", adapter}, &out);
+        return QString::fromLatin1(out).trimmed().section(QLatin1Char(' '), 1);
+    }
+
+    void neighbourTakesTheCardsAddress()
+    {
+        QString error;
+        for (const QStringList &command :
+             {QStringList{"-n", m_lab.neighbourNs(), "addr", "add", kCard + "/24", "dev", m_lab.neighbourIf()},
+              QStringList{"-n", m_lab.neighbourNs(), "route", "add", "default", "via", kHost}})
+            QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
     }
 
     QString servedState() const
@@ -93,6 +120,7 @@ private slots:
               QStringList{"-n", m_lab.hostNs(), "addr", "add", kNoAdapterHost + "/32", "dev", "lo"}})
             QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
         QVERIFY2(m_lab.addNeighbour(0, &error), qPrintable(error));
+        QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "up"}, &error), qPrintable(error));
         // The finder's kernel takes a whole firmware file at once, while a card fetches through a small
         // receive window: what the server has queued is far from what the card has.
         QVERIFY2(m_lab.inHost({"sysctl", "-qw", "net.ipv4.tcp_wmem=4096 4194304 4194304"}, &error), qPrintable(error));
@@ -129,7 +157,9 @@ private slots:
         // addresses, the host beside it without an address, no neighbour entry anywhere.
         QString error;
         NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
-        QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "link", "set", cardIf(), "up"}, &error), qPrintable(error));
+        NetLab::ip({"-n", m_lab.hostNs(), "rule", "del", "pref", kTcpRule});
+        NetLab::ip({"-n", m_lab.hostNs(), "route", "flush", "table", kTcpRule});
+        NetLab::ip({"-n", m_lab.strangerNs(), "addr", "del", kCard + "/32", "dev", "lo"});
         QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "route", "replace", "default", "via", kHost}, &error),
                  qPrintable(error));
         m_lab.flushNeighbours();
@@ -227,9 +257,9 @@ private slots:
     }
 
     // Where the finder's kernel knows the hardware address behind the peer's address (a directly attached
-    // segment), a peer that is not the card's hardware is turned away like any stranger, at whichever of
-    // the finder's addresses it connects to, and the note names the hardware that connected; a card behind
-    // a router cannot be told apart and still fetches.
+    // segment), a peer that is not the card's hardware gets no connection at whichever of the finder's
+    // addresses it connects to, and the note names its hardware; a card behind a router cannot be told
+    // apart and still fetches.
     // Only the entry on the adapter that carries the finder's traffic to the peer counts: another
     // adapter's segment may hold a host, or a card left at its factory address, at the card's address.
     void hardwareAddressChecked_data()
@@ -239,7 +269,9 @@ private slots:
         QTest::addColumn<QString>("server");
         QTest::addColumn<QByteArray>("cardMac");
         QTest::addColumn<bool>("claimedElsewhere");
-        QTest::addColumn<QByteArray>("connecting"); // the hardware the refusal names; empty: served
+        // The hardware that connects when it is not the card's; empty: served. The finder's replies go only
+        // to the hardware it holds for the card, so a connection from another never completes.
+        QTest::addColumn<QByteArray>("connecting");
         const QByteArray cardMac = m_lab.pairs().at(0).cardMac;
         const QByteArray takerMac = m_lab.neighbourMac();
         QVERIFY(takerMac.size() == 6);
@@ -283,8 +315,8 @@ private slots:
         QFile::remove(out);
         QByteArray output;
         const int exit = curl(ns,
-                              {QStringLiteral("--interface"), address, QStringLiteral("-o"), out,
-                               url(QStringLiteral("tamrix-B"), server)},
+                              {QStringLiteral("--connect-timeout"), QStringLiteral("3"), QStringLiteral("--interface"),
+                               address, QStringLiteral("-o"), out, url(QStringLiteral("tamrix-B"), server)},
                               &output);
         if (connecting.isEmpty()) {
             QCOMPARE(exit, 0);
@@ -294,15 +326,220 @@ private slots:
             return;
         }
         QVERIFY(exit > 0);
-        QVERIFY2(output.contains("< 421 Only the card being updated may connect."), output.constData());
         QVERIFY2(!output.contains("< 220"), output.constData());
         QVERIFY(vtest::readFile(out).isEmpty());
-        const QString note = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
-                                 .arg(kCard, ConfigFrame::macToText(connecting), ConfigFrame::macToText(cardMac));
-        QTRY_COMPARE(m_server->responses.count(note), 1);
-        QCOMPARE(m_server->addressTaken, QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(connecting)});
+        QVERIFY2(!output.contains("< 421"), output.constData());
         QVERIFY(m_server->responses.filter(QStringLiteral("Client connect at")).isEmpty());
         QVERIFY(m_server->progress.isEmpty());
+        // Its ARP frames for the card's address name it: the window learns who holds the address.
+        const QString note = QStringLiteral("Hardware address %1 claims the card's address %2 (the card is %3); it is "
+                                            "not answered")
+                                 .arg(ConfigFrame::macToText(connecting), kCard, ConfigFrame::macToText(cardMac));
+        QTRY_COMPARE(m_server->responses.count(note), 1);
+        QCOMPARE(m_server->addressTaken, QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(connecting)});
+    }
+
+    // A host beside the card took the card's address and, from frames that all carry its own hardware
+    // address, flips the finder's entry for the card between its own hardware address and the card's,
+    // many times a second; the card may also have been told that the finder is at that host. However
+    // often it tries, at whichever of the finder's addresses, it is greeted by none and fetches nothing,
+    // and no download counts; the card itself fetches its firmware whole.
+    void flippingNeighbourIsNeverServed_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<bool>("cardPoisoned");
+        const QList<QPair<const char *, QString>> servers
+            = {{"the card's adapter", kHost}, {"the other adapter", kOtherHost}, {"no adapter", kNoAdapterHost}};
+        for (const auto &server : servers) {
+            QTest::addRow("at %s", server.first) << server.second << false;
+            QTest::addRow("at %s, the card poisoned", server.first) << server.second << true;
+        }
+    }
+    void flippingNeighbourIsNeverServed()
+    {
+        QFETCH(QString, server);
+        QFETCH(bool, cardPoisoned);
+        const QByteArray cardMac = m_lab.pairs().at(0).cardMac;
+        QString error;
+        neighbourTakesTheCardsAddress();
+        if (cardPoisoned)
+            QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "neigh", "replace", kHost, "lladdr",
+                                 macColons(m_lab.neighbourMac()), "dev", cardIf(), "nud", "permanent"},
+                                &error),
+                     qPrintable(error));
+        startServer(kCard, cardMac, true);
+        QProcess flipper;
+        QStringList arguments{kFlip, m_lab.neighbourIf(), kCard, macColons(cardMac), kHost};
+        if (cardPoisoned)
+            arguments << QStringLiteral("poison");
+        NetLab::startIn(flipper, m_lab.neighbourNs(), QStringLiteral("/usr/bin/python3"), arguments);
+        QByteArray said;
+        QVERIFY(QTest::qWaitFor([&] { return (said += flipper.readAll()).contains("flipping\n"); }, 20000));
+        QByteArray tried;
+        QCOMPARE(
+            NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("/usr/bin/python3"),
+                          {kProbe, QStringLiteral("tries"), server, QStringLiteral("tamrix-B"), QStringLiteral("24")},
+                          &tried),
+            0);
+        QCOMPARE(tried.trimmed(), QByteArray("greeted 0 bytes 0"));
+        QVERIFY(m_server->progress.isEmpty());
+        QCOMPARE(m_server->addressTaken,
+                 QStringList{kCard + QLatin1Char(' ') + ConfigFrame::macToText(m_lab.neighbourMac())});
+        QVERIFY(m_server->responses.filter(QStringLiteral("Client connect at")).isEmpty());
+        // A poisoned card reaches nobody until it learns the finder's address anew.
+        if (cardPoisoned)
+            QVERIFY2(NetLab::ip({"-n", m_lab.cardNs(), "neigh", "del", kHost, "dev", cardIf()}, &error),
+                     qPrintable(error));
+        const QString out = m_base.filePath(QStringLiteral("fetched.bin"));
+        QFile::remove(out);
+        QCOMPARE(curl(m_lab.cardNs(), {QStringLiteral("-o"), out, url(QStringLiteral("tamrix-B"), server)}), 0);
+        QCOMPARE(ftptest::sha256Hex(vtest::readFile(out)), ftptest::sha256Hex(m_firmware));
+        QTRY_COMPARE(m_server->progress.count(100), 1);
+        vtest::stopProcess(flipper, 1000);
+    }
+
+    // A policy rule of the finder's machine sends its TCP for the card's address out of the other
+    // adapter, where a host holds the card's address with its own hardware: that is the adapter whose
+    // entry is held, and the host gets no connection at any of the finder's addresses.
+    void tcpPolicyRuleFollowed_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::newRow("at the card's adapter") << kHost;
+        QTest::newRow("at the other adapter") << kOtherHost;
+    }
+    void tcpPolicyRuleFollowed()
+    {
+        QFETCH(QString, server);
+        QString error;
+        for (const QStringList &command :
+             {QStringList{"-n", m_lab.hostNs(), "rule", "add", "to", kCard, "ipproto", "tcp", "table", kTcpRule, "pref",
+                          kTcpRule},
+              QStringList{"-n", m_lab.hostNs(), "route", "add", kCard + "/32", "dev", m_lab.strangerHostIf(), "table",
+                          kTcpRule},
+              QStringList{"-n", m_lab.strangerNs(), "addr", "add", kCard + "/32", "dev", "lo"}})
+            QVERIFY2(NetLab::ip(command, &error), qPrintable(error));
+        startServer(kCard, m_lab.pairs().at(0).cardMac, true);
+        QVERIFY2(entryOn(m_lab.strangerHostIf()).endsWith(QStringLiteral(" PERMANENT")),
+                 qPrintable(entryOn(m_lab.strangerHostIf())));
+        const QString out = m_base.filePath(QStringLiteral("fetched.bin"));
+        QFile::remove(out);
+        QByteArray output;
+        QVERIFY(curl(m_lab.strangerNs(),
+                     {QStringLiteral("--connect-timeout"), QStringLiteral("3"), QStringLiteral("--interface"), kCard,
+                      QStringLiteral("-o"), out, url(QStringLiteral("tamrix-B"), server)},
+                     &output)
+                > 0);
+        QVERIFY2(!output.contains("< 220"), output.constData());
+        QVERIFY(vtest::readFile(out).isEmpty());
+        QVERIFY(m_server->progress.isEmpty());
+    }
+
+    // The finder cannot ask its kernel (it is at its open-file limit when the card connects): the card's
+    // address cannot be checked, the connection is answered 421 and the log says why; with descriptors
+    // free again the card fetches.
+    void uncheckableConnectionRefused()
+    {
+        startServer(kCard, m_lab.pairs().at(0).cardMac, true);
+        QProcess card;
+        NetLab::startIn(card, m_lab.cardNs(), QStringLiteral("/bin/sh"),
+                        {QStringLiteral("-c"),
+                         QStringLiteral("read go; exec curl -sS -v --disable-epsv --connect-timeout 5 -u rovor:rovor "
+                                        "-o /dev/null %1")
+                             .arg(url(QStringLiteral("tamrix-B")))});
+        QVERIFY(card.waitForStarted(10000));
+        rlimit before{};
+        QVERIFY(::getrlimit(RLIMIT_NOFILE, &before) == 0);
+        rlimit low = before;
+        low.rlim_cur = rlim_t(ftptest::openDescriptors() + 64);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+        // Every descriptor taken but the one the server's accept takes.
+        std::vector<int> filled;
+        for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+            filled.push_back(fd);
+        ::close(filled.back());
+        filled.pop_back();
+        card.write("go\n");
+        const bool ended = card.waitForFinished(30000);
+        for (int fd : filled)
+            ::close(fd);
+        QVERIFY(::setrlimit(RLIMIT_NOFILE, &before) == 0);
+        QVERIFY(ended);
+        const QByteArray output = card.readAll();
+        QVERIFY2(output.contains("< 421 Only the card being updated may connect."), output.constData());
+        QVERIFY2(!output.contains("< 220"), output.constData());
+        const QString note
+            = QStringLiteral("Refused a connection from %1: the card's address could not be checked (").arg(kCard);
+        QTRY_VERIFY(!m_server->responses.filter(note).isEmpty());
+        QVERIFY2(m_server->responses.filter(note).first().contains(QStringLiteral("open files")),
+                 qPrintable(m_server->responses.filter(note).first()));
+        QVERIFY(m_server->progress.isEmpty());
+        QCOMPARE(
+            curl(m_lab.cardNs(), {QStringLiteral("-o"), QStringLiteral("/dev/null"), url(QStringLiteral("tamrix-B"))}),
+            0);
+        QTRY_COMPARE(m_server->progress.count(100), 1);
+    }
+
+    // While the update's server runs the card's entry is held at its hardware address; when it stops (the
+    // update completed or failed, its window closed, the finder quit) what was there before is back.
+    void heldEntryPutBack_data()
+    {
+        QTest::addColumn<QStringList>("before"); // `ip neigh replace` arguments after the hardware address
+        QTest::addColumn<QString>("after");
+        const QString other = QStringLiteral("lladdr ") + macColons(kOtherMac);
+        QTest::newRow("no entry") << QStringList() << QString();
+        QTest::newRow("a learnt entry") << QStringList{"nud", "stale"} << other + QStringLiteral(" STALE");
+        QTest::newRow("an entry of the administrator")
+            << QStringList{"nud", "permanent"} << other + QStringLiteral(" PERMANENT");
+    }
+    void heldEntryPutBack()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, after);
+        const QString hostIf = m_lab.pairs().at(0).hostIf;
+        QString error;
+        if (!before.isEmpty())
+            QVERIFY2(NetLab::ip(QStringList{"-n", m_lab.hostNs(), "neigh", "replace", kCard, "lladdr",
+                                            macColons(kOtherMac), "dev", hostIf}
+                                    + before,
+                                &error),
+                     qPrintable(error));
+        QCOMPARE(entryOn(hostIf), after);
+        startServer(kCard, m_lab.pairs().at(0).cardMac, true);
+        QCOMPARE(entryOn(hostIf), QStringLiteral("lladdr %1 PERMANENT").arg(macColons(m_lab.pairs().at(0).cardMac)));
+        QVERIFY(QFile::exists(NeighbourTable::recordPath()));
+        QCOMPARE(QFileInfo(NeighbourTable::recordPath()).permissions() & 0x0077, QFile::Permissions());
+        m_server.reset();
+        QCOMPARE(entryOn(hostIf), after);
+        QVERIFY(!QFile::exists(NeighbourTable::recordPath()));
+    }
+
+    // A finder killed while it holds the card's entry: the entry stays held, and the next start puts back
+    // what was there before.
+    void killedRunPutBackAtNextStart()
+    {
+        m_server.reset();
+        const QString hostIf = m_lab.pairs().at(0).hostIf;
+        QString error;
+        QVERIFY2(NetLab::ip({"-n", m_lab.hostNs(), "neigh", "replace", kCard, "lladdr", macColons(kOtherMac), "dev",
+                             hostIf, "nud", "stale"},
+                            &error),
+                 qPrintable(error));
+        QProcess holder;
+        NetLab::startIn(holder, m_lab.hostNs(), QStringLiteral(NEIGHBOUR_HOLDER),
+                        {kCard, QString::fromLatin1(m_lab.pairs().at(0).cardMac.toHex()), m_root});
+        QByteArray said;
+        QVERIFY2(QTest::qWaitFor([&] { return (said += holder.readAll()).contains("held\n"); }, 20000),
+                 said.constData());
+        holder.kill();
+        QVERIFY(holder.waitForFinished(10000));
+        const QString held = QStringLiteral("lladdr %1 PERMANENT").arg(macColons(m_lab.pairs().at(0).cardMac));
+        QCOMPARE(entryOn(hostIf), held);
+        QVERIFY(QFile::exists(NeighbourTable::recordPath()));
+        {
+            MyMiniFtpThread nextStart;
+            QCOMPARE(entryOn(hostIf), QStringLiteral("lladdr %1 STALE").arg(macColons(kOtherMac)));
+            QVERIFY(!QFile::exists(NeighbourTable::recordPath()));
+        }
     }
 
     // Only a whole download of the served file reports: the folder and another file fetched by the card

@@ -178,6 +178,8 @@ private:
     void update(std::function<void(ftpdlg *)> drive, int timeoutMs = 60000);
     // The host beside the card takes the card's address, with a way to the finder's other addresses.
     void neighbourTakesTheCardsAddress();
+    // The finder's neighbour entry for the card on the card's adapter, as `ip neigh` shows it.
+    QString cardEntry() const;
     // What the finder's kernel holds once a host on the second adapter's segment (a card left at the
     // same address) has answered for the card's address.
     void secondSegmentClaimsTheCardsAddress();
@@ -308,6 +310,13 @@ void TestMainWindow::update(std::function<void(ftpdlg *)> drive, int timeoutMs)
     vtest::ModalDriver<ftpdlg> driver(std::move(drive), timeoutMs);
     vtest::click(m_window.get(), "pbn_update");
     QVERIFY(driver.driven);
+}
+
+QString TestMainWindow::cardEntry() const
+{
+    QByteArray out;
+    NetLab::runIn(m_lab.hostNs(), QStringLiteral("ip"), {"neigh", "show", kCardIp, "dev", pair(0).hostIf}, &out);
+    return QString::fromLatin1(out).trimmed();
 }
 
 void TestMainWindow::neighbourTakesTheCardsAddress()
@@ -829,6 +838,7 @@ void TestMainWindow::cardPulledMidUpdate()
                      [&] { return remoteLog(dlg).contains(QStringLiteral("RETR lumora broke off after ")); }, 5000),
                  qPrintable(remoteLog(dlg)));
         QVERIFY2(remoteLog(dlg).endsWith(QStringLiteral("Upgrade has failed.\n")), qPrintable(remoteLog(dlg)));
+        failedState << QString::number(cardEntry().contains(QStringLiteral("PERMANENT")));
 
         // The card comes back; the same window tries again.
         m_lab.stopAllCards();
@@ -842,8 +852,9 @@ void TestMainWindow::cardPulledMidUpdate()
         QVERIFY(waitBegun(dlg));
         driveWaitToItsEnd(dlg);
     });
-    // Not upgrading, Cancel enabled, copy gone.
-    QCOMPARE(failedState, (QStringList{"0", "1", "0"}));
+    // Not upgrading, Cancel enabled, copy gone, the card's entry no longer held.
+    QCOMPARE(failedState, (QStringList{"0", "1", "0", "0"}));
+    QVERIFY2(!cardEntry().contains(QStringLiteral("PERMANENT")), qPrintable(cardEntry()));
     QCOMPARE(m_boxes->boxes().size(), 2);
     QVERIFY2(m_boxes->texts().at(0).startsWith(QStringLiteral("Ftp|Upgrade has failed: the card did not receive the "
                                                               "whole firmware file.\nRETR lumora broke off after ")),
@@ -976,7 +987,7 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
     QByteArray card, neighbour;
     int neighbourExit = -1;
     QList<int> state;
-    QString label;
+    QString label, heldDuring;
     update([&](ftpdlg *dlg) {
         startUpload(dlg, chosen, sim);
         QCOMPARE(NetLab::runIn(m_lab.cardNs(), QStringLiteral("/usr/bin/python3"),
@@ -984,26 +995,30 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
                  0);
         neighbourTakesTheCardsAddress();
         neighbourExit = NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("curl"),
-                                      {"-sS", "-v", "--disable-epsv", "--connect-timeout", "10", "-u", "rovor:rovor",
+                                      {"-sS", "-v", "--disable-epsv", "--connect-timeout", "3", "-u", "rovor:rovor",
                                        "-o", "/dev/null", "ftp://" + server + "/tamrix-A"},
                                       &neighbour);
         QVERIFY(QTest::qWaitFor([&] { return !m_boxes->boxes().isEmpty(); }, 20000));
         state << vtest::child<QProgressBar>(dlg, "UploadProgressBar")->value() << int(dlg->isUpgrading())
               << int(vtest::child<QPushButton>(dlg, "CancelButton")->isEnabled());
         label = vtest::child<QLabel>(dlg, "UploadLabel")->text();
+        heldDuring = cardEntry();
         dlg->close();
         if (dlg->isVisible())
             dlg->done(QDialog::Rejected);
     });
     QVERIFY2(card.contains("0 230 Login successful."), card.constData());
+    // The finder answers only the card's hardware at the card's address: the device gets no connection.
     QVERIFY(neighbourExit > 0);
-    QVERIFY2(neighbour.contains("< 421 Only the card being updated may connect."), neighbour.constData());
     QVERIFY2(!neighbour.contains("< 220"), neighbour.constData());
     QCOMPARE(state, (QList<int>{0, 0, 1}));
     QCOMPARE(label, QStringLiteral("Address in use"));
+    QVERIFY2(heldDuring.endsWith(QStringLiteral(" PERMANENT")), qPrintable(heldDuring));
+    QVERIFY2(!cardEntry().contains(QStringLiteral("PERMANENT")), qPrintable(cardEntry()));
     const QString neighbourMac = ConfigFrame::macToText(m_lab.neighbourMac());
-    const QString note = QStringLiteral("Refused a connection from %1 at hardware address %2: the card is %3")
-                             .arg(kCardIp, neighbourMac, kCard1);
+    const QString note
+        = QStringLiteral("Hardware address %1 claims the card's address %2 (the card is %3); it is not answered")
+              .arg(neighbourMac, kCardIp, kCard1);
     QVERIFY2(m_window->ftpTranscript().contains(note), qPrintable(m_window->ftpTranscript()));
     QCOMPARE(m_window->ftpTranscript().count(QStringLiteral("Client connect at ")), 1);
     QVERIFY(!m_window->ftpTranscript().contains(QStringLiteral("RETR")));
@@ -1052,9 +1067,8 @@ void TestMainWindow::cardFetchesOnceItsAddressIsFree()
                 return box && box->text().startsWith(QStringLiteral("Another device answered"));
             },
             [&](QWidget *box) {
-                // The device leaves; the finder's kernel forgets what it learnt of it; the card fetches.
+                // The device leaves; the card fetches.
                 NetLab::ip({"-n", m_lab.neighbourNs(), "addr", "flush", "dev", m_lab.neighbourIf()});
-                NetLab::ip({"-n", m_lab.hostNs(), "neigh", "del", kCardIp, "dev", pair(0).hostIf});
                 NetLab::startIn(
                     cardFetch, m_lab.cardNs(), QStringLiteral("curl"),
                     {"-sS", "--disable-epsv", "-u", "rovor:rovor", "-o", "/dev/null", "ftp://" + server + "/tamrix-A"});
@@ -1065,7 +1079,7 @@ void TestMainWindow::cardFetchesOnceItsAddressIsFree()
             },
             60000);
         NetLab::runIn(m_lab.neighbourNs(), QStringLiteral("curl"),
-                      {"-sS", "-v", "--disable-epsv", "--connect-timeout", "10", "-u", "rovor:rovor", "-o", "/dev/null",
+                      {"-sS", "-v", "--disable-epsv", "--connect-timeout", "3", "-u", "rovor:rovor", "-o", "/dev/null",
                        "ftp://" + server + "/tamrix-A"},
                       &neighbour);
         QVERIFY(QTest::qWaitFor([&] { return warning.driven; }, 30000));
@@ -1074,7 +1088,7 @@ void TestMainWindow::cardFetchesOnceItsAddressIsFree()
                       << vtest::child<QLabel>(dlg, "UploadLabel")->text();
         driveWaitToItsEnd(dlg);
     });
-    QVERIFY2(neighbour.contains("< 421 Only the card being updated may connect."), neighbour.constData());
+    QVERIFY2(!neighbour.contains("< 220"), neighbour.constData());
     // Box gone and line gone while the card fetches; line still gone once the wait has begun.
     QCOMPARE(whileFetching, (QStringList{"0", "0", "0", QStringLiteral("Upgrading...")}));
     QVERIFY(QTest::qWaitFor([&] { return cardFetch.state() == QProcess::NotRunning; }, 30000));
@@ -1084,6 +1098,7 @@ void TestMainWindow::cardFetchesOnceItsAddressIsFree()
     QCOMPARE(m_boxes->texts().at(1), QStringLiteral("Ftp|Upgrade has complated."));
     QCOMPARE(m_boxes->boxes().at(1).othersOnScreen, QStringList());
     QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
+    QVERIFY2(!cardEntry().contains(QStringLiteral("PERMANENT")), qPrintable(cardEntry()));
 }
 
 // During an update the window started, the card's own address can neither store nor delete: the copy
