@@ -3,6 +3,7 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "devices/devicelist/devicestore.h"
 
 #include <QMultiMap>
 #include <QMutexLocker>
@@ -75,6 +76,7 @@ bool AreaStore::loadAreas(QList<std::shared_ptr<AreaRecord>> *ordered)
 
 QString AreaStore::addArea(const QString &fullName)
 {
+    DeviceStore::clearWriteFault();
     const QStringList parts = fullName.split(AREA_PATH_SEPARATOR);
     if (fullName.isEmpty() || parts.size() < 2)
         return QString();
@@ -116,8 +118,10 @@ int AreaStore::insertAreaLocked(int pid, const QString &name)
         MyDatabase db(Globa::areaDevDbPath);
         // A parent deleted meanwhile takes no child, which would hang below nothing the tree shows; the
         // delete runs the same way, so one of the two sees the other.
-        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
+        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0) {
+            DeviceStore::noteWriteFault(db);
             return -1;
+        }
         QString parents = QStringLiteral("1");
         if ((pid != 0 && db.getScalar(QStringLiteral("SELECT COUNT(*) FROM Areas WHERE id = ?"), parents, {pid}) < 0)
             || parents == QLatin1String("0")
@@ -125,6 +129,8 @@ int AreaStore::insertAreaLocked(int pid, const QString &name)
                             newId)
                 < 0
             || db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            if (parents != QLatin1String("0"))
+                DeviceStore::noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return -1;
         }
