@@ -215,8 +215,7 @@ Reason DeviceManager::rangeFault(int result)
     if (result == NoArea)
         return Reason::of(context, QT_TRANSLATE_NOOP("DeviceManager", "the area no longer exists"));
     const Reason fault = DeviceStore::lastWriteFault();
-    return fault.isEmpty() ? Reason::of(context, QT_TRANSLATE_NOOP("DeviceManager", "the address was refused"))
-                           : fault;
+    return fault.isEmpty() ? Reason::of(context, QT_TRANSLATE_NOOP("DeviceManager", "the address was refused")) : fault;
 }
 
 int DeviceManager::AddDev()

@@ -54,8 +54,7 @@ Reason storeWhy(const char *text, const QStringList &args = {})
 
 void noteDamaged()
 {
-    t_lastFault = {storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database was found damaged at start")),
-                   true};
+    t_lastFault = {storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database was found damaged at start")), true};
 }
 
 const QString kLoadDevicesSql = QStringLiteral("SELECT id,aid,ip,name,admin,loca,px,py,mibCode,batNum FROM Devices ");
@@ -422,8 +421,9 @@ bool DeviceStore::replaceDatabase(const QString &checkedFile, Reason *fault)
     // another program writes to the file.
     for (const char *suffix : {"-journal", "-wal"})
         if (QFile::exists(current + QLatin1String(suffix)))
-            return refused(storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "another program is writing to the device "
-                                                                     "database (its %1 is there)"),
+            return refused(storeWhy(QT_TRANSLATE_NOOP("DeviceStore",
+                                                      "another program is writing to the device "
+                                                      "database (its %1 is there)"),
                                     {QLatin1String(suffix)}));
     if (QFile::exists(current)) {
         const QString backup = current + QStringLiteral(".bak");
@@ -431,13 +431,14 @@ bool DeviceStore::replaceDatabase(const QString &checkedFile, Reason *fault)
         QFile::remove(partial);
         if (!QFile::copy(current, partial) || !renameOver(partial, backup)) {
             QFile::remove(partial);
-            return refused(storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database could not be kept as %1"),
-                                    {backup}));
+            return refused(
+                storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database could not be kept as %1"), {backup}));
         }
     }
     if (!renameOver(checkedFile, current))
-        return refused(storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the new device database could not be put in "
-                                                                 "place: %1"),
+        return refused(storeWhy(QT_TRANSLATE_NOOP("DeviceStore",
+                                                  "the new device database could not be put in "
+                                                  "place: %1"),
                                 {QString::fromLocal8Bit(std::strerror(errno))}));
     // A sound file now stands where a damaged one may have been.
     Globa::clearDamaged(current);

@@ -321,10 +321,10 @@ private slots:
         const auto list = [&](int a, int b) {
             MyDatabase db(Globa::areaDevDbPath);
             return db.exeSQL(QStringLiteral("DELETE FROM Devices")) >= 0
-                   && db.exeSQL(QStringLiteral("INSERT INTO Devices(id,aid,ip,name,mibCode,batNum) "
-                                               "VALUES(?,1,?,'north',?,1),(?,1,?,'south',?,1)"),
-                                {a, ipA, DEFAULT_MIB_CODE, b, ipB, DEFAULT_MIB_CODE})
-                          == 2;
+                && db.exeSQL(QStringLiteral("INSERT INTO Devices(id,aid,ip,name,mibCode,batNum) "
+                                            "VALUES(?,1,?,'north',?,1),(?,1,?,'south',?,1)"),
+                             {a, ipA, DEFAULT_MIB_CODE, b, ipB, DEFAULT_MIB_CODE})
+                == 2;
         };
         QVERIFY(list(21, 22));
         QVERIFY(DeviceStore::instance().loadDevices());

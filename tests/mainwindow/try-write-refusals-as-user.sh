@@ -63,7 +63,7 @@ add_device() {
     xdotool key Tab
     type_into "$2"
     if [ "$3" -gt 1 ]; then
-        xdotool key Tab Tab Tab
+        xdotool key Tab Tab
         xdotool key ctrl+a
         type_into "$3"
     fi
@@ -118,7 +118,7 @@ device_menu 3
 dialog=$(window '^Device Info$')
 [ -n "$dialog" ] || fail "no Device Info dialog"
 xdotool windowfocus --sync "$dialog"
-xdotool key Tab ctrl+a
+xdotool key ctrl+a
 type_into "UPS-Lab renamed"
 shot 09-update-dialog
 xdotool key Return
@@ -151,10 +151,15 @@ echo "   areas: $(sqlite3 "$folder/area_device.db" "SELECT group_concat(id || ' 
 step "the hold over: the same delete goes through; the alarm row leaves with the device"
 [ "$(sqlite3 "$folder/area_device.db" "SELECT COUNT(*) FROM Devices WHERE ip = '127.0.0.1'")" = 1 ] ||
     fail "the UPS row is gone"
+# Floor2 and its four devices now stand above the UPS in the tree.
+device_y=${DEVICE_Y_AFTER_IMPORT:-234}
 select_device
+shot 16-device-selected
 device_menu 4
-answer_box Vardello 16-delete-question
+answer_box Vardello 17-delete-question
 sleep 2
-shot 17-deleted
+shot 18-deleted
+[ "$(sqlite3 "$folder/area_device.db" "SELECT COUNT(*) FROM Devices WHERE ip = '127.0.0.1'")" = 0 ] ||
+    fail "the UPS row stays after the delete"
 quit
 echo "all steps passed; screenshots in $shots"

@@ -12,8 +12,8 @@ class DatabaseHold
 {
 public:
     enum Kind {
-        Writing,    // a write transaction with a row written and not committed (its -journal beside the file)
-        Immutable,  // the file cannot be written, also by root
+        Writing,   // a write transaction with a row written and not committed (its -journal beside the file)
+        Immutable, // the file cannot be written, also by root
     };
 
     DatabaseHold(const QString &path, Kind kind)

@@ -176,12 +176,13 @@ private slots:
         QTest::newRow("1000 devices, the ip exists") << ip << "ups" << "1" << int(FullMapWithSameIp) << false << 4
                                                      << exist << 1;
         const QString notAdded = QStringLiteral("Vardello|The device could not be added.");
-        QTest::newRow("area not a number") << ip << "ups" << "1 OR 1" << int(NoPreset) << false << 5
-                                           << QStringList{notAdded} << 0;
-        QTest::newRow("insert fails") << ip << "ups" << "1" << int(NoDevicesTable) << false << 5
+        QTest::newRow("area not a number") << ip << "ups"
+                                           << "1 OR 1" << int(NoPreset) << false << 5 << QStringList{notAdded} << 0;
+        QTest::newRow("insert fails") << ip << "ups"
+                                      << "1" << int(NoDevicesTable) << false << 5
                                       << QStringList{notAdded + "\nThe device database refused the change"} << 0;
-        QTest::newRow("insert fails, batch adding")
-            << ip << "ups" << "1" << int(NoDevicesTable) << true << 5 << none << 0;
+        QTest::newRow("insert fails, batch adding") << ip << "ups"
+                                                    << "1" << int(NoDevicesTable) << true << 5 << none << 0;
         const QStringList gone{QStringLiteral("Vardello|The area no longer exists.")};
         QTest::newRow("area not there") << ip << "ups"
                                         << "55" << int(NoPreset) << false << 12 << gone << 0;
@@ -629,9 +630,8 @@ private slots:
         connect(events.get(), &EventThread::signal_to_eventfrom, alarms.get(),
                 &EventForm::slots_from_eventthread_for_Refreshevent);
         Globa::getDev(id)->alarm[1] = 1;
-        alarms->slots_from_eventthread_for_Refreshevent(ALARMTASK{1, id, ip, QStringLiteral("kept"),
-                                                                  QDateTime::currentDateTime()},
-                                                        1);
+        alarms->slots_from_eventthread_for_Refreshevent(
+            ALARMTASK{1, id, ip, QStringLiteral("kept"), QDateTime::currentDateTime()}, 1);
         QVERIFY(alarms->findRow(ip, 1) >= 0);
 
         vtest::DatabaseHold hold(Globa::areaDevDbPath, vtest::DatabaseHold::Kind(kind));
@@ -640,7 +640,7 @@ private slots:
         vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
         const auto said = [&](const QString &box, const QString &line) {
             const bool told = recorder.texts() == QStringList{box} && log.matching(line).size() == 1
-                              && log.matching(line).at(0).contains(reason.toLower());
+                && log.matching(line).at(0).contains(reason.toLower());
             if (!told)
                 qWarning() << recorder.texts() << log.lines();
             recorder.clear();
@@ -659,8 +659,9 @@ private slots:
         QCOMPARE(manager->AddDev(1), int(DeviceManager::InsertFailed));
         // One busy wait of 5 s, not one per address.
         QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(recorder.texts(),
-                 QStringList{"Adding Devices|Added Devices: 0 successful, 0 existed\n20 not added: " + reason.toLower()});
+        QCOMPARE(
+            recorder.texts(),
+            QStringList{"Adding Devices|Added Devices: 0 successful, 0 existed\n20 not added: " + reason.toLower()});
         QCOMPARE(log.matching(QStringLiteral("add of 20 devices from 10.8.1.1: 20 not added")).size(), 1);
         recorder.clear();
         log.clear();

@@ -856,8 +856,9 @@ private slots:
         vtest::LogRecorder log(false);
         const QString path = file(QStringLiteral("good.db"));
         QCOMPARE(runImport(path),
-                 result(1, QStringLiteral("Import failed!\nAnother program is writing to the device database (its "
-                                          "-journal is there)")));
+                 result(1,
+                        QStringLiteral("Import failed!\nAnother program is writing to the device database (its "
+                                       "-journal is there)")));
         QCOMPARE(log.matching(QStringLiteral("device import of %1 failed: another program is writing to the device "
                                              "database (its -journal is there)")
                                   .arg(path))
@@ -1177,9 +1178,10 @@ private slots:
         QCOMPARE(stored, firstIn ? QStringList{"10.41.0.1|one|0108|1|Ostrel"} + later : later);
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0),
-                 (QVariantList{0, firstIn ? QStringLiteral("Total import 3 device!\n1 devices put in the root area: "
-                                                           "their area could not be made.")
-                                          : QStringLiteral("Total import 2 device!") + notTaken(1)}));
+                 (QVariantList{0,
+                               firstIn ? QStringLiteral("Total import 3 device!\n1 devices put in the root area: "
+                                                        "their area could not be made.")
+                                       : QStringLiteral("Total import 2 device!") + notTaken(1)}));
         QCOMPARE(log.matching(QStringLiteral("the area could not be made: another program holds the device database"))
                      .size(),
                  firstIn ? 1 : 0);
