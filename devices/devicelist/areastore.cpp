@@ -147,14 +147,17 @@ int AreaStore::insertAreaLocked(int pid, const QString &name)
 bool AreaStore::updateArea(int id, const QString &sql, const QVariantList &binds,
                            const std::function<void(AreaRecord &)> &change)
 {
+    DeviceStore::clearWriteFault();
     QMutexLocker lock(&insertMutex);
     const std::shared_ptr<AreaRecord> old = Globa::getArea(id);
     if (!old || Globa::isDamaged(Globa::areaDevDbPath))
         return false;
     {
         MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeSQL(sql, binds) < 0)
+        if (db.exeSQL(sql, binds) < 0) {
+            DeviceStore::noteWriteFault(db);
             return false;
+        }
         db.close();
     }
     auto next = std::make_shared<AreaRecord>(*old);
@@ -186,6 +189,7 @@ bool AreaStore::setAreaPos(int id, int x, int y)
 
 AreaStore::DeleteResult AreaStore::deleteArea(int id)
 {
+    DeviceStore::clearWriteFault();
     QMutexLocker lock(&insertMutex);
     if (!Globa::getArea(id) || Globa::isDamaged(Globa::areaDevDbPath))
         return DeleteFailed;
@@ -195,13 +199,16 @@ AreaStore::DeleteResult AreaStore::deleteArea(int id)
         MyDatabase db(Globa::areaDevDbPath);
         // Taken before anything is read: an add in another thread waits for the delete, or the delete
         // for the add, and each sees what the other stored.
-        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
+        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0) {
+            DeviceStore::noteWriteFault(db);
             return DeleteFailed;
+        }
         QString held;
         if (db.getScalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Devices WHERE aid = ?) + "
                                         "(SELECT COUNT(*) FROM Areas WHERE pid = ?)"),
                          held, {id, id})
             < 0) {
+            DeviceStore::noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return DeleteFailed;
         }
@@ -211,6 +218,7 @@ AreaStore::DeleteResult AreaStore::deleteArea(int id)
         }
         if (db.exeSQL(QStringLiteral("DELETE FROM Areas WHERE id = ?"), {id}) < 0
             || db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            DeviceStore::noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return DeleteFailed;
         }

@@ -2392,6 +2392,14 @@ Do you want to replace it?</source>
         <source>Delete operation has fail.</source>
         <translation>删除失败。</translation>
     </message>
+    <message>
+        <source>The area could not be added.</source>
+        <translation>无法添加区域。</translation>
+    </message>
+    <message>
+        <source>The area could not be moved.</source>
+        <translation>无法移动区域。</translation>
+    </message>
 </context>
 <context>
     <name>areaShowForm</name>

@@ -2392,6 +2392,14 @@ Do you want to replace it?</source>
         <source>Delete operation has fail.</source>
         <translation>刪除失敗。</translation>
     </message>
+    <message>
+        <source>The area could not be added.</source>
+        <translation>無法新增區域。</translation>
+    </message>
+    <message>
+        <source>The area could not be moved.</source>
+        <translation>無法移動區域。</translation>
+    </message>
 </context>
 <context>
     <name>areaShowForm</name>
