@@ -318,20 +318,23 @@ private slots:
         QFETCH(int, newB);
         const QString ipA = QStringLiteral("10.9.0.1");
         const QString ipB = QStringLiteral("10.9.0.2");
-        const auto list = [&](int a, int b) {
-            MyDatabase db(Globa::areaDevDbPath);
+        const auto list = [&](const QString &path, int a, int b) {
+            MyDatabase db(path);
             return db.exeSQL(QStringLiteral("DELETE FROM Devices")) >= 0
                 && db.exeSQL(QStringLiteral("INSERT INTO Devices(id,aid,ip,name,mibCode,batNum) "
                                             "VALUES(?,1,?,'north',?,1),(?,1,?,'south',?,1)"),
                              {a, ipA, DEFAULT_MIB_CODE, b, ipB, DEFAULT_MIB_CODE})
                 == 2;
         };
-        QVERIFY(list(21, 22));
+        QVERIFY(list(Globa::areaDevDbPath, 21, 22));
         QVERIFY(DeviceStore::instance().loadDevices());
         GlobalDevUnits::clearClient();
         const IDeviceUnitPtr oldA = addUnit(21, ipA);
         addUnit(22, ipB);
-        QVERIFY(list(newA, newB));
+        // The device database imported, as Import Device puts it in place.
+        const QString imported = Globa::dataDir + QStringLiteral("imported.db");
+        QVERIFY(QFile::copy(Globa::areaDevDbPath, imported));
+        QVERIFY(list(imported, newA, newB));
 
         const QString oldSub = IDeviceUnit::makeSubDevId(QStringLiteral("21"), IDeviceUnit::UpsDevice, 1);
         QMetaObject::Connection window = connect(
@@ -346,7 +349,7 @@ private slots:
                     events, [] {}, Qt::BlockingQueuedConnection);
             },
             Qt::DirectConnection);
-        QVERIFY(DeviceStore::instance().loadDevices());
+        QVERIFY(DeviceStore::instance().replaceDatabase(imported));
         disconnect(window);
         // The controller's rebuild.
         GlobalDevUnits::clearClient();
