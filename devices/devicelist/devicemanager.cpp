@@ -101,7 +101,7 @@ QString DeviceManager::noAreaText()
 void DeviceManager::writeFailed(const QString &what, const QString &head, bool quiet)
 {
     const Reason fault = DeviceStore::lastWriteFault();
-    qWarning().noquote() << QStringLiteral("%1 failed: %2").arg(what, fault.logged);
+    qWarning().noquote() << what + QStringLiteral(" failed") + (fault.isEmpty() ? QString() : ": " + fault.logged);
     if (!showsBoxes(quiet))
         return;
     QString shown = fault.shown;

@@ -679,7 +679,7 @@ void ImportDeviceThread::importWorkbook(const QString &path)
 
     int count = 0;
     RowTally badAddresses, overLimit, notWritten, movedToRoot, areaDeleted;
-    int notMade = 0; // of movedToRoot: the area could be made by no write
+    int notMade = 0; // of movedToRoot: rows whose area could not be made
     CauseTallies badNames;
     QHash<QString, std::shared_ptr<_UPS>> fullList;
     int end = 2;
