@@ -76,12 +76,16 @@ void EventThread::handleEvent(PersistList list)
         const QString eventCode = entity->eventCode;
         const int devType = IDeviceUnit::getDevType(subDevId);
         ALARMTASK task;
-        // The first entity whose device has a record decides the record for the rest of the list.
+        // The first entity whose device has a record decides the record for the rest of the list. The
+        // unit's address names the device (one record per address) when the event carries it: a reload
+        // may have renumbered the devices since the unit booked the event under its id.
         if (!record) {
-            devId = IDeviceUnit::getDevIDBySubDev(subDevId).toInt();
-            record = Globa::getDev(devId);
+            const QString unitIp = entity->unitIp;
+            record = unitIp.isEmpty() ? Globa::getDev(IDeviceUnit::getDevIDBySubDev(subDevId).toInt())
+                                      : Globa::getDevByIp(unitIp);
             if (!record)
                 continue;
+            devId = record->id;
         }
         task.time = entity->eventTime;
         task.ip = record->ip.get();
@@ -127,7 +131,8 @@ void EventThread::cancelForCommInterrupt(const ALARMTASK &task, const QString &s
     const IDeviceUnitPtr unit = GlobalDevUnits::getDeviceUnitBySubDevId(subDevId);
     if (!unit)
         return;
-    const DeviceStatusPtr status = unit->subDevStatus(subDevId);
+    // The id may belong to another device's unit by now: that status is not this device's.
+    const DeviceStatusPtr status = unit->unitIp() == task.ip ? unit->subDevStatus(subDevId) : DeviceStatusPtr();
     for (int other = 1; other <= kUpsCodes; ++other) {
         if (other == kCommInterruptCode)
             continue;
@@ -144,10 +149,11 @@ void EventThread::handleNoticeConnect(IDeviceUnitPtr unit, bool connected)
     if (!unit)
         return;
     const QString unitDevId = unit->unitDevId();
-    const int devId = unitDevId.toInt();
-    const std::shared_ptr<_UPS> record = Globa::getDev(devId);
+    // The address names the device, whatever id a reload gave it meanwhile.
+    const std::shared_ptr<_UPS> record = Globa::getDevByIp(unit->unitIp());
     if (!record)
         return;
+    const int devId = record->id;
     ALARMTASK task;
     task.ip = unit->unitIp();
     task.time = QDateTime::currentDateTime();

@@ -4,6 +4,7 @@
 #include "core/state/globa.h"
 #include "core/state/inputlimit.h"
 #include "devices/devicelist/areastore.h"
+#include "devices/devicelist/devicestore.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "mainwindow/mapsettingdlg.h"
 #include "mainwindow/mytreewidget.h"
@@ -367,8 +368,11 @@ void areaManageWidget::addAreaFlow()
     }
     // The store's signal appends the item below the parent; a failed insert leaves no item.
     const int id = AreaStore::instance().insertArea(parent->text(2).toInt(), name);
-    if (id < 0)
+    if (id < 0) {
+        areaWriteFailed(QStringLiteral("add of area below area %1").arg(parent->text(2)),
+                        tr("The area could not be added."));
         return;
+    }
     newAreaId = id;
     addAreaItem(id, parent->text(2).toInt(), name);
 }
@@ -393,8 +397,8 @@ void areaManageWidget::renameFlow()
     item->setText(0, name);
     const int id = item->text(2).toInt();
     if (!AreaStore::instance().renameArea(id, name)) {
-        msgCritical(this, tr("Warning"), tr("Rename operation has fail."), QMessageBox::Ok, QMessageBox::NoButton);
         item->setText(0, old);
+        areaWriteFailed(QStringLiteral("rename of area %1").arg(id), tr("Rename operation has fail."));
         return;
     }
     if (Globa::curAreaId == id)
@@ -421,7 +425,7 @@ void areaManageWidget::deleteFlow()
         return;
     }
     if (deleted != AreaStore::Deleted) {
-        msgCritical(this, tr("Warning"), tr("Delete operation has fail."), QMessageBox::Ok, QMessageBox::NoButton);
+        areaWriteFailed(QStringLiteral("delete of area %1").arg(item->text(2)), tr("Delete operation has fail."));
         return;
     }
     const int parent = parentAreaId(item);
@@ -479,6 +483,17 @@ void areaManageWidget::putBack(QTreeWidgetItem *item, int parentId)
     home->addChild(parent->takeChild(parent->indexOfChild(item)));
 }
 
+void areaManageWidget::areaWriteFailed(const QString &what, const QString &head)
+{
+    const Reason fault = DeviceStore::lastWriteFault();
+    qWarning().noquote() << what + QStringLiteral(" failed") + (fault.isEmpty() ? QString() : ": " + fault.logged);
+    QString shown = fault.shown;
+    if (!shown.isEmpty())
+        shown[0] = shown.at(0).toUpper();
+    msgCritical(this, tr("Warning"), shown.isEmpty() ? head : head + QLatin1Char('\n') + shown, QMessageBox::Ok,
+                QMessageBox::NoButton);
+}
+
 void areaManageWidget::dragItem(QString id, QString newParentId, QString kind)
 {
     forceRefresh = true;
@@ -494,8 +509,13 @@ void areaManageWidget::dragItem(QString id, QString newParentId, QString kind)
         if (!item || !before)
             return;
         // What was not stored goes back where it came from, so the tree shows what the table holds.
-        if (!parentOk || AreaStore::instance().moveArea(itemId, parentId) != AreaStore::Moved) {
+        const AreaStore::MoveResult moved
+            = parentOk ? AreaStore::instance().moveArea(itemId, parentId) : AreaStore::NotMoved;
+        if (moved != AreaStore::Moved) {
             putBack(item, before->pid);
+            if (moved == AreaStore::MoveFailed)
+                areaWriteFailed(QStringLiteral("move of area %1 to area %2").arg(itemId).arg(parentId),
+                                tr("The area could not be moved."));
             return;
         }
         emit signalAreaChanged(before->pid);

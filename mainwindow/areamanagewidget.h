@@ -79,6 +79,9 @@ private:
     void removeDevNode(int devId);
     void forgetItem(QTreeWidgetItem *item);
     void putBack(QTreeWidgetItem *item, int parentId);
+    // Tells why the store refused a write the operator asked for: a log line naming `what`, a box with
+    // `head` and the reason.
+    void areaWriteFailed(const QString &what, const QString &head);
     static int parentAreaId(const QTreeWidgetItem *item);
     void setItemState(QTreeWidgetItem *item, const QIcon &icon, bool alarmColour, const QString &state);
 

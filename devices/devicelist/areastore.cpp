@@ -3,6 +3,7 @@
 #include "core/state/common.h"
 #include "core/state/globa.h"
 #include "core/state/mydatabase.h"
+#include "devices/devicelist/devicestore.h"
 
 #include <QMultiMap>
 #include <QMutexLocker>
@@ -75,6 +76,7 @@ bool AreaStore::loadAreas(QList<std::shared_ptr<AreaRecord>> *ordered)
 
 QString AreaStore::addArea(const QString &fullName)
 {
+    DeviceStore::clearWriteFault();
     const QStringList parts = fullName.split(AREA_PATH_SEPARATOR);
     if (fullName.isEmpty() || parts.size() < 2)
         return QString();
@@ -116,8 +118,10 @@ int AreaStore::insertAreaLocked(int pid, const QString &name)
         MyDatabase db(Globa::areaDevDbPath);
         // A parent deleted meanwhile takes no child, which would hang below nothing the tree shows; the
         // delete runs the same way, so one of the two sees the other.
-        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
+        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0) {
+            DeviceStore::noteWriteFault(db);
             return -1;
+        }
         QString parents = QStringLiteral("1");
         if ((pid != 0 && db.getScalar(QStringLiteral("SELECT COUNT(*) FROM Areas WHERE id = ?"), parents, {pid}) < 0)
             || parents == QLatin1String("0")
@@ -125,6 +129,8 @@ int AreaStore::insertAreaLocked(int pid, const QString &name)
                             newId)
                 < 0
             || db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            if (parents != QLatin1String("0"))
+                DeviceStore::noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return -1;
         }
@@ -141,14 +147,17 @@ int AreaStore::insertAreaLocked(int pid, const QString &name)
 bool AreaStore::updateArea(int id, const QString &sql, const QVariantList &binds,
                            const std::function<void(AreaRecord &)> &change)
 {
+    DeviceStore::clearWriteFault();
     QMutexLocker lock(&insertMutex);
     const std::shared_ptr<AreaRecord> old = Globa::getArea(id);
     if (!old || Globa::isDamaged(Globa::areaDevDbPath))
         return false;
     {
         MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeSQL(sql, binds) < 0)
+        if (db.exeSQL(sql, binds) < 0) {
+            DeviceStore::noteWriteFault(db);
             return false;
+        }
         db.close();
     }
     auto next = std::make_shared<AreaRecord>(*old);
@@ -180,6 +189,7 @@ bool AreaStore::setAreaPos(int id, int x, int y)
 
 AreaStore::DeleteResult AreaStore::deleteArea(int id)
 {
+    DeviceStore::clearWriteFault();
     QMutexLocker lock(&insertMutex);
     if (!Globa::getArea(id) || Globa::isDamaged(Globa::areaDevDbPath))
         return DeleteFailed;
@@ -189,13 +199,16 @@ AreaStore::DeleteResult AreaStore::deleteArea(int id)
         MyDatabase db(Globa::areaDevDbPath);
         // Taken before anything is read: an add in another thread waits for the delete, or the delete
         // for the add, and each sees what the other stored.
-        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0)
+        if (db.exeSQL(QStringLiteral("BEGIN IMMEDIATE")) < 0) {
+            DeviceStore::noteWriteFault(db);
             return DeleteFailed;
+        }
         QString held;
         if (db.getScalar(QStringLiteral("SELECT (SELECT COUNT(*) FROM Devices WHERE aid = ?) + "
                                         "(SELECT COUNT(*) FROM Areas WHERE pid = ?)"),
                          held, {id, id})
             < 0) {
+            DeviceStore::noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return DeleteFailed;
         }
@@ -205,6 +218,7 @@ AreaStore::DeleteResult AreaStore::deleteArea(int id)
         }
         if (db.exeSQL(QStringLiteral("DELETE FROM Areas WHERE id = ?"), {id}) < 0
             || db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            DeviceStore::noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return DeleteFailed;
         }

@@ -99,6 +99,18 @@ QString DeviceManager::noAreaText()
     return tr("The area no longer exists.");
 }
 
+void DeviceManager::writeFailed(const QString &what, const QString &head, bool quiet)
+{
+    const Reason fault = DeviceStore::lastWriteFault();
+    qWarning().noquote() << what + QStringLiteral(" failed") + (fault.isEmpty() ? QString() : ": " + fault.logged);
+    if (!showsBoxes(quiet))
+        return;
+    QString shown = fault.shown;
+    if (!shown.isEmpty())
+        shown[0] = shown.at(0).toUpper();
+    deviceBox(shown.isEmpty() ? head : head + QLatin1Char('\n') + shown);
+}
+
 int DeviceManager::addDeviceRecord(const QString &ip, const QString &name, const QString &aid,
                                    const QString &mibCode, int batNum)
 {
@@ -126,6 +138,8 @@ int DeviceManager::addDevice(const QString &given, const QString &name, const QS
     } else if (result == NoArea) {
         if (showsBoxes(quiet))
             deviceBox(noAreaText());
+    } else if (result == InsertFailed || result == ReadIdFailed) {
+        writeFailed(QStringLiteral("add of device %1").arg(ip), tr("The device could not be added."), quiet);
     }
     return result;
 }
@@ -144,6 +158,8 @@ int DeviceManager::addRange(const QString &firstIp, const QString &name, const Q
     int result = Done;
     int added = 0;
     int existed = 0;
+    int notAdded = 0;
+    Reason firstFault;
     for (int i = 0;;) {
         progress.setValue(i);
         if (progress.wasCanceled()) {
@@ -160,17 +176,32 @@ int DeviceManager::addRange(const QString &firstIp, const QString &name, const Q
             ++added;
         else if (result == Exists)
             ++existed;
+        else if (!notAdded++)
+            firstFault = rangeFault(result);
         ++number;
-        if (result == LimitReached || result == NoArea)
+        ++i;
+        // A full list, a gone area, or a database that refuses every write (held or unwritable) fails
+        // every address after this one: the window waits for one of them at most.
+        if (result == LimitReached || result == NoArea
+            || ((result == InsertFailed || result == ReadIdFailed) && DeviceStore::lastFaultRefusesAll())) {
+            notAdded += count - i;
             break;
-        if (++i == count)
+        }
+        if (i == count)
             break;
     }
     progress.setValue(count);
 
-    QMessageBox summary(QMessageBox::NoIcon, tr("Adding Devices"),
-                        tr("Added Devices: %1 successful, %2 existed").arg(added).arg(existed), QMessageBox::Ok,
-                        nullptr);
+    QString text = tr("Added Devices: %1 successful, %2 existed").arg(added).arg(existed);
+    if (notAdded) {
+        qWarning().noquote() << QStringLiteral("add of %1 devices from %2: %3 not added, first because %4")
+                                    .arg(count)
+                                    .arg(firstIp)
+                                    .arg(notAdded)
+                                    .arg(firstFault.logged);
+        text += QLatin1Char('\n') + tr("%1 not added: %2").arg(notAdded).arg(firstFault.shown);
+    }
+    QMessageBox summary(QMessageBox::NoIcon, tr("Adding Devices"), text, QMessageBox::Ok, nullptr);
     summary.button(QMessageBox::Ok)->setText(tr("OK"));
     runMessageBox(summary);
     if (result == NoArea)
@@ -180,6 +211,17 @@ int DeviceManager::addRange(const QString &firstIp, const QString &name, const Q
     addedCount = 0;
     existedCount = 0;
     return result;
+}
+
+Reason DeviceManager::rangeFault(int result)
+{
+    const char *context = "DeviceManager";
+    if (result == LimitReached)
+        return Reason::of(context, QT_TRANSLATE_NOOP("DeviceManager", "the list holds the most devices it can"));
+    if (result == NoArea)
+        return Reason::of(context, QT_TRANSLATE_NOOP("DeviceManager", "the area no longer exists"));
+    const Reason fault = DeviceStore::lastWriteFault();
+    return fault.isEmpty() ? Reason::of(context, QT_TRANSLATE_NOOP("DeviceManager", "the address was refused")) : fault;
 }
 
 int DeviceManager::AddDev()
@@ -238,8 +280,12 @@ void DeviceManager::ChangeDev(int id)
         return;
     // The address stays, so the device stays the same to the operator: its standing alarms keep their
     // rows, mute and confirmation.
-    if (DeviceStore::instance().changeDevice(id, dialog.name, QString(), dialog.mibCode, dialog.batNum) == Done)
+    const int result = DeviceStore::instance().changeDevice(id, dialog.name, QString(), dialog.mibCode, dialog.batNum);
+    if (result == Done)
         emit signalUpdateTree(id, 2);
+    else if (result == UpdateFailed)
+        writeFailed(QStringLiteral("update of device %1").arg(rec->ip.get()), tr("The device could not be changed."),
+                    false);
 }
 
 int DeviceManager::DragDev(QString devId, QString aid)
@@ -249,15 +295,24 @@ int DeviceManager::DragDev(QString devId, QString aid)
         return Cancelled;
     if (id == -1)
         return NothingDone;
-    return updateDeviceFields(id, devId, QString(), aid, QString(), QString(), QString(), QString(), QString(), 0);
+    const int result
+        = updateDeviceFields(id, devId, QString(), aid, QString(), QString(), QString(), QString(), QString(), 0);
+    if (result == UpdateFailed)
+        writeFailed(QStringLiteral("move of device %1 to area %2").arg(id).arg(areaId),
+                    tr("The device could not be moved."), false);
+    return result;
 }
 
 int DeviceManager::DragDev(int id, int x, int y)
 {
     if (id == -1)
         return NothingDone;
-    return updateDeviceFields(id, QString::number(id), QString(), QString(), QString::number(x), QString::number(y),
-                              QString(), QString(), QString(), 0);
+    const int result = updateDeviceFields(id, QString::number(id), QString(), QString(), QString::number(x),
+                                          QString::number(y), QString(), QString(), QString(), 0);
+    if (result == UpdateFailed)
+        writeFailed(QStringLiteral("move of device %1 on the map").arg(id), tr("The device's place could not be kept."),
+                    false);
+    return result;
 }
 
 void DeviceManager::ClearUPSInGloba(int id)
@@ -296,10 +351,13 @@ int DeviceManager::removeDevice(int id)
     if (box.exec() != QDialog::Accepted)
         return NothingDone;
 
-    emit zodarovUdeviv.toCancelEvent(id);
     qDebug().noquote() << QStringLiteral("del dev[%1]").arg(ip);
-    if (DeviceStore::instance().removeDevice(id) != Done)
+    // The device's alarms go only with the device: a delete that is not stored leaves both as they were.
+    if (DeviceStore::instance().removeDevice(id) != Done) {
+        writeFailed(QStringLiteral("delete of device %1").arg(ip), tr("The device could not be deleted."), false);
         return DeleteFailed;
+    }
+    emit zodarovUdeviv.toCancelEvent(id);
     if (box.cb1Checked)
         DeviceStore::removeHistory(ip);
     if (box.cb2Checked)

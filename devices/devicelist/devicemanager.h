@@ -90,6 +90,11 @@ private:
     static bool showsBoxes(bool quiet);
     static void deviceBox(const QString &text);
     static QString noAreaText();
+    // Why an address of a range was not added, for the summary.
+    static Reason rangeFault(int result);
+    // Tells why the store's last write failed: a log line naming `what`, and a box with `head` and the
+    // reason unless quiet.
+    static void writeFailed(const QString &what, const QString &head, bool quiet);
 
     QWaitCondition queueCond;
     QMutex queueMutex;

@@ -14,7 +14,9 @@
 #include <QSet>
 #include <QStandardItemModel>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -38,6 +40,23 @@ bool renameOver(const QString &from, const QString &to)
 {
     // rename(2) replaces the target in one step; QFile::rename refuses an existing target.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+struct WriteFault {
+    Reason reason;
+    bool refusesAll = false;
+};
+// Per thread: the GUI, the search queue and the import each ask about their own last write.
+thread_local WriteFault t_lastFault;
+
+Reason storeWhy(const char *text, const QStringList &args = {})
+{
+    return Reason::of("DeviceStore", text, args);
+}
+
+void noteDamaged()
+{
+    t_lastFault = {storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database was found damaged at start")), true};
 }
 
 const QString kLoadDevicesSql
@@ -125,11 +144,53 @@ QString DeviceStore::historyFilePath(const QString &ip)
     return isAddressText(ip) ? Globa::dataLogDir + ip + QStringLiteral(".db") : QString();
 }
 
+Reason DeviceStore::lastWriteFault()
+{
+    return t_lastFault.reason;
+}
+
+bool DeviceStore::lastFaultRefusesAll()
+{
+    return t_lastFault.refusesAll;
+}
+
+void DeviceStore::clearWriteFault()
+{
+    t_lastFault = WriteFault();
+}
+
+void DeviceStore::noteWriteFault(const ZqSqlLite &db)
+{
+    WriteFault fault;
+    switch (db.lastErrorCode()) {
+    case 5: // busy
+    case 6: // locked
+        fault = {storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "another program holds the device database")), true};
+        break;
+    case 3:  // no permission
+    case 8:  // read-only
+    case 14: // cannot open
+        fault = {storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database cannot be written")), true};
+        break;
+    case 13: // full
+        fault = {storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the disk of the device database is full")), true};
+        break;
+    default:
+        fault.reason = storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database refused the change"));
+    }
+    // The driver's own words go to the log only.
+    const QString detail = db.lastError().simplified();
+    if (!detail.isEmpty())
+        fault.reason.logged += QStringLiteral(" (%1)").arg(detail);
+    t_lastFault = fault;
+}
+
 // ---- adding -----------------------------------------------------------------------------------------
 
 int DeviceStore::addDevice(const QString &ip, const QString &name, const QString &aid, const QString &mibCode,
                            int batNum)
 {
+    clearWriteFault();
     if (ip.isEmpty() || name.isEmpty() || aid.isEmpty() || !isAddressText(ip))
         return NothingDone;
 
@@ -139,24 +200,33 @@ int DeviceStore::addDevice(const QString &ip, const QString &name, const QString
     if (Globa::devCount() >= MaxDevices)
         return LimitReached;
     int areaId = 0;
-    if (!toInt(aid, areaId) || Globa::isDamaged(Globa::areaDevDbPath))
+    if (!toInt(aid, areaId))
         return InsertFailed;
+    if (Globa::isDamaged(Globa::areaDevDbPath)) {
+        noteDamaged();
+        return InsertFailed;
+    }
 
     qint64 newId = -1;
     {
         MyDatabase db(Globa::areaDevDbPath);
         const int shown = beginInShownArea(db, areaId);
-        if (shown != Done)
+        if (shown != Done) {
+            if (shown != NoArea)
+                noteWriteFault(db);
             return shown == NoArea ? NoArea : InsertFailed;
+        }
         const int rc = db.exeInsert(
             QStringLiteral("INSERT INTO Devices(id,aid,px,py,ip,name,loca,admin,mibCode,batNum) "
                            "VALUES(NULL,?,0,0,?,?,'','',?,?)"),
             {areaId, ip, name, mibCode, batNum}, newId);
         if (rc < 0 || newId <= 0 || newId > std::numeric_limits<int>::max()) {
+            noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return rc == -1 ? InsertFailed : ReadIdFailed;
         }
         if (db.exeSQL(QStringLiteral("COMMIT")) < 0) {
+            noteWriteFault(db);
             db.exeSQL(QStringLiteral("ROLLBACK"));
             return InsertFailed;
         }
@@ -186,6 +256,7 @@ int DeviceStore::updateDevice(int id, const QString &idText, const QString &name
                               const QString &px, const QString &py, const QString &loca, const QString &admin,
                               const QString &mibCode, int batNum)
 {
+    clearWriteFault();
     QStringList assignments;
     QVariantList binds;
     bool numbersOk = true;
@@ -217,22 +288,30 @@ int DeviceStore::updateDevice(int id, const QString &idText, const QString &name
     if (assignments.isEmpty())
         return NothingDone;
     int rowId = 0;
-    if (!numbersOk || !toInt(idText, rowId) || Globa::isDamaged(Globa::areaDevDbPath))
+    if (!numbersOk || !toInt(idText, rowId))
         return UpdateFailed;
+    if (Globa::isDamaged(Globa::areaDevDbPath)) {
+        noteDamaged();
+        return UpdateFailed;
+    }
     binds << rowId;
     {
         MyDatabase db(Globa::areaDevDbPath);
         // A device is moved only into an area the tree shows.
         if (!aid.isEmpty()) {
             const int shown = beginInShownArea(db, aidValue);
-            if (shown != Done)
+            if (shown != Done) {
+                if (shown != NoArea)
+                    noteWriteFault(db);
                 return shown == NoArea ? NoArea : UpdateFailed;
+            }
         }
         if (db.exeSQL(QStringLiteral("UPDATE Devices SET ") + assignments.join(QLatin1Char(','))
                           + QStringLiteral(" WHERE id = ?"),
                       binds)
                 < 0
             || (!aid.isEmpty() && db.exeSQL(QStringLiteral("COMMIT")) < 0)) {
+            noteWriteFault(db);
             if (!aid.isEmpty())
                 db.exeSQL(QStringLiteral("ROLLBACK"));
             return UpdateFailed;
@@ -275,12 +354,17 @@ int DeviceStore::changeDevice(int id, const QString &name, const QString &aid, c
 
 int DeviceStore::removeDevice(int id)
 {
-    if (Globa::isDamaged(Globa::areaDevDbPath))
+    clearWriteFault();
+    if (Globa::isDamaged(Globa::areaDevDbPath)) {
+        noteDamaged();
         return DeleteFailed;
+    }
     {
         MyDatabase db(Globa::areaDevDbPath);
-        if (db.exeSQL(QStringLiteral("DELETE FROM Devices WHERE id = ?"), {id}) < 0)
+        if (db.exeSQL(QStringLiteral("DELETE FROM Devices WHERE id = ?"), {id}) < 0) {
+            noteWriteFault(db);
             return DeleteFailed;
+        }
         db.close();
     }
     emit deviceRemoved(id);
@@ -380,25 +464,38 @@ void DeviceStore::announceReload(const QList<QPair<int, QString>> &departed, con
     emit zodarovUdeviv.toLoadGlobalDev();
 }
 
-bool DeviceStore::replaceDatabase(const QString &checkedFile)
+bool DeviceStore::replaceDatabase(const QString &checkedFile, Reason *fault)
 {
+    const auto refused = [fault](const Reason &reason) {
+        if (fault)
+            *fault = reason;
+        return false;
+    };
     QMutexLocker lock(&addMutex);
     const QString current = Globa::areaDevDbPath;
-    // A journal left beside the current file would be played back into the new one.
+    // A journal left beside the current file would be played back into the new one; one is there while
+    // another program writes to the file.
     for (const char *suffix : {"-journal", "-wal"})
         if (QFile::exists(current + QLatin1String(suffix)))
-            return false;
+            return refused(storeWhy(QT_TRANSLATE_NOOP("DeviceStore",
+                                                      "another program is writing to the device "
+                                                      "database (its %1 is there)"),
+                                    {QLatin1String(suffix)}));
     if (QFile::exists(current)) {
         const QString backup = current + QStringLiteral(".bak");
         const QString partial = backup + QStringLiteral(".part");
         QFile::remove(partial);
         if (!QFile::copy(current, partial) || !renameOver(partial, backup)) {
             QFile::remove(partial);
-            return false;
+            return refused(
+                storeWhy(QT_TRANSLATE_NOOP("DeviceStore", "the device database could not be kept as %1"), {backup}));
         }
     }
     if (!renameOver(checkedFile, current))
-        return false;
+        return refused(storeWhy(QT_TRANSLATE_NOOP("DeviceStore",
+                                                  "the new device database could not be put in "
+                                                  "place: %1"),
+                                {QString::fromLocal8Bit(std::strerror(errno))}));
     // A sound file now stands where a damaged one may have been.
     Globa::clearDamaged(current);
     QList<QPair<int, QString>> departed;

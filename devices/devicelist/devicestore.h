@@ -3,6 +3,8 @@
 // device records in Globa's device map. One store serves the whole process (the table and the map are
 // process-wide); every call runs in its caller's thread and never shows anything.
 
+#include "core/state/reason.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QMutex>
@@ -10,6 +12,8 @@
 #include <QPair>
 #include <QString>
 #include <QVector>
+
+class ZqSqlLite;
 
 class DeviceStore : public QObject
 {
@@ -58,13 +62,22 @@ public:
     bool loadDevices();
     // Puts a checked database file in place of "area_device.db" in one rename, the previous file kept
     // beside it as "area_device.db.bak", and reloads the devices. No add runs in between. False (and the
-    // current file untouched) when the file could not be put in place.
-    bool replaceDatabase(const QString &checkedFile);
+    // current file untouched) when the file could not be put in place, *fault then saying why.
+    bool replaceDatabase(const QString &checkedFile, Reason *fault = nullptr);
 
     // The history file of a device, or empty when the IP text could name a file outside "datalog/".
     static QString historyFilePath(const QString &ip);
     // Codes of the protocols that report a number of batteries.
     static bool hasBatteryNumber(const QString &mibCode);
+
+    // Why the calling thread's last add, change, delete or area insert failed (empty when it did not fail
+    // in a write), and whether the device database itself refused it (held by another program, or not
+    // writable): then every write after it would fail the same way.
+    static Reason lastWriteFault();
+    static bool lastFaultRefusesAll();
+    // Notes why a statement on db failed; clearWriteFault() forgets the last one.
+    static void noteWriteFault(const ZqSqlLite &db);
+    static void clearWriteFault();
 
 signals:
     // Emitted in the thread that made the change.

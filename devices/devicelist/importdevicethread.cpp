@@ -217,6 +217,8 @@ struct CauseTallies {
     }
 };
 
+const QString kAreaNotMade = QStringLiteral("the area could not be made");
+
 // A cell as text: numbers without a trailing ".0", empty for an empty cell.
 QString cellText(const QXlsx::Worksheet *sheet, int row, int column)
 {
@@ -278,6 +280,15 @@ void ImportDeviceThread::refuse(const QString &path, const Reason &reason)
     if (!shown.isEmpty())
         shown[0] = shown.at(0).toUpper();
     emit toNoticeImportResult(1, tr("Please select right file") + QLatin1Char('\n') + shown);
+}
+
+void ImportDeviceThread::importFailed(const QString &path, const Reason &reason)
+{
+    qWarning().noquote() << QStringLiteral("device import of %1 failed: %2").arg(escaped(path), reason.logged);
+    QString shown = reason.shown;
+    if (!shown.isEmpty())
+        shown[0] = shown.at(0).toUpper();
+    emit toNoticeImportResult(1, tr("Import failed!") + QLatin1Char('\n') + shown);
 }
 
 // ---- database files ---------------------------------------------------------------------------------
@@ -601,9 +612,10 @@ void ImportDeviceThread::importDatabase(const QString &path)
         removeWithCompanions(built.fileName());
         return;
     }
-    if (!DeviceStore::instance().replaceDatabase(built.fileName())) {
+    Reason notReplaced;
+    if (!DeviceStore::instance().replaceDatabase(built.fileName(), &notReplaced)) {
         removeWithCompanions(built.fileName());
-        emit toNoticeImportResult(1, tr("Import failed!"));
+        importFailed(path, notReplaced);
         return;
     }
     built.setAutoRemove(false);
@@ -675,6 +687,7 @@ void ImportDeviceThread::importWorkbook(const QString &path)
 
     int count = 0;
     RowTally badAddresses, rewritten, overLimit, notWritten, movedToRoot, areaDeleted;
+    int notMade = 0; // of movedToRoot: rows whose area could not be made
     CauseTallies badNames;
     QHash<QString, std::shared_ptr<_UPS>> fullList;
     int end = 2;
@@ -718,12 +731,9 @@ void ImportDeviceThread::importWorkbook(const QString &path)
             }
         }
         QString aid = QStringLiteral("1");
-        if (areaColumn) {
-            QString areaFault;
+        QString areaFault;
+        if (areaColumn)
             aid = resolveArea(cellText(sheet, row, areaColumn), areaIds, &areaFault);
-            if (!areaFault.isEmpty())
-                movedToRoot.add(row, areaFault);
-        }
         QString mibCode = DEFAULT_MIB_CODE;
         const QString description = cellText(sheet, row, mibColumn);
         if (!description.isEmpty()) {
@@ -746,12 +756,16 @@ void ImportDeviceThread::importWorkbook(const QString &path)
             if (stored == DeviceStore::Done)
                 areaDeleted.add(row);
         }
+        if (stored == DeviceStore::Done && !areaFault.isEmpty()) {
+            movedToRoot.add(row, areaFault);
+            notMade += areaFault.startsWith(kAreaNotMade);
+        }
         if (stored == DeviceStore::Done)
             ++count;
         else if (!Globa::getDevByIp(ip) && Globa::devCount() >= DeviceStore::MaxDevices)
             overLimit.add(row);
         else
-            notWritten.add(row);
+            notWritten.add(row, DeviceStore::lastWriteFault().logged);
     }
     // The list ends at its first row without an address; rows with one further down are not read.
     RowTally belowEnd;
@@ -778,6 +792,8 @@ void ImportDeviceThread::importWorkbook(const QString &path)
     if (areaDeleted.count)
         text += QLatin1Char('\n')
             + tr("%1 devices put in the root area: their area was deleted during the import.").arg(areaDeleted.count);
+    if (notMade)
+        text += QLatin1Char('\n') + tr("%1 devices put in the root area: their area could not be made.").arg(notMade);
     const int left = badAddresses.count + badNames.count() + overLimit.count + notWritten.count + belowEnd.count;
     if (left)
         text += QLatin1Char('\n')
@@ -807,7 +823,7 @@ QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QStr
 {
     const QString root = QStringLiteral("1");
     const QString fullName = Globa::normalizeAreaPath(cell);
-    const QString notMade = QStringLiteral("the area could not be made");
+    const QString notMade = kAreaNotMade;
     const auto known = areaIds.constFind(fullName);
     if (known != areaIds.cend()) {
         if (known->isEmpty())
@@ -836,10 +852,15 @@ QString ImportDeviceThread::resolveArea(const QString &cell, QHash<QString, QStr
             lastId = *found;
         } else {
             lastId = AreaStore::instance().addArea(prefix);
-            areaIds.insert(prefix, lastId);
+            // A database held for a moment by another program refuses the area now, not for good: a
+            // later row of the path tries again.
+            if (!lastId.isEmpty() || !DeviceStore::lastFaultRefusesAll())
+                areaIds.insert(prefix, lastId);
         }
     }
-    if (lastId.isEmpty())
-        *fault = notMade;
+    if (lastId.isEmpty()) {
+        const Reason why = DeviceStore::lastWriteFault();
+        *fault = why.isEmpty() ? notMade : notMade + QStringLiteral(": ") + why.logged;
+    }
     return lastId.isEmpty() ? root : lastId;
 }

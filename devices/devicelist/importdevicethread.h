@@ -69,6 +69,8 @@ protected:
 private:
     // Logs why the file is refused and ends with "Please select right file" and the reason.
     void refuse(const QString &path, const Reason &reason);
+    // Logs why the import failed and ends with "Import failed!" and the reason.
+    void importFailed(const QString &path, const Reason &reason);
     void importDatabase(const QString &path);
     qint64 copyBounded(const QString &from, const QString &to, qint64 limit) const;
     void importWorkbook(const QString &path);

@@ -157,6 +157,9 @@ public:
     NamedVar<QString> eventCode{QStringLiteral("EVENT_CODE")};
     NamedVar<int> state{QStringLiteral("STATE")};
     NamedVar<QDateTime> eventTime{QStringLiteral("EVENT_TIME")};
+    // The address of the unit that saw the event. A reload may give the device another id, or its old id
+    // to another device, while the event is on its way; the address still names the device. Not a column.
+    NamedVar<QString> unitIp{QStringLiteral("UNIT_IP")};
 };
 
 // One SNMPv3 user of table E_USM; the passwords are kept as Base64 text.

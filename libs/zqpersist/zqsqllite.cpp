@@ -70,7 +70,7 @@ bool ZqSqlLite::open()
     if (db.isOpen())
         return true;
     if (!db.open()) {
-        m_lastError = db.lastError().text();
+        noteError(db.lastError());
         return false;
     }
     return true;
@@ -101,12 +101,21 @@ static bool runQuery(QSqlQuery &query, const QString &sql, const QVariantList &b
     return query.exec();
 }
 
+void ZqSqlLite::noteError(const QSqlError &error)
+{
+    m_lastError = error.text();
+    // The driver gives extended codes; their low byte is the primary one.
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    m_lastErrorCode = ok ? code & 0xFF : 0;
+}
+
 bool ZqSqlLite::runStatement(QSqlQuery &query, const QString &sql, const QVariantList &binds)
 {
     if (!isOpen())
         return false;
     if (!runQuery(query, sql, binds)) {
-        m_lastError = query.lastError().text();
+        noteError(query.lastError());
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlError;
 class QSqlQuery;
 
 // One SQLite file through one named Qt connection that belongs to this object alone; the connection is
@@ -38,13 +39,17 @@ public:
 
     // Text of the last failure, for logs.
     QString lastError() const { return m_lastError; }
+    // SQLite's primary result code of the last failure (5 busy, 8 read-only, ...), 0 when it had none.
+    int lastErrorCode() const { return m_lastErrorCode; }
 
 private:
     void removeConnection();
     // Runs one statement on this connection; false (and lastError) when closed or failing.
     bool runStatement(QSqlQuery &query, const QString &sql, const QVariantList &binds);
+    void noteError(const QSqlError &error);
 
     QString m_path;
     QString m_connectionName;
     QString m_lastError;
+    int m_lastErrorCode = 0;
 };

@@ -710,6 +710,7 @@ void SnmpPoller::raiseEvents(Device *d, const Report &report)
                 status->deleteAlarm(code);
             auto e = std::make_shared<PreEventLog>();
             e->subDevId = a.subDevId;
+            e->unitIp = d->unit->unitIp();
             e->eventCode = QString::number(code);
             e->state = active ? 1 : 2;
             if (!now.isValid())

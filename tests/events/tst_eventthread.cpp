@@ -9,6 +9,8 @@
 #include "testsupport.h"
 
 #include "core/state/common.h"
+#include "core/state/mydatabase.h"
+#include "devices/devicelist/devicestore.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -297,6 +299,74 @@ private slots:
         waitWritten(3);
         QTest::qWait(100);
         QCOMPARE(eventIds(), (QStringList{QStringLiteral("24"), QStringLiteral("24"), QStringLiteral("224")}));
+    }
+
+    // A reload that gives listed devices other ids swaps the records first and has the controller build
+    // the units after. A poll of an old unit that ends in between books its event under the old id, which
+    // now names no device or another one: the event reaches the device at the unit's address. Held in
+    // between through the store's own signal.
+    void eventBetweenRecordSwapAndUnitRebuild_data()
+    {
+        QTest::addColumn<int>("newA");
+        QTest::addColumn<int>("newB");
+        QTest::newRow("under another id") << 31 << 22;
+        QTest::newRow("two ids swapped") << 22 << 21;
+    }
+    void eventBetweenRecordSwapAndUnitRebuild()
+    {
+        QFETCH(int, newA);
+        QFETCH(int, newB);
+        const QString ipA = QStringLiteral("10.9.0.1");
+        const QString ipB = QStringLiteral("10.9.0.2");
+        const auto list = [&](const QString &path, int a, int b) {
+            MyDatabase db(path);
+            return db.exeSQL(QStringLiteral("DELETE FROM Devices")) >= 0
+                && db.exeSQL(QStringLiteral("INSERT INTO Devices(id,aid,ip,name,mibCode,batNum) "
+                                            "VALUES(?,1,?,'north',?,1),(?,1,?,'south',?,1)"),
+                             {a, ipA, DEFAULT_MIB_CODE, b, ipB, DEFAULT_MIB_CODE})
+                == 2;
+        };
+        QVERIFY(list(Globa::areaDevDbPath, 21, 22));
+        QVERIFY(DeviceStore::instance().loadDevices());
+        GlobalDevUnits::clearClient();
+        const IDeviceUnitPtr oldA = addUnit(21, ipA);
+        addUnit(22, ipB);
+        // The device database imported, as Import Device puts it in place.
+        const QString imported = Globa::dataDir + QStringLiteral("imported.db");
+        QVERIFY(QFile::copy(Globa::areaDevDbPath, imported));
+        QVERIFY(list(imported, newA, newB));
+
+        const QString oldSub = IDeviceUnit::makeSubDevId(QStringLiteral("21"), IDeviceUnit::UpsDevice, 1);
+        QMetaObject::Connection window = connect(
+            &DeviceStore::instance(), &DeviceStore::devicesReloaded, this,
+            [&] {
+                // What the poller does at the end of the old unit's poll: "On Battery Mode" comes.
+                oldA->subDevStatus(oldSub)->addAlarm(3);
+                const PersistPtr e = entity(oldSub, QStringLiteral("3"), 1);
+                static_cast<PreEventLog *>(e.get())->unitIp = oldA->unitIp();
+                emitEvents({e});
+                QMetaObject::invokeMethod(
+                    events, [] {}, Qt::BlockingQueuedConnection);
+            },
+            Qt::DirectConnection);
+        QVERIFY(DeviceStore::instance().replaceDatabase(imported));
+        disconnect(window);
+        // The controller's rebuild.
+        GlobalDevUnits::clearClient();
+        addUnit(newA, ipA);
+        addUnit(newB, ipB);
+        settle();
+
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.at(0).ip, ipA);
+        QCOMPARE(sent.at(0).name, QStringLiteral("north"));
+        QCOMPARE(sent.at(0).devId, newA);
+        QCOMPARE(sent.at(0).eventId, 2);
+        QCOMPARE(trace.filter(QStringLiteral("row:")), QStringList{"row:2:1"});
+        QCOMPARE(Globa::getDevByIp(ipA)->abnormal.load(), 1);
+        QCOMPARE(Globa::getDevByIp(ipB)->abnormal.load(), 0);
+        waitWritten(1);
+        QCOMPARE(eventRows().at(0).section(QLatin1Char('|'), 1, 1), ipA);
     }
 
     void noticeWithoutRecordOrUnit()

@@ -5,11 +5,13 @@
 #include "areaworld.h"
 #include "boxtest.h"
 #include "core/state/globa.h"
+#include "databasehold.h"
 #include "devices/devicelist/areastore.h"
 #include "devices/devicelist/devicemanager.h"
 #include "devices/devicelist/importdevicethread.h"
 #include "devices/monitoring/zodarovudeviv.h"
 #include "dialogs/appearance.h"
+#include "logrecorder.h"
 #include "mainwindow/areamanagewidget.h"
 #include "mainwindow/mappictures.h"
 #include "mainwindow/mapsettingdlg.h"
@@ -614,7 +616,8 @@ private slots:
                                                  << "Room A" << true << ""
                                                  << "Room A";
         QTest::newRow("statement fails") << "ra"
-                                         << "Lab 1" << true << "Warning|Rename operation has fail."
+                                         << "Lab 1" << true
+                                         << "Warning|Rename operation has fail.\nThe device database refused the change"
                                          << "Room A";
         QTest::newRow("cancelled") << "ra" << QString() << true << ""
                                    << "Room A";
@@ -979,13 +982,71 @@ private slots:
     }
 
     // A drop whose statement fails, or whose device move the manager does not store, puts the item back.
+    // Another program holds the device database: an area added, renamed, moved or deleted from the tree
+    // is refused after the busy wait, and the box and the log say so and why; the tree stays as stored.
+    void areaWritesTheDatabaseRefuses()
+    {
+        const auto ids = build();
+        vtest::DatabaseHold hold(Globa::areaDevDbPath, vtest::DatabaseHold::Writing);
+        QVERIFY(hold.held());
+        vtest::LogRecorder log(false);
+        vtest::BoxRecorder boxes;
+        const QString why = QStringLiteral("\nAnother program holds the device database");
+        const auto said = [&](const QString &box, const QString &line) {
+            const bool told = boxes.texts() == QStringList{"Warning|" + box + why} && log.matching(line).size() == 1
+                && log.matching(line).at(0).contains(QLatin1String("another program holds"));
+            if (!told)
+                qWarning() << boxes.texts() << log.lines();
+            boxes.clear();
+            log.clear();
+            return told;
+        };
+
+        answerName(QStringLiteral("Cellar"));
+        onNextMenu([&](QMenu *m) { pick(m, "add sub area"); });
+        contextMenu(item(kArea, ids["f2"]));
+        QVERIFY(said(QStringLiteral("The area could not be added."),
+                     QStringLiteral("add of area below area %1 failed: ").arg(ids["f2"])));
+
+        answerName(QStringLiteral("Lab 1"));
+        onNextMenu([&](QMenu *m) { pick(m, "edit area"); });
+        contextMenu(item(kArea, ids["ra"]));
+        QVERIFY(said(QStringLiteral("Rename operation has fail."),
+                     QStringLiteral("rename of area %1 failed: ").arg(ids["ra"])));
+        QCOMPARE(item(kArea, ids["ra"])->text(0), QStringLiteral("Room A"));
+
+        drop(item(kArea, ids["rb"]), item(kArea, ids["f2"]));
+        QVERIFY(said(QStringLiteral("The area could not be moved."),
+                     QStringLiteral("move of area %1 to area %2 failed: ").arg(ids["rb"]).arg(ids["f2"])));
+        QCOMPARE(item(kArea, ids["rb"])->parent(), item(kArea, ids["f1"]));
+
+        // An empty area for the delete, made while the database is free.
+        hold.release();
+        const int empty = AreaStore::instance().insertArea(ids["f2"], QStringLiteral("Closet"));
+        QVERIFY(empty > 0 && item(kArea, empty));
+        vtest::DatabaseHold again(Globa::areaDevDbPath, vtest::DatabaseHold::Writing);
+        QVERIFY(again.held());
+        onNextMenu([&](QMenu *m) { pick(m, "delete area"); });
+        contextMenu(item(kArea, empty));
+        QVERIFY(said(QStringLiteral("Delete operation has fail."),
+                     QStringLiteral("delete of area %1 failed: ").arg(empty)));
+        QVERIFY(item(kArea, empty));
+        again.release();
+        QCOMPARE(rowsMapItemsDiffer(), QString());
+    }
+
     void failedDropReturns()
     {
         const auto ids = build();
         QVERIFY(vtest::withDatabase(Globa::areaDevDbPath, [](QSqlDatabase &db) {
             QSqlQuery(db).exec(QStringLiteral("ALTER TABLE Areas RENAME TO Gone"));
         }));
-        drop(item(kArea, ids["rb"]), item(kArea, ids["f2"]));
+        {
+            vtest::BoxRecorder boxes;
+            drop(item(kArea, ids["rb"]), item(kArea, ids["f2"]));
+            QCOMPARE(boxes.texts(),
+                     QStringList{"Warning|The area could not be moved.\nThe device database refused the change"});
+        }
         QCOMPARE(item(kArea, ids["rb"])->parent(), item(kArea, ids["f1"]));
         QCOMPARE(Globa::getArea(ids["rb"])->pid, ids["f1"]);
         // Without a device manager nothing stores the device's move.

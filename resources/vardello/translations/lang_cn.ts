@@ -300,6 +300,77 @@ Event Description</source>
         <source>The area no longer exists.</source>
         <translation>该区域已不存在。</translation>
     </message>
+    <message>
+        <source>The device could not be added.</source>
+        <translation>无法添加设备。</translation>
+    </message>
+    <message>
+        <source>The device could not be changed.</source>
+        <translation>无法修改设备。</translation>
+    </message>
+    <message>
+        <source>The device could not be moved.</source>
+        <translation>无法移动设备。</translation>
+    </message>
+    <message>
+        <source>The device&apos;s place could not be kept.</source>
+        <translation>无法保存设备的位置。</translation>
+    </message>
+    <message>
+        <source>The device could not be deleted.</source>
+        <translation>无法删除设备。</translation>
+    </message>
+    <message>
+        <source>%1 not added: %2</source>
+        <translation>%1 台未添加：%2</translation>
+    </message>
+    <message>
+        <source>the list holds the most devices it can</source>
+        <translation>设备列表已达数量上限</translation>
+    </message>
+    <message>
+        <source>the area no longer exists</source>
+        <translation>该区域已不存在</translation>
+    </message>
+    <message>
+        <source>the address was refused</source>
+        <translation>该地址被拒绝</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStore</name>
+    <message>
+        <source>the device database was found damaged at start</source>
+        <translation>设备数据库在启动时被发现已损坏</translation>
+    </message>
+    <message>
+        <source>another program holds the device database</source>
+        <translation>另一个程序正占用设备数据库</translation>
+    </message>
+    <message>
+        <source>the device database cannot be written</source>
+        <translation>设备数据库无法写入</translation>
+    </message>
+    <message>
+        <source>the disk of the device database is full</source>
+        <translation>设备数据库所在的磁盘已满</translation>
+    </message>
+    <message>
+        <source>the device database refused the change</source>
+        <translation>设备数据库拒绝了此次更改</translation>
+    </message>
+    <message>
+        <source>another program is writing to the device database (its %1 is there)</source>
+        <translation>另一个程序正在写入设备数据库（其 %1 文件存在）</translation>
+    </message>
+    <message>
+        <source>the device database could not be kept as %1</source>
+        <translation>无法将设备数据库保留为 %1</translation>
+    </message>
+    <message>
+        <source>the new device database could not be put in place: %1</source>
+        <translation>无法放置新的设备数据库：%1</translation>
+    </message>
 </context>
 <context>
     <name>EmailSettingDialog</name>
@@ -681,6 +752,10 @@ Event Description</source>
     <message>
         <source>administrator holds bytes that are not UTF-8 (%1)</source>
         <translation>管理员含有非 UTF-8 字节（%1）</translation>
+    </message>
+    <message>
+        <source>%1 devices put in the root area: their area could not be made.</source>
+        <translation>%1 台设备已放入根区域：其所属区域无法创建。</translation>
     </message>
 </context>
 <context>
@@ -2395,6 +2470,14 @@ Do you want to replace it?</source>
     <message>
         <source>Delete operation has fail.</source>
         <translation>删除失败。</translation>
+    </message>
+    <message>
+        <source>The area could not be added.</source>
+        <translation>无法添加区域。</translation>
+    </message>
+    <message>
+        <source>The area could not be moved.</source>
+        <translation>无法移动区域。</translation>
     </message>
 </context>
 <context>

@@ -300,6 +300,77 @@ Event Description</source>
         <source>The area no longer exists.</source>
         <translation>該區域已不存在。</translation>
     </message>
+    <message>
+        <source>The device could not be added.</source>
+        <translation>無法新增裝置。</translation>
+    </message>
+    <message>
+        <source>The device could not be changed.</source>
+        <translation>無法修改裝置。</translation>
+    </message>
+    <message>
+        <source>The device could not be moved.</source>
+        <translation>無法移動裝置。</translation>
+    </message>
+    <message>
+        <source>The device&apos;s place could not be kept.</source>
+        <translation>無法儲存裝置的位置。</translation>
+    </message>
+    <message>
+        <source>The device could not be deleted.</source>
+        <translation>無法刪除裝置。</translation>
+    </message>
+    <message>
+        <source>%1 not added: %2</source>
+        <translation>%1 台未新增：%2</translation>
+    </message>
+    <message>
+        <source>the list holds the most devices it can</source>
+        <translation>裝置清單已達數量上限</translation>
+    </message>
+    <message>
+        <source>the area no longer exists</source>
+        <translation>該區域已不存在</translation>
+    </message>
+    <message>
+        <source>the address was refused</source>
+        <translation>該位址被拒絕</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceStore</name>
+    <message>
+        <source>the device database was found damaged at start</source>
+        <translation>裝置資料庫在啟動時被發現已損壞</translation>
+    </message>
+    <message>
+        <source>another program holds the device database</source>
+        <translation>另一個程式正佔用裝置資料庫</translation>
+    </message>
+    <message>
+        <source>the device database cannot be written</source>
+        <translation>裝置資料庫無法寫入</translation>
+    </message>
+    <message>
+        <source>the disk of the device database is full</source>
+        <translation>裝置資料庫所在的磁碟已滿</translation>
+    </message>
+    <message>
+        <source>the device database refused the change</source>
+        <translation>裝置資料庫拒絕了此次變更</translation>
+    </message>
+    <message>
+        <source>another program is writing to the device database (its %1 is there)</source>
+        <translation>另一個程式正在寫入裝置資料庫（其 %1 檔案存在）</translation>
+    </message>
+    <message>
+        <source>the device database could not be kept as %1</source>
+        <translation>無法將裝置資料庫保留為 %1</translation>
+    </message>
+    <message>
+        <source>the new device database could not be put in place: %1</source>
+        <translation>無法放置新的裝置資料庫：%1</translation>
+    </message>
 </context>
 <context>
     <name>EmailSettingDialog</name>
@@ -681,6 +752,10 @@ Event Description</source>
     <message>
         <source>administrator holds bytes that are not UTF-8 (%1)</source>
         <translation>管理員含有非 UTF-8 位元組（%1）</translation>
+    </message>
+    <message>
+        <source>%1 devices put in the root area: their area could not be made.</source>
+        <translation>%1 台裝置已放入根區域：其所屬區域無法建立。</translation>
     </message>
 </context>
 <context>
@@ -2395,6 +2470,14 @@ Do you want to replace it?</source>
     <message>
         <source>Delete operation has fail.</source>
         <translation>刪除失敗。</translation>
+    </message>
+    <message>
+        <source>The area could not be added.</source>
+        <translation>無法新增區域。</translation>
+    </message>
+    <message>
+        <source>The area could not be moved.</source>
+        <translation>無法移動區域。</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,9 @@
 // The device manager against real "area_device.db", "eventlog.db" and history files in a temporary data
 // folder, wired to the area tree, the live alarm list and the event thread as the main window wires them.
 #include "areaworld.h"
+#include "databasehold.h"
 #include "devmgr_fixture.h"
+#include "logrecorder.h"
 
 #include "devices/devicelist/deviceinfodialog.h"
 #include "devices/devicelist/devicemanager.h"
@@ -173,8 +175,14 @@ private slots:
         QTest::newRow("1000 devices, batch adding") << ip << "ups" << "1" << int(FullMap) << true << 11 << none << 0;
         QTest::newRow("1000 devices, the ip exists") << ip << "ups" << "1" << int(FullMapWithSameIp) << false << 4
                                                      << exist << 1;
-        QTest::newRow("area not a number") << ip << "ups" << "1 OR 1" << int(NoPreset) << false << 5 << none << 0;
-        QTest::newRow("insert fails") << ip << "ups" << "1" << int(NoDevicesTable) << false << 5 << none << 0;
+        const QString notAdded = QStringLiteral("Vardello|The device could not be added.");
+        QTest::newRow("area not a number") << ip << "ups"
+                                           << "1 OR 1" << int(NoPreset) << false << 5 << QStringList{notAdded} << 0;
+        QTest::newRow("insert fails") << ip << "ups"
+                                      << "1" << int(NoDevicesTable) << false << 5
+                                      << QStringList{notAdded + "\nThe device database refused the change"} << 0;
+        QTest::newRow("insert fails, batch adding") << ip << "ups"
+                                                    << "1" << int(NoDevicesTable) << true << 5 << none << 0;
         const QStringList gone{QStringLiteral("Vardello|The area no longer exists.")};
         QTest::newRow("area not there") << ip << "ups"
                                         << "55" << int(NoPreset) << false << 12 << gone << 0;
@@ -285,8 +293,9 @@ private slots:
         withoutOne.removeAll(QStringLiteral("10.1.2.2"));
         QTest::newRow("an existing address is one of the tries")
             << "10.1.1.250" << 10 << QStringList{"10.1.2.2"} << 0 << withoutOne << summary(9, 1) << 0;
-        QTest::newRow("stops at the limit") << "10.1.1.250" << 10 << QStringList() << 995 << QStringList(fromTwoFifty.mid(0, 5))
-                                            << summary(5, 0) << 11;
+        QTest::newRow("stops at the limit")
+            << "10.1.1.250" << 10 << QStringList() << 995 << QStringList(fromTwoFifty.mid(0, 5))
+            << QStringList{summary(5, 0).at(0) + "\n5 not added: the list holds the most devices it can"} << 11;
         QTest::newRow("stops after the last unicast address")
             << "223.255.255.252" << 10 << QStringList() << 0
             << QStringList{"223.255.255.252", "223.255.255.253", "223.255.255.254"} << summary(3, 0) << 0;
@@ -297,7 +306,9 @@ private slots:
             << QStringList{"Vardello|Device exist!"} << 4;
         QTest::newRow("the area is gone: stops at once and says why")
             << "10.1.1.1" << 10 << QStringList() << 0 << QStringList()
-            << summary(0, 0) + QStringList{"Vardello|The area no longer exists."} << 12;
+            << QStringList{summary(0, 0).at(0) + "\n10 not added: the area no longer exists",
+                           "Vardello|The area no longer exists."}
+            << 12;
     }
     void addRange()
     {
@@ -585,6 +596,105 @@ private slots:
         vtest::closeNextModal<MyConfirmBox>(true);
         QCOMPARE(manager->removeDevice(id), 1);
         QCOMPARE(devtest::deviceRows(), 1);
+    }
+
+    // Another program holds the device database (a write of its own not yet committed), or the file
+    // cannot be written: every hand edit that fails says so, with why, in a box and in the log. A range
+    // add stops at the first address the database refuses and counts the rest; a failed delete leaves
+    // the device and its standing alarm as they were.
+    void writesTheDatabaseRefuses_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("held by another program")
+            << int(vtest::DatabaseHold::Writing) << QStringLiteral("Another program holds the device database");
+        QTest::newRow("not writable") << int(vtest::DatabaseHold::Immutable)
+                                      << QStringLiteral("The device database cannot be written");
+    }
+    void writesTheDatabaseRefuses()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, reason);
+        const QString ip = QStringLiteral("10.8.0.1");
+        const int id = addOne(ip, QStringLiteral("kept"));
+        QVERIFY(id > 0);
+        QVERIFY(MyDatabase(Globa::areaDevDbPath)
+                    .exeSQL(QStringLiteral("INSERT INTO Areas(id,pid,name,map,px,py) VALUES(5,1,'Shelf','',0,0)"))
+                >= 0);
+        QVERIFY(tree->loadFromSQL());
+        tree->loadDevToArea();
+        connect(tree.get(), &areaManageWidget::updateDevArea, manager.get(),
+                qOverload<QString, QString>(&DeviceManager::DragDev));
+        // A standing alarm, wired as the main window wires the cancel.
+        connect(&zodarovUdeviv, &ZodarovUdeviv::toCancelEvent, events.get(), &EventThread::slotCancelEvent);
+        connect(events.get(), &EventThread::signal_to_eventfrom, alarms.get(),
+                &EventForm::slots_from_eventthread_for_Refreshevent);
+        Globa::getDev(id)->alarm[1] = 1;
+        alarms->slots_from_eventthread_for_Refreshevent(
+            ALARMTASK{1, id, ip, QStringLiteral("kept"), QDateTime::currentDateTime()}, 1);
+        QVERIFY(alarms->findRow(ip, 1) >= 0);
+
+        vtest::DatabaseHold hold(Globa::areaDevDbPath, vtest::DatabaseHold::Kind(kind));
+        QVERIFY(hold.held());
+        vtest::LogRecorder log(false);
+        vtest::BoxRecorder recorder(vtest::BoxRecorder::DefaultButton);
+        const auto said = [&](const QString &box, const QString &line) {
+            const bool told = recorder.texts() == QStringList{box} && log.matching(line).size() == 1
+                && log.matching(line).at(0).contains(reason.toLower());
+            if (!told)
+                qWarning() << recorder.texts() << log.lines();
+            recorder.clear();
+            log.clear();
+            return told;
+        };
+        const QString title = QStringLiteral("Vardello|");
+
+        answerAddDialog(QStringLiteral("10.8.0.2"), QStringLiteral("new"), 1);
+        QCOMPARE(manager->AddDev(1), int(DeviceManager::InsertFailed));
+        QVERIFY(said(title + "The device could not be added.\n" + reason, "add of device 10.8.0.2 failed: "));
+
+        QElapsedTimer clock;
+        clock.start();
+        answerAddDialog(QStringLiteral("10.8.1.1"), QStringLiteral("rack"), 20);
+        QCOMPARE(manager->AddDev(1), int(DeviceManager::InsertFailed));
+        // One busy wait of 5 s, not one per address.
+        QVERIFY2(clock.elapsed() < 9000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(
+            recorder.texts(),
+            QStringList{"Adding Devices|Added Devices: 0 successful, 0 existed\n20 not added: " + reason.toLower()});
+        QCOMPARE(log.matching(QStringLiteral("add of 20 devices from 10.8.1.1: 20 not added")).size(), 1);
+        recorder.clear();
+        log.clear();
+
+        vtest::onNextModal<DeviceInfoDialog>([](DeviceInfoDialog *d) {
+            child<QLineEdit>(d, "le_name")->setText(QStringLiteral("renamed"));
+            child<QPushButton>(d, "pbn_ok")->click();
+        });
+        manager->ChangeDev(id);
+        QVERIFY(said(title + "The device could not be changed.\n" + reason, "update of device 10.8.0.1 failed: "));
+        QCOMPARE(Globa::getDev(id)->name.get(), QStringLiteral("kept"));
+
+        tree->dragItem(QString::number(id), QStringLiteral("5"), QStringLiteral("Dev"));
+        QVERIFY(said(title + "The device could not be moved.\n" + reason,
+                     QStringLiteral("move of device %1 to area 5 failed: ").arg(id)));
+        QCOMPARE(Globa::getDev(id)->aid.load(), 1);
+
+        answerConfirmBox(false, false, true);
+        QCOMPARE(manager->removeDevice(id), int(DeviceManager::DeleteFailed));
+        QVERIFY(said(title + "The device could not be deleted.\n" + reason, "delete of device 10.8.0.1 failed: "));
+        QCoreApplication::processEvents();
+        QVERIFY(Globa::getDev(id));
+        QVERIFY(vtest::treeItem(tree.get(), QStringLiteral("Dev"), id));
+        QVERIFY(alarms->findRow(ip, 1) >= 0);
+
+        // Once the database takes writes again the same delete goes through, and the alarm with it.
+        hold.release();
+        answerConfirmBox(false, false, true);
+        QCOMPARE(manager->removeDevice(id), int(DeviceManager::Done));
+        QCOMPARE(alarms->findRow(ip, 1), -1);
+        QTRY_VERIFY(!Globa::getDev(id));
+        QCOMPARE(recorder.texts(), QStringList());
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
     // A device whose stored IP names a path (a hand-edited database) never deletes a file outside the

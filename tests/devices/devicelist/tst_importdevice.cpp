@@ -1,5 +1,6 @@
 // The device import against workbooks written by openpyxl and device databases written by Python's
 // sqlite3 (tests/devices/devicelist/make_import_files.py), with the real device manager and area tree.
+#include "databasehold.h"
 #include "devmgr_fixture.h"
 
 #include "core/state/inputlimit.h"
@@ -836,16 +837,44 @@ private slots:
         QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
+    // A journal beside the device database (another program writing to it, or a write it left) keeps
+    // the file in place, and the box and the log say why.
+    void journalBesideDatabaseBlocksSwap_data()
+    {
+        QTest::addColumn<bool>("writing");
+        QTest::newRow("left beside it") << false;
+        QTest::newRow("another program writing") << true;
+    }
     void journalBesideDatabaseBlocksSwap()
     {
+        QFETCH(bool, writing);
         const QByteArray hash = vtest::fileHash(Globa::areaDevDbPath);
         QFile journal(Globa::areaDevDbPath + QStringLiteral("-journal"));
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.close();
-        QCOMPARE(runImport(file(QStringLiteral("good.db"))), result(1, QStringLiteral("Import failed!")));
+        std::unique_ptr<vtest::DatabaseHold> hold;
+        if (writing) {
+            hold = std::make_unique<vtest::DatabaseHold>(Globa::areaDevDbPath, vtest::DatabaseHold::Writing);
+            QVERIFY(hold->held());
+            QVERIFY(journal.exists());
+        } else {
+            QVERIFY(journal.open(QIODevice::WriteOnly));
+            journal.close();
+        }
+        vtest::LogRecorder log(false);
+        const QString path = file(QStringLiteral("good.db"));
+        QCOMPARE(runImport(path),
+                 result(1,
+                        QStringLiteral("Import failed!\nAnother program is writing to the device database (its "
+                                       "-journal is there)")));
+        QCOMPARE(log.matching(QStringLiteral("device import of %1 failed: another program is writing to the device "
+                                             "database (its -journal is there)")
+                                  .arg(path))
+                     .size(),
+                 1);
+        if (hold)
+            hold->release();
+        QFile::remove(journal.fileName());
         QCOMPARE(vtest::fileHash(Globa::areaDevDbPath), hash);
         QCOMPARE(leftovers(), QStringList());
-        QFile::remove(journal.fileName());
     }
 
     void nothingToDo()
@@ -1135,6 +1164,47 @@ private slots:
         for (QTreeWidgetItemIterator it(tree->tree()); *it; ++it)
             items += (*it)->text(1) == QLatin1String("Dev");
         QCOMPARE(items, 3);
+    }
+
+    // Another program holds the device database while a workbook's first row names a new area: that row
+    // cannot make the area, but once the database is free the later rows of the path make it and go in,
+    // and the box counts the rows put elsewhere.
+    void newAreaTriedAgainAfterABusyDatabase()
+    {
+        const QString path = vtest::tempRoot() + QStringLiteral("/busy_area.xlsx");
+        QVERIFY(devtest::writeDeviceWorkbook(path,
+                                             {{"10.41.0.1", "one", "UPS-MIB", "Ostrel.Floor2", 1},
+                                              {"10.41.0.2", "two", "UPS-MIB", "Ostrel.Floor2", 1},
+                                              {"10.41.0.3", "three", "UPS-MIB", "Ostrel.Floor2", 1}}));
+        vtest::LogRecorder log(false);
+        vtest::DatabaseHold hold(Globa::areaDevDbPath, vtest::DatabaseHold::Writing);
+        QVERIFY(hold.held());
+        QSignalSpy spy(importer.get(), &ImportDeviceThread::toNoticeImportResult);
+        importer->setFilePath(path);
+        importer->start();
+        // The first area insert gives up after its 5 s busy wait; the second program ends its write
+        // before the rows after it.
+        QTest::qWait(7500);
+        hold.release();
+        QVERIFY(importer->wait(60000));
+        QCoreApplication::processEvents();
+
+        const QStringList stored = storedDevices();
+        // Row 2 gave up the area; whether its device went into the root area or waited too long
+        // depends on the moment the lock ended.
+        const bool firstIn = !stored.isEmpty() && stored.at(0).startsWith(QLatin1String("10.41.0.1|"));
+        const QStringList later{"10.41.0.2|two|0108|1|Ostrel.Floor2", "10.41.0.3|three|0108|1|Ostrel.Floor2"};
+        QCOMPARE(stored, firstIn ? QStringList{"10.41.0.1|one|0108|1|Ostrel"} + later : later);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0),
+                 (QVariantList{0,
+                               firstIn ? QStringLiteral("Total import 3 device!\n1 devices put in the root area: "
+                                                        "their area could not be made.")
+                                       : QStringLiteral("Total import 2 device!") + notTaken(1)}));
+        QCOMPARE(log.matching(QStringLiteral("the area could not be made: another program holds the device database"))
+                     .size(),
+                 firstIn ? 1 : 0);
+        QCOMPARE(devtest::tableAndMapDiffer(), QString());
     }
 
     // A device database whose devices stand in areas the tree would not show (no such area, a parent

@@ -208,6 +208,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_collector.eventsOf(upsId).size() == 2, 10000);
         QCOMPARE(m_collector.eventsOf(upsId), (QList<QPair<int, int>>{{2, 1}, {22, 1}}));
         QCOMPARE(m_collector.eventsOf(moduleId), (QList<QPair<int, int>>{{1, 1}}));
+        // Each event names the unit's address: a reload may renumber the devices while it is on its way.
+        for (const PersistList &list : qAsConst(m_collector.events))
+            for (const PersistPtr &p : list)
+                if (const auto *e = dynamic_cast<const PreEventLog *>(p->self()))
+                    QCOMPARE(e->unitIp.value(), unit->unitIp());
         const PersistList report = m_collector.reports.at(m_collector.findReport(dev, 0));
         const auto *data = entityOf<UpsCurrentData>(report, upsId);
         QCOMPARE(data->slot(61).toInt(), 1); // code 2
