@@ -233,9 +233,10 @@ void ftpdlg::CardAddressTaken(const QString &address, const QString &hardwareAdd
     // Once the card's download is under way the server's own line in the log says enough.
     if (!m_running || m_upgrading || m_delivered)
         return;
-    const QString text = tr("Another device answered at the card's address %1, with hardware address %2, and was "
-                            "refused. While it holds that address the card cannot fetch its firmware: disconnect "
-                            "that device or give it another address, then close this window and upload again.")
+    const QString text = tr("Another device claims the card's address %1, with hardware address %2, and is not "
+                            "served. While it holds that address the card may be unable to fetch its firmware: "
+                            "disconnect that device or give it another address, then close this window and upload "
+                            "again.")
                              .arg(address, hardwareAddress);
     ui->UploadLabel->setText(tr("Address in use"));
     ui->UploadLabel->show();

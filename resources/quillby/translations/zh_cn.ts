@@ -348,8 +348,8 @@ Please check up your network setting.</source>
 <context>
     <name>ftpdlg</name>
     <message>
-        <source>Another device answered at the card&apos;s address %1, with hardware address %2, and was refused. While it holds that address the card cannot fetch its firmware: disconnect that device or give it another address, then close this window and upload again.</source>
-        <translation>另一台设备以硬件地址 %2 在卡的地址 %1 上应答，已被拒绝。该设备占用此地址期间，卡无法获取固件：请断开该设备的网络连接或为其更换地址，然后关闭此窗口并重新上传。</translation>
+        <source>Another device claims the card&apos;s address %1, with hardware address %2, and is not served. While it holds that address the card may be unable to fetch its firmware: disconnect that device or give it another address, then close this window and upload again.</source>
+        <translation>另一台设备以硬件地址 %2 声称使用卡的地址 %1，不予服务。该设备占用此地址期间，卡可能无法获取固件：请断开该设备的网络连接或为其更换地址，然后关闭此窗口并重新上传。</translation>
     </message>
     <message>
         <source>Address in use</source>

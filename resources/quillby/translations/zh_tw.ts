@@ -348,8 +348,8 @@ Please check up your network setting.</source>
 <context>
     <name>ftpdlg</name>
     <message>
-        <source>Another device answered at the card&apos;s address %1, with hardware address %2, and was refused. While it holds that address the card cannot fetch its firmware: disconnect that device or give it another address, then close this window and upload again.</source>
-        <translation>另一台裝置以硬體位址 %2 在卡的位址 %1 上回應，已被拒絕。該裝置佔用此位址期間，卡無法取得韌體：請中斷該裝置的連線或為其更換位址，然後關閉此視窗並重新上傳。</translation>
+        <source>Another device claims the card&apos;s address %1, with hardware address %2, and is not served. While it holds that address the card may be unable to fetch its firmware: disconnect that device or give it another address, then close this window and upload again.</source>
+        <translation>另一台裝置以硬體位址 %2 聲稱使用卡的位址 %1，不予服務。該裝置佔用此位址期間，卡可能無法取得韌體：請中斷該裝置的連線或為其更換位址，然後關閉此視窗並重新上傳。</translation>
     </message>
     <message>
         <source>Address in use</source>

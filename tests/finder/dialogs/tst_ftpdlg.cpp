@@ -351,7 +351,7 @@ void TestFtpDlg::addressTakenBeforeAnyDownload()
     vtest::click(&o.dlg, "UploadButton");
     o.dlg.CardAddressTaken(QStringLiteral("10.0.0.5"), QStringLiteral("02-00-00-00-00-99"));
     QCOMPARE(boxes.texts().size(), 1);
-    QVERIFY2(boxes.texts().at(0).startsWith(QStringLiteral("Ftp|Another device answered at the card's address "
+    QVERIFY2(boxes.texts().at(0).startsWith(QStringLiteral("Ftp|Another device claims the card's address "
                                                            "10.0.0.5, with hardware address 02-00-00-00-00-99")),
              qPrintable(boxes.texts().at(0)));
     QVERIFY(logText(o.dlg).endsWith(boxes.boxes().at(0).text + QLatin1Char('\n')));
@@ -409,7 +409,7 @@ void TestFtpDlg::addressWarningWithdrawnOnceTheCardFetches()
         onScreen << vtest::boxesOnScreen().join(QLatin1Char('|'));
     });
     o.dlg.CardAddressTaken(QStringLiteral("10.0.0.5"), QStringLiteral("02-00-00-00-00-99"));
-    QCOMPARE(onScreen, (QStringList{QStringLiteral("Another device answered at the card's ad"), QString()}));
+    QCOMPARE(onScreen, (QStringList{QStringLiteral("Another device claims the card's address"), QString()}));
     QCOMPARE(boxes.boxes().size(), nextBox.isEmpty() ? 1 : 2);
     if (!nextBox.isEmpty())
         QVERIFY2(boxes.texts().at(1).startsWith(nextBox), qPrintable(boxes.texts().at(1)));

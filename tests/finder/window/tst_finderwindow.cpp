@@ -1022,10 +1022,10 @@ void TestMainWindow::neighbourTakingTheCardsAddress()
     QVERIFY2(m_window->ftpTranscript().contains(note), qPrintable(m_window->ftpTranscript()));
     QCOMPARE(m_window->ftpTranscript().count(QStringLiteral("Client connect at ")), 1);
     QVERIFY(!m_window->ftpTranscript().contains(QStringLiteral("RETR")));
-    const QString said = QStringLiteral("Another device answered at the card's address %1, with hardware address %2, "
-                                        "and was refused. While it holds that address the card cannot fetch its "
-                                        "firmware: disconnect that device or give it another address, then close "
-                                        "this window and upload again.")
+    const QString said = QStringLiteral("Another device claims the card's address %1, with hardware address %2, "
+                                        "and is not served. While it holds that address the card may be unable to "
+                                        "fetch its firmware: disconnect that device or give it another address, then "
+                                        "close this window and upload again.")
                              .arg(kCardIp, neighbourMac);
     QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ftp|") + said});
     QCOMPARE(logRows(logPath()), QStringList());
@@ -1064,7 +1064,7 @@ void TestMainWindow::cardFetchesOnceItsAddressIsFree()
         vtest::ModalWatch warning(
             [](QWidget *w) {
                 auto *box = qobject_cast<QMessageBox *>(w);
-                return box && box->text().startsWith(QStringLiteral("Another device answered"));
+                return box && box->text().startsWith(QStringLiteral("Another device claims"));
             },
             [&](QWidget *box) {
                 // The device leaves; the card fetches.
@@ -1094,7 +1094,7 @@ void TestMainWindow::cardFetchesOnceItsAddressIsFree()
     QVERIFY(QTest::qWaitFor([&] { return cardFetch.state() == QProcess::NotRunning; }, 30000));
     QCOMPARE(cardFetch.exitCode(), 0);
     QCOMPARE(m_boxes->boxes().size(), 2);
-    QVERIFY(m_boxes->texts().at(0).startsWith(QStringLiteral("Ftp|Another device answered at the card's address ")));
+    QVERIFY(m_boxes->texts().at(0).startsWith(QStringLiteral("Ftp|Another device claims the card's address ")));
     QCOMPARE(m_boxes->texts().at(1), QStringLiteral("Ftp|Upgrade has complated."));
     QCOMPARE(m_boxes->boxes().at(1).othersOnScreen, QStringList());
     QCOMPARE(logRows(logPath()), QStringList{kCard1 + QStringLiteral("|updateSuccess")});
