@@ -485,13 +485,7 @@ void areaManageWidget::putBack(QTreeWidgetItem *item, int parentId)
 
 void areaManageWidget::areaWriteFailed(const QString &what, const QString &head)
 {
-    const Reason fault = DeviceStore::lastWriteFault();
-    qWarning().noquote() << what + QStringLiteral(" failed") + (fault.isEmpty() ? QString() : ": " + fault.logged);
-    QString shown = fault.shown;
-    if (!shown.isEmpty())
-        shown[0] = shown.at(0).toUpper();
-    msgCritical(this, tr("Warning"), shown.isEmpty() ? head : head + QLatin1Char('\n') + shown, QMessageBox::Ok,
-                QMessageBox::NoButton);
+    msgCritical(this, tr("Warning"), DeviceStore::tellWriteFault(what, head), QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 void areaManageWidget::dragItem(QString id, QString newParentId, QString kind)

@@ -27,6 +27,15 @@ Reason Reason::of(const char *context, const char *text, const QStringList &args
     return {filled(QString::fromUtf8(text), args), filled(QCoreApplication::translate(context, text), args)};
 }
 
+QString Reason::shownUnder(const QString &head) const
+{
+    if (shown.isEmpty())
+        return head;
+    QString sentence = shown;
+    sentence[0] = sentence.at(0).toUpper();
+    return head + QLatin1Char('\n') + sentence;
+}
+
 Reason Reason::joined(const Reason &head, const Reason &tail)
 {
     //: Joins what is at fault ("device 5") and what is wrong with it.

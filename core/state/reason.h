@@ -10,6 +10,8 @@ struct Reason {
     QString shown;
 
     bool isEmpty() const { return logged.isEmpty(); }
+    // What the operator reads below a box's first line: head, then the reason as a sentence of its own.
+    QString shownUnder(const QString &head) const;
 
     // The text (marked with QT_TRANSLATE_NOOP in `context`) with %1, %2, ... filled from args once, so an
     // argument holding "%1" stays as it is.

@@ -101,14 +101,9 @@ QString DeviceManager::noAreaText()
 
 void DeviceManager::writeFailed(const QString &what, const QString &head, bool quiet)
 {
-    const Reason fault = DeviceStore::lastWriteFault();
-    qWarning().noquote() << what + QStringLiteral(" failed") + (fault.isEmpty() ? QString() : ": " + fault.logged);
-    if (!showsBoxes(quiet))
-        return;
-    QString shown = fault.shown;
-    if (!shown.isEmpty())
-        shown[0] = shown.at(0).toUpper();
-    deviceBox(shown.isEmpty() ? head : head + QLatin1Char('\n') + shown);
+    const QString text = DeviceStore::tellWriteFault(what, head);
+    if (showsBoxes(quiet))
+        deviceBox(text);
 }
 
 int DeviceManager::addDeviceRecord(const QString &ip, const QString &name, const QString &aid,

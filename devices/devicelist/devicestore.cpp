@@ -159,6 +159,13 @@ void DeviceStore::clearWriteFault()
     t_lastFault = WriteFault();
 }
 
+QString DeviceStore::tellWriteFault(const QString &what, const QString &head)
+{
+    const Reason &fault = t_lastFault.reason;
+    qWarning().noquote() << what + QStringLiteral(" failed") + (fault.isEmpty() ? QString() : ": " + fault.logged);
+    return fault.shownUnder(head);
+}
+
 void DeviceStore::noteWriteFault(const ZqSqlLite &db)
 {
     WriteFault fault;

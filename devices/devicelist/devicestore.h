@@ -78,6 +78,9 @@ public:
     // Notes why a statement on db failed; clearWriteFault() forgets the last one.
     static void noteWriteFault(const ZqSqlLite &db);
     static void clearWriteFault();
+    // Tells why the calling thread's last write failed: a log line "<what> failed: <reason>", and the text
+    // of the operator's box, head with the reason below it.
+    static QString tellWriteFault(const QString &what, const QString &head);
 
 signals:
     // Emitted in the thread that made the change.

@@ -276,19 +276,13 @@ void ImportDeviceThread::run()
 void ImportDeviceThread::refuse(const QString &path, const Reason &reason)
 {
     qWarning().noquote() << QStringLiteral("device import refused %1: %2").arg(escaped(path), reason.logged);
-    QString shown = reason.shown;
-    if (!shown.isEmpty())
-        shown[0] = shown.at(0).toUpper();
-    emit toNoticeImportResult(1, tr("Please select right file") + QLatin1Char('\n') + shown);
+    emit toNoticeImportResult(1, reason.shownUnder(tr("Please select right file")));
 }
 
 void ImportDeviceThread::importFailed(const QString &path, const Reason &reason)
 {
     qWarning().noquote() << QStringLiteral("device import of %1 failed: %2").arg(escaped(path), reason.logged);
-    QString shown = reason.shown;
-    if (!shown.isEmpty())
-        shown[0] = shown.at(0).toUpper();
-    emit toNoticeImportResult(1, tr("Import failed!") + QLatin1Char('\n') + shown);
+    emit toNoticeImportResult(1, reason.shownUnder(tr("Import failed!")));
 }
 
 // ---- database files ---------------------------------------------------------------------------------
